@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("quillmoor: the engine is being built");
+    return 0;
+}

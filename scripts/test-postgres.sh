@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs a command with a throwaway PostgreSQL cluster on 127.0.0.1 and
+# QUILL_TEST_PG_URL pointing at it; the cluster is removed afterwards.
+#   scripts/test-postgres.sh COMMAND [ARGS...]
+set -euo pipefail
+
+PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -x "$PG_BIN/initdb" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
+
+# PostgreSQL refuses to run as root, and needs a folder its user can reach.
+RUN=()
+if [ "$(id -u)" -eq 0 ]; then RUN=(runuser -u postgres --); fi
+PG_DIR=$(mktemp -d /tmp/quill-pg.XXXXXX)
+chmod 755 "$PG_DIR"
+[ "$(id -u)" -eq 0 ] && chown postgres:postgres "$PG_DIR"
+
+PORT=$(shuf -i 20000-60000 -n 1)
+
+cleanup() {
+  "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$PG_DIR"
+}
+trap cleanup EXIT
+
+"${RUN[@]}" "$PG_BIN/initdb" -D "$PG_DIR/data" -U quill --auth=trust -E UTF8 >"$PG_DIR/initdb.log" 2>&1 \
+  || { cat "$PG_DIR/initdb.log" >&2; exit 1; }
+"${RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
+  -o "-p $PORT -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null \
+  || { cat "$PG_DIR/server.log" >&2; exit 1; }
+
+export QUILL_TEST_PG_URL="postgresql://quill@127.0.0.1:$PORT/postgres"
+"$@"

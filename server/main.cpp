@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("quillmoor-server: being built");
+    return 0;
+}
