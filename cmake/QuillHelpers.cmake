@@ -1,9 +1,9 @@
 # Libraries and test suites pick up every source in their folders, so adding a
 # file never means editing a build script.
 
-# quill_library(NAME DIR... [EXCLUDE FILE...])
+# quill_library(NAME DIR... [EXCLUDE FILE...] [EXCLUDE_DIRS DIR...])
 function(quill_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;EXCLUDE_DIRS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -11,6 +11,9 @@ function(quill_library name)
   endforeach()
   foreach(skip IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${skip})
+  endforeach()
+  foreach(skip IN LISTS ARG_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${skip}/")
   endforeach()
   add_library(${name} STATIC ${sources} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
