@@ -1,6 +1,8 @@
 #pragma once
 // Key-value preferences (integers and texts), as the game's settings and
 // markers use them. Implementations persist on Save(); reads see writes at once.
+// A key holds one kind at a time: setting it replaces the other kind, and a read
+// of the wrong kind returns the fallback, as for an absent key.
 #include <optional>
 #include <string>
 
