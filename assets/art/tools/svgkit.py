@@ -328,3 +328,84 @@ def gem(d, cx, cy, s, kind='blue'):
     return (f'<g><path d="M{cx - s * 0.5:.1f},{cy - s * 0.15:.1f}L{cx - s * 0.28:.1f},{cy - s * 0.42:.1f}H{cx + s * 0.28:.1f}L{cx + s * 0.5:.1f},{cy - s * 0.15:.1f}L{cx},{cy + s * 0.48:.1f}Z" fill="{f}" stroke="{o}" stroke-width="{s * 0.05:.1f}" stroke-linejoin="round"/>'
             f'<path d="M{cx - s * 0.5:.1f},{cy - s * 0.15:.1f}H{cx + s * 0.5:.1f}M{cx - s * 0.18:.1f},{cy - s * 0.15:.1f}L{cx},{cy + s * 0.48:.1f}L{cx + s * 0.18:.1f},{cy - s * 0.15:.1f}L{cx},{cy - s * 0.42:.1f}Z" fill="none" stroke="{o}" stroke-width="{s * 0.03:.1f}" opacity="0.6"/>'
             f'<path d="M{cx - s * 0.28:.1f},{cy - s * 0.42:.1f}L{cx - s * 0.18:.1f},{cy - s * 0.15:.1f}H{cx - s * 0.5:.1f}Z" fill="#fff" opacity="0.5"/></g>')
+
+
+def square_button(d, x, y, s, kind='blue', icon='', rx=None):
+    """Chunky rounded-square button with a 3-D lip, s x s at x, y."""
+    f = d.pal(kind)
+    o = OUT[kind]
+    rx = rx if rx is not None else s * 0.26
+    return (f'<g filter="{d.shadow()}"><rect x="{x}" y="{y + s * 0.06:.1f}" width="{s}" height="{s}" rx="{rx:.1f}" fill="{o}"/>'
+            f'<rect x="{x}" y="{y}" width="{s}" height="{s}" rx="{rx:.1f}" fill="{f}" stroke="{o}" stroke-width="4"/>'
+            f'<rect x="{x + s * 0.1:.1f}" y="{y + s * 0.06:.1f}" width="{s * 0.8:.1f}" height="{s * 0.34:.1f}" rx="{s * 0.16:.1f}" fill="#fff" opacity="0.35"/>'
+            f'{icon}</g>')
+
+
+def gear_icon(cx, cy, r, fill='#fff', hole='#3a1d5c', stroke=None):
+    pts = []
+    n = 8
+    for i in range(n * 4):
+        a = math.radians(i * 360 / (n * 4) - 360 / (n * 8))
+        rr = r if (i % 4) in (1, 2) else r * 0.76
+        pts.append(f'{cx + rr * math.cos(a):.1f},{cy + rr * math.sin(a):.1f}')
+    st = f' stroke="{stroke}" stroke-width="{r * 0.1:.1f}" stroke-linejoin="round"' if stroke else ''
+    return (f'<polygon points="{" ".join(pts)}" fill="{fill}"{st}/>'
+            f'<circle cx="{cx}" cy="{cy}" r="{r * 0.32:.1f}" fill="{hole}"/>')
+
+
+def envelope_icon(cx, cy, w, fill='#fff', line='#3a1d5c'):
+    h = w * 0.68
+    x, y = cx - w / 2, cy - h / 2
+    return (f'<rect x="{x:.1f}" y="{y:.1f}" width="{w}" height="{h:.1f}" rx="{w * 0.08:.1f}" fill="{fill}" stroke="{line}" stroke-width="{w * 0.06:.1f}"/>'
+            f'<path d="M{x + w * 0.06:.1f},{y + h * 0.12:.1f}L{cx},{cy + h * 0.1:.1f}L{x + w * 0.94:.1f},{y + h * 0.12:.1f}" fill="none" stroke="{line}" stroke-width="{w * 0.06:.1f}" stroke-linejoin="round"/>')
+
+
+def person_icon(cx, cy, s, fill='#fff', line='#3a1d5c'):
+    return (f'<circle cx="{cx}" cy="{cy - s * 0.22:.1f}" r="{s * 0.2:.1f}" fill="{fill}" stroke="{line}" stroke-width="{s * 0.06:.1f}"/>'
+            f'<path d="M{cx - s * 0.36:.1f},{cy + s * 0.42:.1f}Q{cx - s * 0.36:.1f},{cy + s * 0.02:.1f} {cx},{cy + s * 0.02:.1f}Q{cx + s * 0.36:.1f},{cy + s * 0.02:.1f} {cx + s * 0.36:.1f},{cy + s * 0.42:.1f}Z" fill="{fill}" stroke="{line}" stroke-width="{s * 0.06:.1f}" stroke-linejoin="round"/>')
+
+
+def trophy_icon(d, cx, cy, s):
+    g = d.pal('gold')
+    o = '#a8620b'
+    sw = s * 0.045
+    return (f'<path d="M{cx - s * 0.3:.1f},{cy - s * 0.32:.1f}H{cx - s * 0.46:.1f}Q{cx - s * 0.5:.1f},{cy:.1f} {cx - s * 0.22:.1f},{cy + s * 0.05:.1f}M{cx + s * 0.3:.1f},{cy - s * 0.32:.1f}H{cx + s * 0.46:.1f}Q{cx + s * 0.5:.1f},{cy:.1f} {cx + s * 0.22:.1f},{cy + s * 0.05:.1f}" fill="none" stroke="{o}" stroke-width="{s * 0.08:.1f}" stroke-linecap="round"/>'
+            f'<path d="M{cx - s * 0.32:.1f},{cy - s * 0.4:.1f}H{cx + s * 0.32:.1f}V{cy - s * 0.18:.1f}Q{cx + s * 0.3:.1f},{cy + s * 0.12:.1f} {cx},{cy + s * 0.16:.1f}Q{cx - s * 0.3:.1f},{cy + s * 0.12:.1f} {cx - s * 0.32:.1f},{cy - s * 0.18:.1f}Z" fill="{g}" stroke="{o}" stroke-width="{sw:.1f}" stroke-linejoin="round"/>'
+            f'<rect x="{cx - s * 0.07:.1f}" y="{cy + s * 0.14:.1f}" width="{s * 0.14:.1f}" height="{s * 0.14:.1f}" fill="{g}" stroke="{o}" stroke-width="{sw:.1f}"/>'
+            f'<rect x="{cx - s * 0.24:.1f}" y="{cy + s * 0.27:.1f}" width="{s * 0.48:.1f}" height="{s * 0.14:.1f}" rx="{s * 0.03:.1f}" fill="{d.lg("g_trbase", "#8b5fc8", "#3a1d5c")}" stroke="{PLUM}" stroke-width="{sw:.1f}"/>'
+            f'<polygon points="{star_pts(cx, cy - s * 0.14, s * 0.13, s * 0.06)}" fill="#fff8d0"/>'
+            f'<path d="M{cx - s * 0.22:.1f},{cy - s * 0.34:.1f}Q{cx - s * 0.24:.1f},{cy - s * 0.05:.1f} {cx - s * 0.1:.1f},{cy + s * 0.06:.1f}" stroke="#fff" stroke-width="{s * 0.05:.1f}" fill="none" opacity="0.6" stroke-linecap="round"/>')
+
+
+def clock_icon(cx, cy, r, face='#fff', line='#3a1d5c'):
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{face}" stroke="{line}" stroke-width="{r * 0.18:.1f}"/>'
+            f'<path d="M{cx},{cy - r * 0.6:.1f}V{cy}L{cx + r * 0.45:.1f},{cy + r * 0.25:.1f}" fill="none" stroke="{line}" stroke-width="{r * 0.16:.1f}" stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def mini_wheel(d, cx, cy, r):
+    cols = ['#ff5a5a', '#ffe066', '#5fb8ff', '#7be38a', '#d38cff', '#ffb347', '#5fb8ff', '#ff9ad5']
+    out = [f'<circle cx="{cx}" cy="{cy}" r="{r + r * 0.12:.1f}" fill="{d.pal("gold")}" stroke="#a8620b" stroke-width="{r * 0.06:.1f}"/>']
+    for i in range(8):
+        a0, a1 = math.radians(i * 45 - 112.5), math.radians(i * 45 - 67.5)
+        out.append(f'<path d="M{cx},{cy}L{cx + r * math.cos(a0):.1f},{cy + r * math.sin(a0):.1f}A{r},{r} 0 0 1 {cx + r * math.cos(a1):.1f},{cy + r * math.sin(a1):.1f}Z" fill="{cols[i]}" stroke="#fff" stroke-width="{r * 0.03:.1f}"/>')
+    out.append(f'<circle cx="{cx}" cy="{cy}" r="{r * 0.22:.1f}" fill="{d.pal("gold")}" stroke="#a8620b" stroke-width="{r * 0.05:.1f}"/>')
+    out.append(f'<path d="M{cx - r * 0.16:.1f},{cy - r - r * 0.2:.1f}H{cx + r * 0.16:.1f}L{cx},{cy - r * 0.72:.1f}Z" fill="#d62839" stroke="#8e1424" stroke-width="{r * 0.05:.1f}" stroke-linejoin="round"/>')
+    out.append(f'<ellipse cx="{cx}" cy="{cy - r * 0.45:.1f}" rx="{r * 0.7:.1f}" ry="{r * 0.35:.1f}" fill="#fff" opacity="0.25"/>')
+    return ''.join(out)
+
+
+def gift_icon(d, cx, cy, s, box='red', ribbon='gold'):
+    bf, rf = d.pal(box), d.pal(ribbon)
+    bo, ro = OUT[box], OUT[ribbon]
+    sw = s * 0.045
+    return (f'<rect x="{cx - s * 0.4:.1f}" y="{cy - s * 0.1:.1f}" width="{s * 0.8:.1f}" height="{s * 0.5:.1f}" rx="{s * 0.05:.1f}" fill="{bf}" stroke="{bo}" stroke-width="{sw:.1f}"/>'
+            f'<rect x="{cx - s * 0.46:.1f}" y="{cy - s * 0.26:.1f}" width="{s * 0.92:.1f}" height="{s * 0.2:.1f}" rx="{s * 0.05:.1f}" fill="{bf}" stroke="{bo}" stroke-width="{sw:.1f}"/>'
+            f'<rect x="{cx - s * 0.08:.1f}" y="{cy - s * 0.26:.1f}" width="{s * 0.16:.1f}" height="{s * 0.66:.1f}" fill="{rf}" stroke="{ro}" stroke-width="{sw * 0.7:.1f}"/>'
+            f'<path d="M{cx},{cy - s * 0.26:.1f}C{cx - s * 0.1:.1f},{cy - s * 0.5:.1f} {cx - s * 0.38:.1f},{cy - s * 0.48:.1f} {cx - s * 0.28:.1f},{cy - s * 0.3:.1f}Z M{cx},{cy - s * 0.26:.1f}C{cx + s * 0.1:.1f},{cy - s * 0.5:.1f} {cx + s * 0.38:.1f},{cy - s * 0.48:.1f} {cx + s * 0.28:.1f},{cy - s * 0.3:.1f}Z" fill="{rf}" stroke="{ro}" stroke-width="{sw:.1f}" stroke-linejoin="round"/>'
+            f'<rect x="{cx - s * 0.42:.1f}" y="{cy - s * 0.24:.1f}" width="{s * 0.84:.1f}" height="{s * 0.07:.1f}" rx="{s * 0.03:.1f}" fill="#fff" opacity="0.4"/>')
+
+
+def badge(d, cx, cy, r):
+    f = d.lg('g_badge', '#ff6b6b', '#d62839')
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{f}" stroke="#fff" stroke-width="{r * 0.16:.1f}"/>'
+            f'<ellipse cx="{cx}" cy="{cy - r * 0.42:.1f}" rx="{r * 0.58:.1f}" ry="{r * 0.3:.1f}" fill="#fff" opacity="0.45"/>')
