@@ -1,0 +1,109 @@
+#pragma once
+// Behaviour attached to a node: game classes such as a card or a popup are
+// components with public fields wired to the nodes of their layout.
+//
+// Hooks, all on the main thread:
+//   Awake      once, right after AddComponent (the node is set)
+//   OnEnable   after Awake if enabled and the node is active, and whenever that
+//              becomes true again; OnDisable when it stops being true
+//   Start      once, before the first Update
+//   Update / LateUpdate   every frame while enabled and the node is active
+//   OnDestroy  just before the component is freed (end of frame)
+// Routines started here belong to the component: they stop when the node is
+// deactivated and die with the component. Disabling a component does not stop
+// them (only its updates).
+#include <functional>
+#include <utility>
+
+#include "engine/core/Clock.h"
+#include "engine/math/Vec2.h"
+#include "engine/routine/RoutineOwner.h"
+
+namespace engine {
+
+class Node;
+class RenderContext;
+class World;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Node& GetNode() const { return *_node; }
+    World* GetWorld() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // Removes the component at the end of the frame.
+    void Destroy();
+    bool IsDestroyed() const { return _destroyed; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Inactive nodes start nothing (empty handle), as the tree would stop it.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle) { _owned.Stop(handle); }
+    void StopAllRoutines() { _owned.StopAll(); }
+    std::size_t RunningRoutines() const { return _owned.Running(); }
+
+    CallId CallLater(double seconds, std::function<void()> fn);
+    CallId CallLaterRealtime(double seconds, std::function<void()> fn);
+    void CancelCall(CallId id);
+    void CancelAllCalls();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update(double /*dt*/) {}
+    virtual void LateUpdate(double /*dt*/) {}
+    virtual void OnDestroy() {}
+
+    // Drawing and pointer hooks (widgets). Draw paints this component's graphic
+    // in the node's space; the subtree hooks wrap the node's children too.
+    virtual void Draw(RenderContext&) {}
+    virtual void BeginSubtree(RenderContext&) {}
+    virtual void EndSubtree(RenderContext&) {}
+    // Whether a pointer over the node's rectangle hits this node.
+    virtual bool RaycastTarget() const { return false; }
+    // False lets pointers at this world point pass the subtree by (masks).
+    virtual bool AcceptsPointerAt(Vec2 /*world*/) const { return true; }
+    // False blocks pointer hits on the whole subtree (canvas groups).
+    virtual bool BlocksRaycasts() const { return true; }
+    // False makes controls in the subtree ignore the player.
+    virtual bool SubtreeInteractable() const { return true; }
+
+    // Internal to the engine.
+    void Attach(Node* node) { _node = node; }
+    bool StartedFlag() const { return _started; }
+    void MarkStarted() { _started = true; }
+    void MarkDestroyed() { _destroyed = true; }
+    // True the first time only: OnDestroy runs once however the end comes.
+    bool TakeDestroyNotice() { return !std::exchange(_destroyNoticed, true); }
+    RoutineOwner& Owned() { return _owned; }
+
+private:
+    Node* _node = nullptr;
+    bool _enabled = true;
+    bool _started = false;
+    bool _destroyed = false;
+    bool _destroyNoticed = false;
+    RoutineOwner _owned;
+};
+
+}  // namespace engine
+
+#include "engine/node/Node.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return _node->GetComponent<T>();
+}
+}  // namespace engine

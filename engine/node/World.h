@@ -1,0 +1,93 @@
+#pragma once
+// The running tree and its time: clock, routine scheduler, tweens, and the
+// root node with its two layers. The scene layer holds the current scene;
+// the service layer holds what survives scene changes (drawn above the scene).
+//
+// Frame order (App::RunFrame drives it; written down once here):
+//   1. scene switch, if one was asked for (between frames: nothing is walking)
+//   2. clock advance
+//   3. pre-update hooks (HTTP pump), then input dispatch (pointer handlers, clicks)
+//   4. Start (first time) and Update of every enabled component, in tree order
+//   5. tweens
+//   6. routines due (timers, next-frame, conditions), then delayed calls
+//   7. LateUpdate
+//   8. draw
+//   9. end-of-frame routines
+//  10. components and nodes destroyed this frame are freed
+// Tweens step before routines so that a routine waiting for a tween resumes on
+// the frame it ended. Any tween or wait started during a frame first counts
+// on the next one, so a 0.5 s tween and a 0.5 s wait started together end
+// together, whichever code started them.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/math/Vec2.h"
+#include "engine/node/Node.h"
+#include "engine/node/Templates.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+inline constexpr float REFERENCE_WIDTH = 1136;
+inline constexpr float REFERENCE_HEIGHT = 640;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Clock& GetClock() { return _clock; }
+    Scheduler& GetScheduler() { return _scheduler; }
+    TweenManager& Tweens() { return _tweens; }
+
+    Templates& GetTemplates() { return _templates; }
+
+    Node& Root() { return *_root; }
+    Node& SceneLayer() { return *_sceneLayer; }
+    Node& ServiceLayer() { return *_serviceLayer; }
+
+    // The visible area in layout units: always 640 high, as wide as the
+    // window's shape allows.
+    void SetViewSize(Vec2 units);
+    Vec2 ViewSize() const { return _root->Size(); }
+
+    // Runs every frame before input and updates (the HTTP client's pump).
+    void AddPreUpdateHook(std::function<void()> hook);
+
+    // Frame steps, in the order above.
+    void BeginFrame(Ticks realTicks);
+    void RunPreUpdate();
+    void UpdateTree();
+    void StepTweens();
+    void RunRoutines();
+    void LateUpdateTree();
+    void RunEndOfFrame();
+    void FreeDestroyed();
+
+    // Called by Node::Destroy and Component::Destroy.
+    void QueueFree(Node* node);
+    void QueueComponentFree(Node* owner);
+    std::size_t PendingFrees() const { return _toFree.size(); }
+
+private:
+    void Walk(Node* n, double dt, bool late);
+
+    // Declared first so they outlive the tree: nodes cancel calls on the way out.
+    Clock _clock;
+    Scheduler _scheduler{_clock};
+    TweenManager _tweens{_clock};
+    std::vector<std::function<void()>> _preUpdate;
+    Templates _templates;
+    std::vector<NodeHandle> _toFree;
+    std::vector<NodeHandle> _componentsToFree;
+    std::unique_ptr<Node> _root;
+    Node* _sceneLayer = nullptr;
+    Node* _serviceLayer = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Owns the running tweens and moves them on once per frame. A tween made
+// during a frame first moves on the next frame, the same rule as routine
+// waits, so a 0.5 s tween and a 0.5 s wait started together end together.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class Node;
+
+class TweenManager {
+public:
+    explicit TweenManager(const Clock& clock) : _clock(clock) {}
+
+    // Registers a tween; returns it for chaining.
+    TweenPtr Add(TweenPtr tween);
+    void Step();
+
+    // Kills the tweens bound to a node (not its children); with complete they
+    // jump to their end first. Returns how many were killed.
+    int KillTweensOf(const Node* target, bool complete = false);
+    void KillAll(bool complete = false);
+    std::vector<TweenPtr> TweensOf(const Node* target) const;
+    std::size_t ActiveCount() const;
+
+private:
+    const Clock& _clock;
+    std::vector<TweenPtr> _tweens;
+};
+
+}  // namespace engine
