@@ -1,0 +1,34 @@
+#include "game/util/Random.h"
+
+#include <mutex>
+#include <random>
+
+namespace quill {
+namespace {
+
+std::mutex gLock;
+
+std::mt19937_64& Engine() {
+    static std::mt19937_64 engine{std::random_device{}()};
+    return engine;
+}
+
+}  // namespace
+
+void Random::Seed(std::uint64_t seed) {
+    std::lock_guard lock(gLock);
+    Engine().seed(seed);
+}
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    std::lock_guard lock(gLock);
+    return std::uniform_int_distribution<int>(min, max)(Engine());
+}
+
+std::uint64_t Random::Next() {
+    std::lock_guard lock(gLock);
+    return Engine()();
+}
+
+}  // namespace quill
