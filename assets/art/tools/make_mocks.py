@@ -1,0 +1,110 @@
+"""Screen mocks at 1136 x 640 built from the shipped pictures, written to
+docs/art/ as SVG (relative links into assets/art) and rendered to PNG."""
+import os, sys, shutil, subprocess, tempfile
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
+OUTD = os.path.join(ROOT, 'docs', 'art')
+T = 'font-family="DejaVu Sans" font-weight="bold"'
+
+
+def img(path, x, y, w, h, extra=''):
+    return f'<image x="{x}" y="{y}" width="{w}" height="{h}" xlink:href="@{path}" {extra}/>'
+
+
+def label(x, y, s, size=20, fill='#fff', anchor='middle'):
+    return f'<text x="{x}" y="{y}" text-anchor="{anchor}" {T} font-size="{size}" fill="{fill}" stroke="#3a1d5c" stroke-width="4" paint-order="stroke">{s}</text>'
+
+
+def build(name, parts):
+    body = ''.join(parts)
+    head = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="1136" height="640" viewBox="0 0 1136 640">'
+    os.makedirs(OUTD, exist_ok=True)
+    with open(os.path.join(OUTD, f'{name}.svg'), 'w') as f:
+        f.write(head + body.replace('@', '../../assets/art/') + '</svg>\n')
+    tmp = tempfile.mkdtemp()
+    import re
+    def repl(m):
+        p = m.group(1)
+        flat = p.replace('/', '__')
+        shutil.copy(os.path.join(ROOT, 'assets', 'art', p), os.path.join(tmp, flat))
+        return f'xlink:href="{flat}"'
+    flat_body = re.sub(r'xlink:href="@([^"]+)"', repl, body)
+    with open(os.path.join(tmp, 'm.svg'), 'w') as f:
+        f.write(head + flat_body + '</svg>')
+    subprocess.run(['rsvg-convert', os.path.join(tmp, 'm.svg'), '-o', os.path.join(OUTD, f'{name}.png')], check=True)
+    shutil.rmtree(tmp)
+
+
+def topbar():
+    return img('round/topbarBg.svg', 0, 0, 1136, 84)
+
+
+def lobby_mock():
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), topbar()]
+    # carousel card
+    p += [img('rooms/thumbnail_0.svg', 368, 122, 400, 270), img('lobby/room_frame.svg', 348, 102, 440, 372),
+          img('lobby/collection_plate.svg', 618, 110, 150, 52), label(716, 144, '5/16', 20),
+          img('lobby/btn_collection.svg', 362, 330, 72, 72), label(568, 430, 'Summer Paradise', 28)]
+    # neighbours peeking (locked one at right)
+    p += [img('lobby/arrow_left.svg', 250, 230, 84, 110), img('lobby/arrow_right.svg', 802, 230, 84, 110)]
+    p += [img('lobby/payout_panel.svg', 308, 478, 520, 64), label(440, 518, '12', 20), label(608, 518, '1,500', 20), label(772, 518, '3', 20)]
+    # side buttons
+    p += [img('lobby/btn_tournament.svg', 40, 100, 180, 170), img('lobby/btn_promo_bundle.svg', 70, 290, 120, 140), label(136, 424, '23:59:59', 15),
+          img('lobby/btn_wheel.svg', 960, 100, 120, 140), label(968 + 52, 250 - 26, '05:12:40', 15),
+          img('lobby/btn_promo_combo.svg', 960, 262, 120, 140), label(1028, 396, '11:02:03', 15),
+          img('lobby/btn_video.svg', 970, 412, 104, 110)]
+    # bottom bar
+    p += [img('lobby/bottom_bar.svg', 0, 544, 1136, 96)]
+    for i, n in enumerate(('btn_shop', 'btn_friends', 'btn_invite', 'btn_inbox', 'btn_profile', 'btn_settings')):
+        x = 250 + i * 110
+        p.append(img(f'lobby/{n}.svg', x, 538, 88, 95))
+    p += [img('lobby/badge.svg', 250 + 3 * 110 + 62, 530, 36, 36), label(250 + 3 * 110 + 80, 555, '3', 16)]
+    build('lobby_mock', p)
+
+
+def lobby_locked_mock():
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), topbar(),
+         img('rooms/thumbnail_9.svg', 368, 122, 400, 270), img('rooms/lock_overlay.svg', 368, 122, 400, 270),
+         img('lobby/room_frame.svg', 348, 102, 440, 372), label(568, 340, 'Unlock at Lv 18', 22),
+         img('lobby/collection_plate.svg', 618, 110, 150, 52), label(716, 144, '0/16', 20), label(568, 430, 'Christmas', 28),
+         img('lobby/arrow_left.svg', 250, 230, 84, 110), img('lobby/arrow_right.svg', 802, 230, 84, 110)]
+    build('lobby_locked_mock', p)
+
+
+def cardselect_mock():
+    p = [img('rooms/background_0.svg', 0, 0, 1136, 640), topbar(), img('cardselect/btn_back.svg', 14, 92, 70, 74),
+         img('cardselect/panel_cards.svg', 68, 136, 1000, 440), img('cardselect/title_cards.svg', 288, 112, 560, 100)]
+    for i in range(6):
+        x = 103 + i * 156
+        p.append(img(f'cardselect/card_{i + 1}.svg', x, 250, 150, 190))
+        p.append(label(x + 92, 408, str(2 * (i + 1)), 20))
+        if i >= 4:
+            p.append(img('cardselect/card_lock.svg', x, 250, 150, 190))
+    p += [img('cardselect/time_bg.svg', 288, 470, 560, 90), label(590, 526, 'Game starts in 9', 26)]
+    build('cardselect_mock', p)
+
+
+def autodaub_mock():
+    p = [img('rooms/background_1.svg', 0, 0, 1136, 640), topbar(), img('cardselect/btn_back.svg', 14, 92, 70, 74),
+         img('cardselect/panel_autodaub.svg', 208, 140, 720, 420), img('cardselect/title_autodaub.svg', 288, 116, 560, 100),
+         img('cardselect/autodaub_icon.svg', 222, 226, 150, 150), img('cardselect/count_box.svg', 448, 246, 240, 110),
+         label(568, 294, '3 / 4', 30, '#3a1d5c'), label(568, 330, 'Cards', 22, '#3a1d5c'),
+         img('cardselect/btn_minus.svg', 358, 260, 80, 84), img('cardselect/btn_plus.svg', 700, 260, 80, 84),
+         label(568, 380, 'Max : 3 / 4', 20), img('cardselect/price_plate_coin.svg', 488, 392, 160, 44), label(578, 422, '1,200', 20),
+         img('cardselect/btn_skip.svg', 280, 448, 280, 96), img('cardselect/btn_play.svg', 576, 448, 280, 96)]
+    build('cardselect_autodaub_mock', p)
+
+
+def login_mock():
+    p = [img('login/background.svg', 0, 0, 1136, 640), img('login/logo.svg', 268, 60, 600, 280),
+         img('login/btn_facebook.svg', 218, 400, 340, 96), img('login/btn_guest.svg', 578, 400, 340, 96),
+         img('login/loading_frame.svg', 298, 540, 540, 52),
+         '<svg x="312" y="552" width="330" height="24" viewBox="0 0 330 24" preserveAspectRatio="xMinYMin slice">' + img('login/loading_fill.svg', 0, 0, 512, 24) + '</svg>',
+         label(568, 530, 'Loading game data...', 18)]
+    build('login_mock', p)
+
+
+if __name__ == '__main__':
+    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login']
+    for w in which:
+        globals()[w + '_mock']()
