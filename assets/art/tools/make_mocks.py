@@ -104,6 +104,28 @@ def login_mock():
     build('login_mock', p)
 
 
+def reward_mock():
+    p = [img('rooms/background_2.svg', 0, 0, 1136, 640), '<rect width="1136" height="640" fill="#1e0e36" opacity="0.6"/>',
+         img('reward/panel.svg', 168, 50, 800, 560), img('reward/title_plate.svg', 338, 56, 460, 86), label(568, 106, 'Mountain', 28),
+         img('reward/totals_bar.svg', 208, 150, 720, 70), label(300, 194, '240', 20), label(478, 194, '12', 20), label(656, 194, '3,500', 20), label(834, 194, '2', 20),
+         img('reward/chest_glow.svg', 358, 190, 420, 420), img('reward/chest_open.svg', 438, 230, 260, 300), img('reward/chest_count_plate.svg', 640, 440, 120, 50), label(700, 474, 'x2', 22),
+         img('reward/reward_coin.svg', 700, 250, 96, 96), img('reward/own_key_plate.svg', 230, 500, 200, 56), label(350, 536, '14', 20),
+         img('reward/btn_continue.svg', 660, 500, 300, 96)]
+    build('reward_mock', p)
+
+
+def reward_collection_mock():
+    p = [img('rooms/background_3.svg', 0, 0, 1136, 640), '<rect width="1136" height="640" fill="#1e0e36" opacity="0.6"/>',
+         img('reward/panel.svg', 168, 50, 800, 560), img('reward/title_plate.svg', 338, 56, 460, 86), label(568, 106, 'Mars', 28),
+         img('reward/collection_board.svg', 560, 150, 380, 420)]
+    for i in range(16):
+        r, c = divmod(i, 4)
+        kind = 'item' if i % 3 != 1 else 'shadow'
+        p.append(img(f'collections/{kind}_{48 + i}.svg', 560 + 34 + c * 80 + 4, 150 + 82 + r * 80 + 4, 64, 64))
+    p += [img('reward/chest_open.svg', 250, 230, 260, 300), img('reward/sparkle_trail.svg', 330, 250, 260, 90), img('reward/piece_halo.svg', 520, 220, 150, 150), img('collections/item_53.svg', 555, 255, 80, 80)]
+    build('reward_collection_mock', p)
+
+
 if __name__ == '__main__':
     which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login']
     for w in which:

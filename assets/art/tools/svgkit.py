@@ -95,6 +95,7 @@ class Doc:
         return f'url(#{fid})'
 
     def clip(self, cid, inner):
+        cid = 'c_' + cid  # own namespace: a gradient may share the short name
         if cid not in self.defs:
             self.defs[cid] = f'<clipPath id="{cid}">{inner}</clipPath>'
         return f'url(#{cid})'
@@ -275,7 +276,8 @@ def chest(d, cx, cy, w, color='wood', state='closed'):
     if state == 'open':
         ig = d.rg('g_chest_inner', '#fffbe0', '#ffd54a', '#f49b12')
         # open lid tilted back
-        parts.append(f'<path d="M{x + w * 0.04:.1f},{y}L{x + w * 0.1:.1f},{y - lh * 1.05:.1f}Q{cx},{y - lh * 1.6:.1f} {x + w * 0.9:.1f},{y - lh * 1.05:.1f}L{x + w * 0.96:.1f},{y}Z" fill="{out}" stroke="{out}" stroke-width="{sw:.1f}" stroke-linejoin="round"/>')
+        parts.append(f'<path d="M{x + w * 0.04:.1f},{y}L{x + w * 0.1:.1f},{y - lh * 1.05:.1f}Q{cx},{y - lh * 1.6:.1f} {x + w * 0.9:.1f},{y - lh * 1.05:.1f}L{x + w * 0.96:.1f},{y}Z" fill="{out}" stroke="{tout}" stroke-width="{sw * 3.2:.1f}" stroke-linejoin="round"/>')
+        parts.append(f'<path d="M{x + w * 0.04:.1f},{y}L{x + w * 0.1:.1f},{y - lh * 1.05:.1f}Q{cx},{y - lh * 1.6:.1f} {x + w * 0.9:.1f},{y - lh * 1.05:.1f}L{x + w * 0.96:.1f},{y}Z" fill="{out}" stroke="{tg}" stroke-width="{sw * 1.8:.1f}" stroke-linejoin="round"/>')
         parts.append(f'<path d="M{x + w * 0.1:.1f},{y - lh * 0.08:.1f}L{x + w * 0.14:.1f},{y - lh * 0.95:.1f}Q{cx},{y - lh * 1.42:.1f} {x + w * 0.86:.1f},{y - lh * 0.95:.1f}L{x + w * 0.9:.1f},{y - lh * 0.08:.1f}Z" fill="{lidg}" opacity="0.55"/>')
         parts.append(f'<ellipse cx="{cx}" cy="{y + 2:.1f}" rx="{w * 0.46:.1f}" ry="{h * 0.2:.1f}" fill="{ig}" stroke="{out}" stroke-width="{sw:.1f}"/>')
     # body
