@@ -1,6 +1,4 @@
-#include <cstdio>
+// quillmoor-server: everything lives in the quill_server library.
+#include "server/app/ServerApp.h"
 
-int main() {
-    std::puts("quillmoor-server: being built");
-    return 0;
-}
+int main(int argc, char** argv) { return quill::server::RunServerMain(argc, argv); }

@@ -1,0 +1,117 @@
+#include "server/app/ServerOptions.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace quill::server {
+
+const char* ServerOptions::Usage() {
+    return "usage: quillmoor-server [options]\n"
+           "       quillmoor-server make-dev-secrets FILE\n"
+           "\n"
+           "  --listen HOST:PORT     address to serve (default 127.0.0.1:8765)\n"
+           "  --db URL               sqlite:PATH or postgresql://user@host:port/db\n"
+           "                         (default sqlite file in the data folder)\n"
+           "  --db-schema NAME       PostgreSQL schema to use (created if missing)\n"
+           "  --db-pool N            PostgreSQL connections (default 16)\n"
+           "  --content FILE         game content (default the shipped assets/content/game.json)\n"
+           "  --tls-cert FILE        serve HTTPS with this certificate (PEM) ...\n"
+           "  --tls-key FILE         ... and this private key (PEM)\n"
+           "  --secrets FILE         secrets file (HMAC key, RSA keys, social app id/secret)\n"
+           "  --dev                  accept development sign-in tokens (secrets file required;\n"
+           "                         default dev-secrets.json in the data folder, made if missing)\n"
+           "  --facebook-graph-url URL  token-debug service for production sign-in\n"
+           "  --threads N            request threads (default 32)\n"
+           "  --quiet                no request log lines\n"
+           "  --noop                 answer every POST with an empty OK (measures the HTTP stack)\n"
+           "  --help                 this text\n"
+           "\n"
+           "make-dev-secrets FILE writes a new development secrets file (mode 0600).\n"
+           "Data folder: $XDG_DATA_HOME/quillmoor-server or ~/.local/share/quillmoor-server.\n";
+}
+
+static bool ParseInt(const std::string& s, int lo, int hi, int& out) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    int v = std::atoi(s.c_str());
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args) {
+    ServerOptions o;
+    if (!args.empty() && args[0] == "make-dev-secrets") {
+        if (args.size() != 2) return Status(Code::BadRequest, "make-dev-secrets takes one FILE");
+        o.makeDevSecrets = args[1];
+        return o;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) -> Status {
+            if (i + 1 >= args.size()) return Status(Code::BadRequest, a + " needs a value");
+            into = args[++i];
+            return Status::Ok();
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--noop") {
+            o.noop = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--listen") {
+            QUILL_TRY(value(v));
+            size_t colon = v.rfind(':');
+            if (colon == std::string::npos || colon == 0 ||
+                !ParseInt(v.substr(colon + 1), 0, 65535, o.listenPort))
+                return Status(Code::BadRequest, "--listen takes HOST:PORT");
+            o.listenHost = v.substr(0, colon);
+        } else if (a == "--db") {
+            QUILL_TRY(value(o.db));
+        } else if (a == "--db-schema") {
+            QUILL_TRY(value(o.dbSchema));
+        } else if (a == "--db-pool") {
+            QUILL_TRY(value(v));
+            if (!ParseInt(v, 1, 1000, o.dbPool)) return Status(Code::BadRequest, "--db-pool takes 1 to 1000");
+        } else if (a == "--content") {
+            QUILL_TRY(value(o.content));
+        } else if (a == "--tls-cert") {
+            QUILL_TRY(value(o.tlsCert));
+        } else if (a == "--tls-key") {
+            QUILL_TRY(value(o.tlsKey));
+        } else if (a == "--secrets") {
+            QUILL_TRY(value(o.secrets));
+        } else if (a == "--facebook-graph-url") {
+            QUILL_TRY(value(o.facebookGraphUrl));
+        } else if (a == "--threads") {
+            QUILL_TRY(value(v));
+            if (!ParseInt(v, 1, 4096, o.threads)) return Status(Code::BadRequest, "--threads takes 1 to 4096");
+        } else {
+            return Status(Code::BadRequest, "unknown option " + a);
+        }
+    }
+    return o;
+}
+
+std::string DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/quillmoor-server";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/quillmoor-server";
+}
+
+std::string DefaultContentPath() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./quillmoor-server");
+    std::string dir = exe.substr(0, exe.rfind('/'));
+    return dir + "/../assets/content/game.json";
+}
+
+}  // namespace quill::server

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of quillmoor-server.
+
+#include <string>
+#include <vector>
+
+#include "server/core/Status.h"
+
+namespace quill::server {
+
+struct ServerOptions {
+    std::string listenHost = "127.0.0.1";
+    int listenPort = 8765;
+    std::string db;        // empty: sqlite file in the data folder
+    std::string dbSchema;  // PostgreSQL only
+    std::string content;   // empty: the shipped content beside the program
+    std::string tlsCert, tlsKey;
+    std::string secrets;   // empty: none (with --dev: dev-secrets.json in the data folder)
+    std::string facebookGraphUrl = "https://graph.facebook.com";
+    bool dev = false;
+    bool noop = false;
+    bool quiet = false;
+    int threads = 32;
+    int dbPool = 16;
+    bool help = false;
+    // make-dev-secrets FILE
+    std::string makeDevSecrets;
+
+    static Result<ServerOptions> Parse(const std::vector<std::string>& args);
+    static const char* Usage();
+};
+
+// $XDG_DATA_HOME/quillmoor-server or ~/.local/share/quillmoor-server.
+std::string DefaultDataDir();
+// <folder of the running program>/../assets/content/game.json
+std::string DefaultContentPath();
+
+}  // namespace quill::server

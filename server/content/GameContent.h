@@ -1,0 +1,104 @@
+#pragma once
+// Game content: rooms, levels, bonuses, shop. Operators edit it as one JSON
+// file (assets/content/game.json); ContentLoader checks it at start, so the
+// rules below can trust every number here.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quill::server {
+
+// ShopProductType on the wire.
+enum class GoodsType : int { None = 0, Coin = 1, Ticket = 2, Chest = 3, Key = 4, Power = 5 };
+
+// The six power items, in UserModel order.
+enum class PowerItem : int { Coin = 0, Chest, SingleDaub, DoubleDaub, Bomb, InstantBingo };
+constexpr int kPowerItemCount = 6;
+// UserModel field names of the six items, index = PowerItem.
+extern const std::array<const char*, kPowerItemCount> kPowerItemFields;
+
+struct Room {
+    int id = 0;
+    std::string name;
+    int openLevel = 1;
+    int cardCountMax = 1;
+    int cardPrice = 1;
+    std::string cardPriceType = "Ticket";
+    std::vector<std::vector<int>> winPatterns;
+    int autoPrice = 0;
+    int daubExp = 0;
+    int bingoTicket = 0;
+    int bingoCoin = 0;
+    std::vector<float> winMultiplier;
+    int itemExp = 0, itemCoin = 0, itemChest = 0, itemKey = 0;
+    int chestExp = 0, chestCoin = 0, chestTicket = 0, chestKey = 0;
+    int chestCollection = 0;
+    int playerMin = 0, playerMax = 0, playerFree = 0, playerInstant = 0, playerPower = 0,
+        playerMiss = 0;
+};
+
+// One prize of the wheel or the calendar, or the goods of a shop product.
+struct Prize {
+    int id = 0;
+    int p = 0;  // cumulative per-mille bound (wheel only)
+    int value = 0;
+    GoodsType type = GoodsType::None;
+    std::optional<PowerItem> item;  // which power item a Power prize gives
+};
+
+struct ShopProduct {
+    std::string productId;
+    GoodsType type = GoodsType::None;
+    int paymentMethod = 0;  // 0 cash, 1 coin
+    double price = 0;
+    int bonusRate = 0;
+    int value = 0;
+    std::optional<PowerItem> item;
+};
+
+struct ServerConfig {
+    int collectionBonusMultiplier = 10;
+    int dailyBonusDefault = 30;
+    bool isForceUpdate = false;
+    std::string updateVersion = "1.0.0";
+    std::string updateUrl;
+    int videoAdsTicketCount = 3;
+    bool useAppleId = false;
+};
+
+struct StartingBalance {
+    int coin = 0, ticket = 0, key = 0;
+    std::array<int, kPowerItemCount> items{};
+};
+
+struct GameContent {
+    ServerConfig config;
+    int64_t sessionTtlSeconds = 30 * 86400;
+    int avatarCount = 1;
+    StartingBalance newAccount;
+    std::vector<int64_t> levelExpMin;  // index = level - 1; [0] is 0
+    std::vector<Room> rooms;            // classic rooms, lobby order
+    std::vector<Room> tournamentRooms;
+    int64_t levelBonusPeriod = 86400;
+    int64_t wheelPeriod = 86400;
+    std::vector<Prize> wheel;           // 8 slices, id = position
+    int64_t calendarPeriod = 86400;
+    std::array<std::vector<Prize>, 7> calendarWeekly;  // by week day 1..7
+    std::map<int, std::vector<Prize>> calendarMonthly;  // milestone month day -> chest prizes
+    std::vector<ShopProduct> shop;
+    std::vector<std::string> iapConsumable;  // store ids beyond the cash shop products
+    int rewardedVideoDailyCap = 10;
+
+    const Room* FindRoom(int id) const;  // classic rooms only
+    const ShopProduct* FindProduct(const std::string& id) const;
+    // Level for an experience total, and the span [expMin, expMax) of that level.
+    int LevelFor(int64_t exp) const;
+    int64_t ExpMin(int level) const;
+    int64_t ExpMax(int level) const;
+};
+
+}  // namespace quill::server

@@ -1,0 +1,168 @@
+#include "server/http/HttpFront.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "server/http/RequestDecoder.h"
+
+namespace quill::server {
+namespace {
+
+using nlohmann::json;
+
+std::string Envelope(int status, const std::string& message, const json* answer) {
+    json out = json::object();
+    out["result"] = {{"status", status}, {"message", message}};
+    if (answer)
+        for (auto& [k, v] : answer->items()) out[k] = v;
+    return out.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int HttpStatusFor(Code code) {
+    switch (code) {
+        case Code::UnknownEndpoint: return 404;
+        case Code::WrongMethod: return 405;
+        case Code::TooLarge: return 413;
+        case Code::Internal: return 500;
+        // Refusals of well-formed requests travel as a failed result, so the
+        // game tells "refused" from "no connection".
+        default: return 200;
+    }
+}
+
+std::string BearerToken(const httplib::Request& req) {
+    std::string h = req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (h.size() <= prefix.size() || h.compare(0, prefix.size(), prefix) != 0) return {};
+    return h.substr(prefix.size());
+}
+
+}  // namespace
+
+HttpFront::HttpFront(FrontConfig config, const GameService* service, Storage* storage,
+                     Metrics* metrics, RequestLog* log)
+    : _config(std::move(config)), _service(service), _storage(storage), _metrics(metrics), _log(log) {}
+
+HttpFront::~HttpFront() = default;
+
+Status HttpFront::Bind() {
+    if (!_config.tlsCert.empty() || !_config.tlsKey.empty()) {
+        if (_config.tlsCert.empty() || _config.tlsKey.empty())
+            return Status(Code::BadRequest, "HTTPS needs both --tls-cert and --tls-key");
+        auto ssl = std::make_unique<httplib::SSLServer>(_config.tlsCert.c_str(), _config.tlsKey.c_str());
+        if (!ssl->is_valid()) return Status(Code::BadRequest, "cannot load the TLS certificate or key");
+        _server = std::move(ssl);
+    } else {
+        _server = std::make_unique<httplib::Server>();
+    }
+    Install();
+    if (_config.port == 0) {
+        _port = _server->bind_to_any_port(_config.host);
+        if (_port <= 0) return Status(Code::Internal, "cannot bind " + _config.host);
+    } else {
+        if (!_server->bind_to_port(_config.host, _config.port))
+            return Status(Code::Internal, "cannot bind " + _config.host + ":" + std::to_string(_config.port));
+        _port = _config.port;
+    }
+    return Status::Ok();
+}
+
+void HttpFront::Serve() { _server->listen_after_bind(); }
+
+void HttpFront::Stop() {
+    if (_server) _server->stop();
+}
+
+void HttpFront::Install() {
+    httplib::Server& s = *_server;
+    int threads = _config.threads;
+    s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    s.set_tcp_nodelay(true);
+    s.set_keep_alive_max_count(100000);
+    s.set_keep_alive_timeout(5);
+    s.set_read_timeout(15);
+    s.set_payload_max_length(_config.maxBody);
+
+    // Errors raised by the HTTP layer itself (oversize body, bad request line)
+    // still answer in the game's envelope.
+    s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        Code code = res.status == 413 ? Code::TooLarge
+                    : res.status == 404 ? Code::UnknownEndpoint
+                    : res.status == 405 ? Code::WrongMethod
+                    : res.status >= 500 ? Code::Internal
+                                        : Code::BadRequest;
+        const char* message = res.status == 413 ? "request body too large" : "request refused";
+        res.set_content(Envelope(static_cast<int>(code), message, nullptr), "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+
+    if (_config.noop) {
+        s.Post(".*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"result":{"status":0,"message":""}})", "application/json");
+        });
+        s.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("ok\n", "text/plain");
+        });
+        return;
+    }
+
+    s.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+        Status ok = _storage->Ping();
+        res.status = ok.ok() ? 200 : 503;
+        res.set_content(ok.ok() ? "ok\n" : "database unavailable\n", "text/plain");
+    });
+    s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(_metrics->Text(), "text/plain; version=0.0.4");
+    });
+
+    auto wrongMethod = [this](const httplib::Request& req, httplib::Response& res) {
+        bool known = _service->Find(req.path) != nullptr;
+        Code code = known ? Code::WrongMethod : Code::UnknownEndpoint;
+        res.status = HttpStatusFor(code);
+        std::string message = known ? "endpoint takes POST" : "unknown endpoint";
+        res.set_content(Envelope(static_cast<int>(code), message, nullptr), "application/json");
+        _metrics->Request(known ? req.path : "other", true, 0);
+        _log->Line(req.method, req.path, 0, static_cast<int>(code), res.status, 0, message);
+    };
+    s.Get(".*", wrongMethod);
+    s.Put(".*", wrongMethod);
+    s.Delete(".*", wrongMethod);
+    s.Patch(".*", wrongMethod);
+
+    s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        auto start = std::chrono::steady_clock::now();
+        const Endpoint* endpoint = _service->Find(req.path);
+        int64_t account = 0;
+        Result<Answer> answer = Status(Code::UnknownEndpoint, "unknown endpoint");
+        if (endpoint) {
+            answer = [&]() -> Result<Answer> {
+                auto params = RequestDecoder::Decode(req.get_header_value("Content-Type"), req.body);
+                if (!params.ok()) return params.status();
+                QUILL_TRY(ValidateMembers(*params, endpoint->members));
+                if (endpoint->needsSession) {
+                    auto who = _service->Authenticate(BearerToken(req));
+                    if (!who.ok()) return who.status();
+                    if (endpoint->hasUserId && (*params)["userId"].get<std::string>() != std::to_string(*who))
+                        return Status(Code::Unauthorized, "session belongs to another account");
+                    account = *who;
+                }
+                Call call{*params, account, &account};
+                return endpoint->handler(call);
+            }();
+        }
+        const Status& st = answer.status();
+        int status = static_cast<int>(st.code());
+        res.status = HttpStatusFor(st.code());
+        // Storage faults are logged in full but answered in general terms.
+        std::string message = st.code() == Code::Internal ? "server error" : st.message();
+        res.set_content(Envelope(status, message, answer.ok() ? &answer.value() : nullptr),
+                        "application/json");
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        _metrics->Request(endpoint ? endpoint->path : "other", !st.ok(), seconds);
+        _log->Line("POST", req.path, account, status, res.status, seconds * 1000, st.message());
+    });
+}
+
+}  // namespace quill::server

@@ -1,0 +1,205 @@
+#include "server/rules/AccountRules.h"
+
+#include "server/rules/Ledger.h"
+#include "server/rules/Sessions.h"
+#include "server/rules/WireModels.h"
+
+namespace quill::server {
+namespace {
+
+// Device and social ids end up in logs and keys: plain characters only.
+bool PlainId(const std::string& s, size_t maxLength) {
+    if (s.empty() || s.size() > maxLength) return false;
+    for (char c : s) {
+        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                  c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Counts UTF-8 code points; the parser has already checked the encoding.
+size_t CodePoints(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+constexpr size_t kNameMax = 24;
+constexpr int kFriendsMax = 200;
+
+}  // namespace
+
+Result<Answer> AccountRules::CheckUpdate(const Call&) {
+    return Answer{{"config", wire::Config(_ctx.content.config)}};
+}
+
+Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
+                                              const std::string& deviceId,
+                                              const std::string& facebookId, int64_t now) {
+    // Two tries: a concurrent first login of the same device may win the insert.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto found = provider == Provider::Guest ? tx.FindGuest(deviceId) : tx.FindSocial(facebookId);
+        if (!found.ok()) return found.status();
+        if (found->has_value()) return **found;
+
+        AccountRow row;
+        row.provider = provider;
+        row.deviceId = deviceId;
+        row.facebookId = provider == Provider::Guest ? "" : facebookId;
+        row.createdAt = now;
+        // A new account finds all three bonuses due at once.
+        row.levelBonusAt = row.wheelBonusAt = row.calendarBonusAt = now;
+        auto id = tx.CreateAccount(row);
+        if (!id.ok()) return id.status();
+        if (!id->has_value()) continue;
+        row.id = **id;
+        if (provider == Provider::Guest) row.name = "GUEST" + std::to_string(row.id);
+
+        const StartingBalance& start = _ctx.content.newAccount;
+        LedgerEntry grant{LedgerReason::NewAccount, "new:" + std::to_string(row.id), {}, 0};
+        grant.delta.coin = start.coin;
+        grant.delta.ticket = start.ticket;
+        grant.delta.key = start.key;
+        for (int i = 0; i < kPowerItemCount; ++i) grant.delta.items[i] = start.items[i];
+        auto applied = Ledger::Apply(tx, row, grant, now, _ctx.content);
+        if (!applied.ok()) return applied.status();
+        return row;
+    }
+    return Status(Code::Conflict, "account creation raced; try again");
+}
+
+Result<Answer> AccountRules::Login(const Call& call) {
+    const auto& p = call.params;
+    std::string providerName = p["provider"].get<std::string>();
+    std::string deviceId = p["deviceId"].get<std::string>();
+    if (!PlainId(deviceId, 128)) return Status(Code::BadRequest, "deviceId is not a device id");
+
+    Provider provider;
+    std::string facebookId;
+    if (providerName == "Guest") {
+        provider = Provider::Guest;
+    } else if (providerName == "Facebook") {
+        provider = Provider::Facebook;
+        if (!p.contains("facebookId") || !p["facebookId"].is_string() ||
+            !p.contains("facebookToken") || !p["facebookToken"].is_string())
+            return Status(Code::BadRequest, "a Facebook login needs facebookId and facebookToken");
+        facebookId = p["facebookId"].get<std::string>();
+        if (!PlainId(facebookId, 64)) return Status(Code::BadRequest, "facebookId is not an id");
+        if (!_ctx.social) return Status(Code::Unauthorized, "social sign-in is not available");
+        // Asked before the transaction: it may wait on the network.
+        QUILL_TRY(_ctx.social->Verify(facebookId, p["facebookToken"].get<std::string>()));
+    } else if (providerName == "Apple") {
+        return Status(Code::Unsupported, "Apple sign-in is not offered");
+    } else {
+        return Status(Code::BadRequest, "provider must be Guest, Facebook or Apple");
+    }
+
+    int64_t now = _ctx.clock.Now();
+    Answer answer;
+    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        auto account = FindOrCreate(tx, provider, deviceId, facebookId, now);
+        QUILL_TRY(account);
+        auto collections = tx.LoadCollections(account->id);
+        QUILL_TRY(collections);
+        auto token = Sessions::Issue(tx, account->id, now, _ctx.content.sessionTtlSeconds);
+        QUILL_TRY(token);
+
+        const GameContent& c = _ctx.content;
+        answer = Answer{{"config", wire::Config(c.config)},
+                        {"user", wire::User(*account, c, now)},
+                        {"collection", wire::Collection(*collections)},
+                        {"normalTheme", wire::Themes(c.rooms)},
+                        {"tournamentTheme", wire::Themes(c.tournamentRooms)},
+                        {"shopProduct", wire::ShopProducts(c)},
+                        {"promotions", Answer::array()},
+                        {"bonusTime", wire::BonusTime(*account)},
+                        {"wheelBonus", wire::WheelBonus(c)},
+                        {"calendarBonus", wire::CalendarBonus(c, account->calendarDay)},
+                        {"iapConsumable", wire::IapConsumable(c)},
+                        {"sessionToken", *token}};
+        if (provider == Provider::Facebook) {
+            std::vector<FriendRow> friends;
+            if (_ctx.social && _ctx.social->EveryoneIsFriend()) {
+                auto all = tx.ListSocialAccounts(account->id, kFriendsMax);
+                QUILL_TRY(all);
+                friends = std::move(*all);
+            }
+            answer["friends"] = wire::Friends(friends);
+        }
+        if (call.logAccount) *call.logAccount = account->id;
+        return Status::Ok();
+    });
+    if (!s.ok()) return s;
+    return answer;
+}
+
+Result<Answer> AccountRules::SetName(const Call& call) {
+    std::string name = call.params["name"].get<std::string>();
+    if (name.empty() || CodePoints(name) > kNameMax)
+        return Status(Code::BadRequest, "name must be 1 to 24 characters");
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f) return Status(Code::BadRequest, "name holds control characters");
+    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        auto account = tx.LoadAccount(call.accountId);
+        QUILL_TRY(account);
+        if (!account->has_value()) return Status(Code::NotFound, "account not found");
+        (*account)->name = name;
+        return tx.SaveAccount(**account);
+    });
+    if (!s.ok()) return s;
+    return Answer::object();
+}
+
+Result<Answer> AccountRules::SetAvatar(const Call& call) {
+    int avatar = call.params["avatar"].get<int>();
+    if (avatar >= _ctx.content.avatarCount)
+        return Status(Code::BadRequest, "avatar must be below " + std::to_string(_ctx.content.avatarCount));
+    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        auto account = tx.LoadAccount(call.accountId);
+        QUILL_TRY(account);
+        if (!account->has_value()) return Status(Code::NotFound, "account not found");
+        (*account)->avatar = avatar;
+        return tx.SaveAccount(**account);
+    });
+    if (!s.ok()) return s;
+    return Answer::object();
+}
+
+Result<Answer> AccountRules::DeleteAccount(const Call& call) {
+    std::string facebookId = call.params["facebookId"].get<std::string>();
+    int64_t now = _ctx.clock.Now();
+    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        auto account = tx.LoadAccount(call.accountId);
+        QUILL_TRY(account);
+        if (!account->has_value()) return Status(Code::NotFound, "account not found");
+        AccountRow& a = **account;
+        // Only the signed-in social account itself can be deleted.
+        if (a.provider != Provider::Facebook || a.facebookId != facebookId)
+            return Status(Code::Unauthorized, "the session's account is not this Facebook account");
+        // Personal data goes; balances and the ledger stay for the books.
+        a.deletedAt = now;
+        a.facebookId.clear();
+        a.deviceId.clear();
+        a.name.clear();
+        QUILL_TRY(tx.SaveAccount(a));
+        return tx.DeleteSessions(a.id);
+    });
+    if (!s.ok()) return s;
+    return Answer::object();
+}
+
+Result<Answer> AccountRules::GetInboxCount(const Call& call) {
+    int64_t count = 0;
+    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        auto n = tx.CountInbox(call.accountId);
+        QUILL_TRY(n);
+        count = *n;
+        return Status::Ok();
+    });
+    if (!s.ok()) return s;
+    return Answer{{"inboxCount", count}};
+}
+
+}  // namespace quill::server

@@ -1,0 +1,26 @@
+#pragma once
+// Accounts: version check, login (guest by device, social by verified token),
+// name, avatar, deletion and the inbox badge.
+
+#include "server/rules/RulesContext.h"
+
+namespace quill::server {
+
+class AccountRules {
+public:
+    explicit AccountRules(RulesContext ctx) : _ctx(ctx) {}
+
+    Result<Answer> CheckUpdate(const Call& call);
+    Result<Answer> Login(const Call& call);
+    Result<Answer> SetName(const Call& call);
+    Result<Answer> SetAvatar(const Call& call);
+    Result<Answer> DeleteAccount(const Call& call);
+    Result<Answer> GetInboxCount(const Call& call);
+
+private:
+    Result<AccountRow> FindOrCreate(StoreTx& tx, Provider provider, const std::string& deviceId,
+                                    const std::string& facebookId, int64_t now);
+    RulesContext _ctx;
+};
+
+}  // namespace quill::server

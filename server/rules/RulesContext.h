@@ -1,0 +1,31 @@
+#pragma once
+// What every rule needs: storage, content, the clock and the social verifier.
+// Owned by the server app; the rules only borrow.
+
+#include <nlohmann/json.hpp>
+
+#include "server/auth/SocialVerifier.h"
+#include "server/content/GameContent.h"
+#include "server/core/Clock.h"
+#include "server/store/Storage.h"
+
+namespace quill::server {
+
+struct RulesContext {
+    Storage& storage;
+    const GameContent& content;
+    const Clock& clock;
+    SocialVerifier* social = nullptr;  // null: social sign-in refused
+};
+
+// One validated request: its members and the account its session proved.
+struct Call {
+    const nlohmann::json& params;
+    int64_t accountId = 0;  // 0 for endpoints that take no session
+    int64_t* logAccount = nullptr;  // login reports the account it signed in, for the request log
+};
+
+// The answer's members beside `result`.
+using Answer = nlohmann::json;
+
+}  // namespace quill::server

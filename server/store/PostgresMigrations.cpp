@@ -1,0 +1,99 @@
+#include "server/store/Migrations.h"
+
+namespace quill::server {
+
+const std::vector<Migration>& PostgresMigrations() {
+    static const std::vector<Migration> steps = {
+        {1, "accounts, sessions, ledger, rounds, collections, inbox", R"sql(
+CREATE TABLE accounts (
+    id BIGSERIAL PRIMARY KEY,
+    provider BIGINT NOT NULL,
+    device_id TEXT NOT NULL DEFAULT '',
+    facebook_id TEXT NOT NULL DEFAULT '',
+    name TEXT NOT NULL DEFAULT '',
+    avatar BIGINT NOT NULL DEFAULT 0,
+    level BIGINT NOT NULL DEFAULT 1,
+    exp BIGINT NOT NULL DEFAULT 0 CHECK (exp >= 0),
+    coin BIGINT NOT NULL DEFAULT 0 CHECK (coin >= 0),
+    ticket BIGINT NOT NULL DEFAULT 0 CHECK (ticket >= 0),
+    keys BIGINT NOT NULL DEFAULT 0 CHECK (keys >= 0),
+    item_coin BIGINT NOT NULL DEFAULT 0 CHECK (item_coin >= 0),
+    item_chest BIGINT NOT NULL DEFAULT 0 CHECK (item_chest >= 0),
+    item_single_daub BIGINT NOT NULL DEFAULT 0 CHECK (item_single_daub >= 0),
+    item_double_daub BIGINT NOT NULL DEFAULT 0 CHECK (item_double_daub >= 0),
+    item_bomb BIGINT NOT NULL DEFAULT 0 CHECK (item_bomb >= 0),
+    item_instant_bingo BIGINT NOT NULL DEFAULT 0 CHECK (item_instant_bingo >= 0),
+    bingo_count BIGINT NOT NULL DEFAULT 0,
+    tutorial BIGINT NOT NULL DEFAULT 0,
+    created_at BIGINT NOT NULL,
+    level_bonus_at BIGINT NOT NULL DEFAULT 0,
+    wheel_bonus_at BIGINT NOT NULL DEFAULT 0,
+    calendar_bonus_at BIGINT NOT NULL DEFAULT 0,
+    calendar_day BIGINT NOT NULL DEFAULT 0,
+    ads_day BIGINT NOT NULL DEFAULT 0,
+    ads_count BIGINT NOT NULL DEFAULT 0,
+    deleted_at BIGINT NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX accounts_guest_device ON accounts(device_id)
+    WHERE provider = 0 AND device_id <> '' AND deleted_at = 0;
+CREATE UNIQUE INDEX accounts_facebook ON accounts(facebook_id)
+    WHERE facebook_id <> '' AND deleted_at = 0;
+
+CREATE TABLE sessions (
+    token_hash TEXT PRIMARY KEY,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    created_at BIGINT NOT NULL,
+    expires_at BIGINT NOT NULL
+);
+CREATE INDEX sessions_account ON sessions(account_id);
+
+CREATE TABLE ledger (
+    id BIGSERIAL PRIMARY KEY,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    reason TEXT NOT NULL,
+    idempotency_key TEXT NOT NULL UNIQUE,
+    d_coin BIGINT NOT NULL, d_ticket BIGINT NOT NULL, d_keys BIGINT NOT NULL,
+    d_item_coin BIGINT NOT NULL, d_item_chest BIGINT NOT NULL,
+    d_item_single_daub BIGINT NOT NULL, d_item_double_daub BIGINT NOT NULL,
+    d_item_bomb BIGINT NOT NULL, d_item_instant_bingo BIGINT NOT NULL,
+    d_exp BIGINT NOT NULL,
+    created_at BIGINT NOT NULL
+);
+CREATE INDEX ledger_account ON ledger(account_id, id);
+
+CREATE TABLE rounds (
+    id BIGSERIAL PRIMARY KEY,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    theme_id BIGINT NOT NULL,
+    card_count BIGINT NOT NULL,
+    auto_daub_count BIGINT NOT NULL,
+    started_at BIGINT NOT NULL,
+    reported_at BIGINT NOT NULL DEFAULT 0,
+    report_digest TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX rounds_account ON rounds(account_id, id);
+
+CREATE TABLE collections (
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    theme_id BIGINT NOT NULL,
+    pieces TEXT NOT NULL,
+    PRIMARY KEY (account_id, theme_id)
+);
+
+CREATE TABLE inbox (
+    id BIGSERIAL PRIMARY KEY,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    type BIGINT NOT NULL,
+    from_facebook_id TEXT NOT NULL DEFAULT '',
+    coin BIGINT NOT NULL DEFAULT 0,
+    ticket BIGINT NOT NULL DEFAULT 0,
+    created_at BIGINT NOT NULL,
+    collected_at BIGINT NOT NULL DEFAULT 0
+);
+CREATE INDEX inbox_account ON inbox(account_id, collected_at);
+)sql"},
+    };
+    return steps;
+}
+
+}  // namespace quill::server

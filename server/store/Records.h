@@ -1,0 +1,103 @@
+#pragma once
+// Rows as the storage layer hands them to the rules. Times are Unix seconds;
+// 0 means "never" (an unreported round, an account not deleted).
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace quill::server {
+
+enum class Provider : int { Guest = 0, Facebook = 1, Apple = 2 };
+
+// Everything an account owns that changes only together with a ledger row.
+struct Wallet {
+    int64_t coin = 0;
+    int64_t ticket = 0;
+    int64_t key = 0;
+    std::array<int64_t, 6> items{};  // index = PowerItem
+
+    bool IsZero() const;
+};
+
+struct AccountRow {
+    int64_t id = 0;
+    Provider provider = Provider::Guest;
+    std::string deviceId;    // guests: the device the account belongs to
+    std::string facebookId;  // social accounts
+    std::string name;
+    int avatar = 0;
+    int level = 1;
+    int64_t exp = 0;
+    Wallet wallet;
+    int64_t bingoCount = 0;
+    int tutorial = 0;
+    int64_t createdAt = 0;
+    int64_t levelBonusAt = 0;     // moment the daily level bonus is next due
+    int64_t wheelBonusAt = 0;
+    int64_t calendarBonusAt = 0;
+    int calendarDay = 0;          // calendar days collected so far
+    int64_t adsDay = 0;           // UTC day of the rewarded-video count
+    int adsCount = 0;
+    int64_t deletedAt = 0;
+};
+
+// Why a balance changed. Stored as text so new reasons need no migration.
+enum class LedgerReason {
+    NewAccount,
+    DailyLevelBonus,
+    WheelBonus,
+    CalendarBonus,
+    RewardedVideo,
+    StartGame,
+    FinishGame,
+    CoinPurchase,
+    // Reserved for the features that follow: cash purchases, gifts, invites,
+    // tournament entries and rewards, operator corrections.
+    CashPurchase,
+    Gift,
+    InviteReward,
+    TournamentEntry,
+    TournamentReward,
+    OperatorAdjustment,
+};
+const char* LedgerReasonName(LedgerReason reason);
+
+struct LedgerRow {
+    int64_t accountId = 0;
+    LedgerReason reason = LedgerReason::NewAccount;
+    std::string idempotencyKey;  // unique over the whole ledger
+    Wallet delta;                // signed change
+    int64_t expDelta = 0;
+    int64_t createdAt = 0;
+};
+
+struct SessionRow {
+    std::string tokenHash;  // SHA-256 hex of the token; the token itself is never stored
+    int64_t accountId = 0;
+    int64_t createdAt = 0;
+    int64_t expiresAt = 0;
+};
+
+struct RoundRow {
+    int64_t id = 0;
+    int64_t accountId = 0;
+    int themeId = 0;
+    int cardCount = 0;
+    int autoDaubCount = 0;
+    int64_t startedAt = 0;
+    int64_t reportedAt = 0;      // 0 while the round waits for its report
+    std::string reportDigest;    // digest of the accepted report, to recognise repeats
+};
+
+// Room id -> 16 pieces, 1 = owned.
+using CollectionMap = std::map<int, std::array<int, 16>>;
+
+struct FriendRow {
+    std::string facebookId;
+    std::string name;
+    int level = 1;
+};
+
+}  // namespace quill::server

@@ -1,0 +1,99 @@
+#include "server/store/Migrations.h"
+
+namespace quill::server {
+
+const std::vector<Migration>& SqliteMigrations() {
+    static const std::vector<Migration> steps = {
+        {1, "accounts, sessions, ledger, rounds, collections, inbox", R"sql(
+CREATE TABLE accounts (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    provider INTEGER NOT NULL,
+    device_id TEXT NOT NULL DEFAULT '',
+    facebook_id TEXT NOT NULL DEFAULT '',
+    name TEXT NOT NULL DEFAULT '',
+    avatar INTEGER NOT NULL DEFAULT 0,
+    level INTEGER NOT NULL DEFAULT 1,
+    exp INTEGER NOT NULL DEFAULT 0 CHECK (exp >= 0),
+    coin INTEGER NOT NULL DEFAULT 0 CHECK (coin >= 0),
+    ticket INTEGER NOT NULL DEFAULT 0 CHECK (ticket >= 0),
+    keys INTEGER NOT NULL DEFAULT 0 CHECK (keys >= 0),
+    item_coin INTEGER NOT NULL DEFAULT 0 CHECK (item_coin >= 0),
+    item_chest INTEGER NOT NULL DEFAULT 0 CHECK (item_chest >= 0),
+    item_single_daub INTEGER NOT NULL DEFAULT 0 CHECK (item_single_daub >= 0),
+    item_double_daub INTEGER NOT NULL DEFAULT 0 CHECK (item_double_daub >= 0),
+    item_bomb INTEGER NOT NULL DEFAULT 0 CHECK (item_bomb >= 0),
+    item_instant_bingo INTEGER NOT NULL DEFAULT 0 CHECK (item_instant_bingo >= 0),
+    bingo_count INTEGER NOT NULL DEFAULT 0,
+    tutorial INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    level_bonus_at INTEGER NOT NULL DEFAULT 0,
+    wheel_bonus_at INTEGER NOT NULL DEFAULT 0,
+    calendar_bonus_at INTEGER NOT NULL DEFAULT 0,
+    calendar_day INTEGER NOT NULL DEFAULT 0,
+    ads_day INTEGER NOT NULL DEFAULT 0,
+    ads_count INTEGER NOT NULL DEFAULT 0,
+    deleted_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX accounts_guest_device ON accounts(device_id)
+    WHERE provider = 0 AND device_id <> '' AND deleted_at = 0;
+CREATE UNIQUE INDEX accounts_facebook ON accounts(facebook_id)
+    WHERE facebook_id <> '' AND deleted_at = 0;
+
+CREATE TABLE sessions (
+    token_hash TEXT PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+CREATE INDEX sessions_account ON sessions(account_id);
+
+CREATE TABLE ledger (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    reason TEXT NOT NULL,
+    idempotency_key TEXT NOT NULL UNIQUE,
+    d_coin INTEGER NOT NULL, d_ticket INTEGER NOT NULL, d_keys INTEGER NOT NULL,
+    d_item_coin INTEGER NOT NULL, d_item_chest INTEGER NOT NULL,
+    d_item_single_daub INTEGER NOT NULL, d_item_double_daub INTEGER NOT NULL,
+    d_item_bomb INTEGER NOT NULL, d_item_instant_bingo INTEGER NOT NULL,
+    d_exp INTEGER NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX ledger_account ON ledger(account_id, id);
+
+CREATE TABLE rounds (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    theme_id INTEGER NOT NULL,
+    card_count INTEGER NOT NULL,
+    auto_daub_count INTEGER NOT NULL,
+    started_at INTEGER NOT NULL,
+    reported_at INTEGER NOT NULL DEFAULT 0,
+    report_digest TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX rounds_account ON rounds(account_id, id);
+
+CREATE TABLE collections (
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    theme_id INTEGER NOT NULL,
+    pieces TEXT NOT NULL,
+    PRIMARY KEY (account_id, theme_id)
+);
+
+CREATE TABLE inbox (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    type INTEGER NOT NULL,
+    from_facebook_id TEXT NOT NULL DEFAULT '',
+    coin INTEGER NOT NULL DEFAULT 0,
+    ticket INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    collected_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX inbox_account ON inbox(account_id, collected_at);
+)sql"},
+    };
+    return steps;
+}
+
+}  // namespace quill::server

@@ -1,0 +1,74 @@
+#pragma once
+// The one storage interface. The rules run a body inside Storage::Run; the
+// body sees a StoreTx and everything it writes commits together, or nothing
+// does. Both back ends (SQLite, PostgreSQL) pass the same test suite.
+//
+// Locking: LoadAccount locks the account's row until the transaction ends
+// (SQLite: a single writer holds the whole database; PostgreSQL: FOR UPDATE),
+// so two requests of one account never interleave their balance changes, even
+// across server processes.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/core/Status.h"
+#include "server/store/Records.h"
+
+namespace quill::server {
+
+class StoreTx {
+public:
+    virtual ~StoreTx() = default;
+
+    // Live accounts only (not deleted).
+    virtual Result<std::optional<AccountRow>> FindGuest(const std::string& deviceId) = 0;
+    virtual Result<std::optional<AccountRow>> FindSocial(const std::string& facebookId) = 0;
+    virtual Result<std::optional<AccountRow>> LoadAccount(int64_t id) = 0;
+    // Inserts a new account (its id is assigned); nullopt when another request
+    // created the same guest or social account first.
+    virtual Result<std::optional<int64_t>> CreateAccount(const AccountRow& row) = 0;
+    virtual Status SaveAccount(const AccountRow& row) = 0;
+
+    // false when the idempotency key is already in the ledger: nothing written.
+    virtual Result<bool> InsertLedger(const LedgerRow& row) = 0;
+    virtual Result<bool> LedgerHas(const std::string& idempotencyKey) = 0;
+
+    virtual Status InsertSession(const SessionRow& row) = 0;
+    virtual Result<std::optional<SessionRow>> FindSession(const std::string& tokenHash) = 0;
+    virtual Status DeleteSessions(int64_t accountId) = 0;
+    virtual Status DeleteExpiredSessions(int64_t accountId, int64_t now) = 0;
+
+    virtual Result<int64_t> InsertRound(const RoundRow& row) = 0;
+    virtual Result<std::optional<RoundRow>> LastRound(int64_t accountId) = 0;
+    virtual Status MarkRoundReported(int64_t roundId, int64_t at, const std::string& digest) = 0;
+
+    virtual Result<CollectionMap> LoadCollections(int64_t accountId) = 0;
+    virtual Status SetCollectionPiece(int64_t accountId, int themeId, int index) = 0;
+
+    virtual Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) = 0;
+    virtual Result<int64_t> CountInbox(int64_t accountId) = 0;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Runs body in one transaction: commits when it returns Ok, rolls back
+    // otherwise (and on any storage fault, reported as Code::Internal).
+    virtual Status Run(const std::function<Status(StoreTx&)>& body) = 0;
+
+    virtual Status Ping() = 0;
+    virtual const char* Kind() const = 0;
+    // Schema version after migrations.
+    virtual int SchemaVersion() = 0;
+};
+
+// "sqlite:PATH" or "postgresql://…" (schema optional, for tests and shared clusters).
+Result<std::unique_ptr<Storage>> OpenStorage(const std::string& url, const std::string& schema,
+                                             int poolSize);
+
+}  // namespace quill::server

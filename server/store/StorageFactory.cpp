@@ -1,0 +1,19 @@
+#include "server/store/PostgresStorage.h"
+#include "server/store/SqliteStorage.h"
+#include "server/store/Storage.h"
+
+namespace quill::server {
+
+Result<std::unique_ptr<Storage>> OpenStorage(const std::string& url, const std::string& schema,
+                                             int poolSize) {
+    if (url.rfind("sqlite:", 0) == 0) {
+        std::string path = url.substr(7);
+        if (path.empty()) return Status(Code::BadRequest, "sqlite: needs a file path");
+        return SqliteStorage::Open(path);
+    }
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
+        return PostgresStorage::Open(url, schema, poolSize);
+    return Status(Code::BadRequest, "database must be sqlite:PATH or postgresql://…");
+}
+
+}  // namespace quill::server
