@@ -309,6 +309,9 @@ class Score:
             dur = 1.0
             for tok in expand_repeat(rest[1:]):
                 if tok == "|":
+                    # a bar line must fall on a bar: catches miscounted notes
+                    if abs(pos / self.beats - round(pos / self.beats)) > 1e-6:
+                        fail("%s: notes %s: bar line at beat %g" % (self.name, stream, pos))
                     continue
                 vel = 0.85
                 if tok.startswith(">"):
@@ -340,9 +343,13 @@ class Score:
 
     # -- timing
 
-    def length_beats(self):
+    def length_beats(self, strict=False):
         if self.bars:
             return self.bars * self.beats
+        harmony = sum(c[1] for c in self.chords)
+        for stream, pos in self.stream_pos.items():
+            if strict and harmony and abs(pos - harmony) > 1e-6:
+                fail("%s: notes %s last %g beats, the chords %g" % (self.name, stream, pos, harmony))
         ends = [c[0] + c[1] for c in self.chords]
         ends += [n[0] + n[1] for s in self.streams.values() for n in s]
         ends += [self.stream_pos[s] for s in self.stream_pos]
@@ -470,7 +477,7 @@ class Score:
 
     def render(self, out_wav, tmp, loop):
         rng = random.Random(self.seed)
-        beats = self.length_beats()
+        beats = self.length_beats(strict=loop)
         total = self.sample_at(beats) if beats else 0
         if loop and total <= 0:
             fail(self.name + ": a loop needs chords or notes")
