@@ -1,7 +1,8 @@
 #pragma once
 // The engine's HTTP client contract. The game has no worker threads: requests
 // progress only when Pump() runs (once per frame, on the main thread), and
-// every callback fires from inside Pump().
+// every callback fires from inside Pump(), never from the call that started
+// the request.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,8 +19,13 @@ struct HttpResponse {
     bool completed = false;
     long status = 0;         // HTTP status code, 0 when no answer arrived
     bool timedOut = false;   // the request's time-out (real time) ran out
-    std::string error;       // transport error text when !completed
-    std::string body;        // answer bytes
+    // Transport error text when !completed; "HTTP <status>" for an answer
+    // with an error status (400 and up); empty otherwise.
+    std::string error;
+    std::string body;        // answer bytes (also those of an error answer)
+
+    // An answer arrived and its status is not an HTTP error.
+    bool Ok() const { return completed && status > 0 && status < 400; }
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
@@ -29,21 +35,28 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
 
-    // application/x-www-form-urlencoded POST. timeoutSeconds counts real time.
+    // application/x-www-form-urlencoded POST; each name and value is
+    // percent-encoded, so '+', '/', '=' and '&' arrive as sent.
+    // timeoutSeconds counts real time for the whole transfer (0 or less: no
+    // limit). Headers are sent as given; one whose name or value holds CR or LF
+    // fails the request without sending it. done may be empty.
     virtual HttpRequestId PostForm(const std::string& url, const HttpFormFields& fields,
                                    const HttpHeaders& headers, double timeoutSeconds,
                                    HttpCallback done) = 0;
-    // GET of raw bytes (pictures).
+    // GET of raw bytes (pictures); follows redirects.
     virtual HttpRequestId Get(const std::string& url, const HttpHeaders& headers,
                               double timeoutSeconds, HttpCallback done) = 0;
-    // Drops a request; its callback never fires.
+    // Drops a request; its callback never fires. Unknown or finished ids are
+    // ignored, so it is safe from inside any callback.
     virtual void Cancel(HttpRequestId id) = 0;
-    // Moves transfers along and fires callbacks of finished ones.
+    // Moves transfers along and fires callbacks of finished ones, in the order
+    // they finished. Callbacks may start or cancel requests.
     virtual void Pump() = 0;
-    // Number of requests still in flight.
+    // Number of requests whose callback has not fired (or been cancelled) yet.
     virtual std::size_t Pending() const = 0;
-    // False after a transport failure (refused, unresolved, timed out) until a
-    // later request gets an answer again.
+    // Whether the device has a network to reach the internet with. This is
+    // the device's state, not the fate of the last request: callers that skip
+    // requests while offline would otherwise never learn they are back online.
     virtual bool InternetReachable() const = 0;
 };
 
