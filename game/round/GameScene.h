@@ -1,0 +1,155 @@
+#pragma once
+// The round: lays out the player's cards, creates the opponents, counts down,
+// calls the 75 numbers one every five seconds, hands each call to the
+// opponents and the cards, takes winner places, pays the player's bingos into
+// the round counters and ends the round into the end-of-round popups. It
+// also runs the power meter (GameScenePower.cpp), pages the cards and shows
+// the called-number board or the winners list.
+//
+// One lives in "Scene_Game"; cards, cells and opponents reach it through
+// `Static::gameScene` while it exists.
+#include <optional>
+#include <vector>
+
+#include "engine/math/Vec2.h"
+#include "engine/node/Component.h"
+#include "engine/routine/Routine.h"
+#include "game/round/BallStack.h"
+#include "game/round/PowerMeter.h"
+#include "game/round/RoundTally.h"
+
+namespace quill {
+
+class AllNumbers;
+class Card;
+class Player;
+class RoundHost;
+
+class GameScene : public engine::Component {
+public:
+    static constexpr const char* GAME_CARD = "GAME_CARD";
+    static constexpr const char* GAME_BALL = "GAME_BALL";
+    static constexpr const char* GAME_WINNER = "GAME_WINNER";
+    static constexpr const char* POPUP_COUNT_DOWN = "POPUP_COUNT_DOWN";
+    static constexpr const char* POPUP_ROUND_OVER = "POPUP_ROUND_OVER";
+    static constexpr const char* POPUP_SUMMARY = "POPUP_SUMMARY";
+    static constexpr const char* POPUP_REWARD = "POPUP_REWARD";
+    static constexpr const char* POPUP_LEAVE_GAME = "POPUP_LEAVE_GAME";
+    static constexpr const char* POPUP_SETTING = "POPUP_SETTING";
+
+    // Layout (any may be missing: a headless round runs without looks).
+    engine::Node* uiPopup = nullptr;
+    engine::Node* background = nullptr;
+    engine::Node* tournamentDiamonds = nullptr;
+    engine::Node* cardGroup = nullptr;
+    engine::Node* btnPageUp = nullptr;
+    engine::Node* btnPageDown = nullptr;
+    engine::Node* grayPageUp = nullptr;
+    engine::Node* grayPageDown = nullptr;
+    engine::Node* scrollCollider = nullptr;
+    engine::Node* ballBox = nullptr;
+    engine::Node* playerContainer = nullptr;
+    engine::Node* txtRemain = nullptr;
+    engine::Node* winnerContainer = nullptr;
+    engine::Node* winnerScroll = nullptr;
+    engine::Node* cgWinner = nullptr;
+    AllNumbers* allNumbers = nullptr;
+    // Power meter.
+    engine::Node* powerFill = nullptr;
+    engine::Node* powerLightMint = nullptr;
+    engine::Node* powerLightYellow = nullptr;
+    engine::Node* itemImage = nullptr;
+    engine::Node* itemNoneAdditive = nullptr;
+    engine::Node* powerBrighter = nullptr;
+    engine::Node* txtPowerCount = nullptr;
+    engine::Node* powerParticle = nullptr;
+    engine::Node* miniShop = nullptr;
+    engine::Node* txtMiniShopCoin = nullptr;
+    engine::Node* imgCoolTime = nullptr;
+    engine::Node* imgCoolTimeBar = nullptr;
+    engine::Node* rtCoolTimeEndPoint = nullptr;
+
+    bool isAllNumbersVisible = false;
+    int cardPerPage = 1;
+    int cardPageMax = 0;
+    // The screen's width / height; the layout's own shape unless told.
+    float aspect = 1136.0f / 640.0f;
+    // The shell's services; RoundHost::Current() when not set.
+    RoundHost* host = nullptr;
+
+    // Scene load: registers the round and clears its counters.
+    void Awake() override;
+    // First frame: cards, opponents, winner places, then the countdown.
+    void Start() override;
+    void OnDestroy() override;
+
+    // A bingo of the player (from a card) or of an opponent.
+    void Bingo(bool isMe);
+    // A good daub on one of the player's cards.
+    void ChargePower();
+
+    void PageUp();
+    void PageDown();
+    void SetPage(int page);
+    // The 6-card setting changed; the argument is not used.
+    void Set2RowMode(bool isOn);
+    void OnClickAllNumbers();
+    void OnClickLobby();
+    void ShowSettingPopup();
+    // Gesture start and end in screen units.
+    void OnDragEnd(engine::Vec2 start, engine::Vec2 end);
+    void OnTouchStart();
+
+    // Power meter.
+    void OnClickPower();
+    void ShowMiniShop();
+    void HideMiniShop();
+    void ShowItemShop();
+    void ShowKeyShop();
+    // A mini shop element bought an item; GameData.user is already the new one.
+    void OnMiniShopPurchased();
+
+    engine::Routine CountDown();
+    engine::Routine CallNumber();
+    engine::Routine FinishGame();
+    engine::Routine WinnerScrollLast();
+    engine::Routine DelayHideMiniShop();
+
+    // State, for the round's other parts and its tests.
+    const std::vector<Card*>& Cards() const { return _cards; }
+    const std::vector<Player*>& Players() const { return _players; }
+    int RemainCount() const { return _tally ? _tally->RemainCount() : 0; }
+    bool IsGameFinish() const { return _tally && _tally->IsGameFinish(); }
+    int CardPage() const { return _cardPage; }
+    std::size_t BallsShown() const { return _balls.size(); }
+    std::size_t BallsLeft() const { return _ballStack ? _ballStack->Size() : 0; }
+    const PowerMeter& Meter() const { return _meter; }
+    bool IsMiniShopShown() const;
+
+private:
+    RoundHost& Host() const;
+    engine::Node& PopupParent();
+    void ArrangeCards();
+    void UpdatePageButtons();
+    int AddWinner(bool isMe, int rank);
+    void PerfectBingo();
+    void ShowBall(int number);
+    void SetWinnersVisible();
+    // Power meter.
+    void SetupPower();
+    void SetPowerItem();
+    void ShowPowerItem();
+    void StartPowerCoolTime();
+    void WritePowerCount();
+
+    std::optional<BallStack> _ballStack;
+    std::optional<RoundTally> _tally;
+    std::vector<engine::Node*> _balls;  // newest first
+    std::vector<Card*> _cards;
+    std::vector<Player*> _players;
+    int _cardPage = 0;
+    PowerMeter _meter;
+    engine::RoutineHandle _miniShopHide;
+};
+
+}  // namespace quill

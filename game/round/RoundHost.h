@@ -1,0 +1,53 @@
+#pragma once
+// What the round needs from the app around it: popups, sound, the top bar
+// and the platform's games service. The shell provides the real one; a round
+// without it (tools, tests) gets `RoundHost`'s own quiet behaviour, which
+// builds popups from the world's templates and plays nothing.
+#include <functional>
+#include <string>
+
+#include "game/data/Enums.h"
+
+namespace engine {
+class Node;
+}
+
+namespace quill {
+
+class RoundHost {
+public:
+    virtual ~RoundHost() = default;
+
+    // Makes a popup from its template under parent and returns its node;
+    // nullptr when the template is unknown.
+    virtual engine::Node* OpenPopup(const std::string& templateName, engine::Node& parent);
+    // Presses the back action of the topmost popup once per open popup.
+    virtual void DismissPopups() {}
+    // True while any popup is open (the back key goes to it then).
+    virtual bool HasPopup() const { return false; }
+    virtual void PressPopupBack() {}
+
+    virtual void PlayVoice(const std::string& /*name*/, float /*delay*/ = 0) {}
+    // Voice that waits for the one playing to finish.
+    virtual void PlayVoiceC(const std::string& /*name*/, float /*delay*/ = 0) {}
+    virtual void PlayEffect(const std::string& /*name*/, float /*delay*/ = 0) {}
+    // The caller's voice of the running round (kept across rounds).
+    virtual VoiceType CurrentVoice() const { return _voice; }
+    virtual void SetCurrentVoice(VoiceType voice) { _voice = voice; }
+
+    virtual void ShowTopBar(bool /*shown*/) {}
+    // The shop popup at its power-item (3) or key (4) tab; onClose runs when it closes.
+    virtual void OpenShop(int /*tab*/, engine::Node& /*parent*/, std::function<void()> /*onClose*/) {}
+    // The "played" achievement of a normal room, when signed in to the games service.
+    virtual void ReportRoomPlayed(int /*themeId*/) {}
+
+    // The host every round uses unless one was set.
+    static RoundHost& Default();
+    static RoundHost& Current();
+    static void SetCurrent(RoundHost* host);
+
+private:
+    VoiceType _voice = VoiceType::Mute;
+};
+
+}  // namespace quill

@@ -1,0 +1,35 @@
+#pragma once
+// One row of the winners list: the place, what it pays, and an avatar.
+#include <string>
+
+#include "engine/node/Component.h"
+
+namespace quill {
+
+struct ThemeModel;
+
+class Winner : public engine::Component {
+public:
+    // Avatar pictures "avatar_0" .. in the sprite pool.
+    static constexpr int AVATAR_COUNT = 13;
+
+    engine::Node* txtRank = nullptr;
+    engine::Node* txtTicket = nullptr;
+    engine::Node* txtCoin = nullptr;
+    engine::Node* picture = nullptr;
+
+    void SetRank(int rank, bool isMe);
+    void SetAvatar(int /*index*/) {}
+
+    // What the row shows, kept for whoever reads the list.
+    const std::string& RankText() const { return _rankText; }
+    const std::string& TicketText() const { return _ticketText; }
+    const std::string& CoinText() const { return _coinText; }
+    int AvatarIndex() const { return _avatar; }
+
+private:
+    std::string _rankText, _ticketText, _coinText;
+    int _avatar = -1;
+};
+
+}  // namespace quill
