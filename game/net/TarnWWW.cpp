@@ -10,6 +10,7 @@
 #include "game/data/GameData.h"
 #include "game/net/PictureCache.h"
 #include "game/net/api/ApiPaths.h"
+#include "game/util/LogSink.h"
 
 namespace quill {
 namespace {
@@ -65,7 +66,12 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 TarnWWW& TarnWWW::Instance() {
-    static TarnWWW instance;
+    static TarnWWW instance = [] {
+        // The shared library's diagnostics (cipher failures, login refusals)
+        // join the engine's log once the game runs its channel.
+        LogSink::SetErrorSink([](std::string_view line) { engine::LogError(line); });
+        return TarnWWW();
+    }();
     return instance;
 }
 

@@ -26,6 +26,13 @@ int Random::Range(int min, int max) {
     return std::uniform_int_distribution<int>(min, max)(Engine());
 }
 
+float Random::Range(float min, float max) {
+    if (!(max > min)) return min;
+    std::lock_guard lock(gLock);
+    float v = std::uniform_real_distribution<float>(min, max)(Engine());
+    return v < max ? v : min;  // the distribution may round up to max
+}
+
 std::uint64_t Random::Next() {
     std::lock_guard lock(gLock);
     return Engine()();

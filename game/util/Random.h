@@ -12,6 +12,8 @@ public:
     static void Seed(std::uint64_t seed);
     // Uniform integer from min to max, both included (max < min gives min).
     static int Range(int min, int max);
+    // Uniform in [min, max).
+    static float Range(float min, float max);
     // Uniform 64-bit value.
     static std::uint64_t Next();
 
