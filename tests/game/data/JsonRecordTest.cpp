@@ -181,6 +181,72 @@ TEST(JsonRoundTrip, EveryRecordReadsBackWhatItWrites) {
     EXPECT_EQ(DumpJson(ToJson(collection)).substr(0, 10), "{\"10010\":[");
 }
 
+// Gives every field of a record a distinct, non-initial value, nested records
+// and lists included, so a round trip exercises every field's form.
+struct Filler {
+    int next = 1;
+    template <typename T>
+    void operator()(const char*, T& field) {
+        Fill(field);
+    }
+    template <typename T>
+    void Fill(T& field) {
+        int n = next++;
+        if constexpr (std::is_same_v<T, bool>) {
+            field = true;
+        } else if constexpr (std::is_enum_v<T>) {
+            field = static_cast<T>(1);
+        } else if constexpr (std::is_integral_v<T>) {
+            field = n * 1000 + 7;
+        } else if constexpr (std::is_floating_point_v<T>) {
+            field = static_cast<T>(n) + 0.3f;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            field = "v" + std::to_string(n) + " é\"";
+        } else if constexpr (std::is_same_v<T, DateTime>) {
+            field = *ParseDateTime("2026-12-23T10:00:00Z") + std::chrono::milliseconds(n * 1001);
+        } else if constexpr (std::is_same_v<T, TimeSpan>) {
+            field = std::chrono::hours(n * 30) + std::chrono::milliseconds(n);
+        } else if constexpr (json_detail::IsVector<T>::value) {
+            field.resize(2);
+            for (auto& item : field) Fill(item);
+        } else {
+            T::Fields(field, *this);
+        }
+    }
+};
+
+template <typename T>
+T Filled() {
+    T record;
+    Filler filler;
+    T::Fields(record, filler);
+    return record;
+}
+
+TEST(JsonRoundTrip, EveryFieldOfEveryRecordSurvives) {
+    ExpectRoundTrip(Filled<UserModel>());
+    ExpectRoundTrip(Filled<ThemeModel>());
+    ExpectRoundTrip(Filled<ConfigModel>());
+    ExpectRoundTrip(Filled<BonusTimeModel>());
+    ExpectRoundTrip(Filled<DailyWheelDataModel>());
+    ExpectRoundTrip(Filled<DailyCalendarModel>());
+    ExpectRoundTrip(Filled<ChestItemModel>());
+    ExpectRoundTrip(Filled<FriendModel>());
+    ExpectRoundTrip(Filled<InboxModel>());
+    ExpectRoundTrip(Filled<PromotionModel>());
+    ExpectRoundTrip(Filled<PromotionOfferModel>());
+    ExpectRoundTrip(Filled<ShopProductModel>());
+    ExpectRoundTrip(Filled<ShopResultModel>());
+    ExpectRoundTrip(Filled<TournamentModel>());
+    ExpectRoundTrip(Filled<TournamentRecordModel>());
+    ExpectRoundTrip(Filled<TournamentRewardModel>());
+    ExpectRoundTrip(Filled<TournamentSummaryModel>());
+    ExpectRoundTrip(Filled<TournamentUserModel>());
+    ExpectRoundTrip(Filled<TournamentLeaderboardModel>());
+    // And the values really are not the initial ones.
+    EXPECT_NE(DumpJson(ToJson(Filled<UserModel>())), DumpJson(ToJson(UserModel{})));
+}
+
 TEST(JsonWriting, InvalidUtf8IsReplacedNotThrown) {
     UserModel user;
     user.name = "bad\xff";

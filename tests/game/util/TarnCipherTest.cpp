@@ -1,6 +1,7 @@
 // The ciphers, keyed from the packaged settings asset.
 #include <gtest/gtest.h>
 
+#include "game/util/LogSink.h"
 #include "game/util/TarnCipher.h"
 #include "game/util/TarnSettings.h"
 
@@ -10,7 +11,14 @@ namespace {
 // Restores the packaged keys after a test changes them.
 class TarnCipherTest : public ::testing::Test {
 protected:
-    void TearDown() override { TarnSettings::Reload(); }
+    void SetUp() override {
+        LogSink::SetErrorSink([this](std::string_view line) { logged.emplace_back(line); });
+    }
+    void TearDown() override {
+        LogSink::SetErrorSink(nullptr);
+        TarnSettings::Reload();
+    }
+    std::vector<std::string> logged;
 };
 
 TEST_F(TarnCipherTest, KeysComeFromThePackagedSettings) {
@@ -52,10 +60,13 @@ TEST_F(TarnCipherTest, AesFailuresCarryTheirMessages) {
         EXPECT_FALSE(r) << bad;
         EXPECT_EQ(r.Error(), "text is not a valid string!(Decrypt)");
     }
+    EXPECT_EQ(logged.size(), 3u);  // each failure's own text goes to the log
     TarnSettings::SetRijndaelKey("short");
     auto r = TarnCipher::EncryptAES("hello");
     EXPECT_FALSE(r);
     EXPECT_EQ(r.Error(), "text is not a valid string!(Encrypt)");
+    EXPECT_EQ(logged.size(), 4u);
+    for (const auto& line : logged) EXPECT_EQ(line.find("short"), std::string::npos);  // no key
 }
 
 TEST_F(TarnCipherTest, XorRoundTripsAndNeedsAKey) {
