@@ -10,6 +10,20 @@ clips in parallel and remake only what changed.
   soundgen.py sfx effects.recipe NAME OUT one effect
   soundgen.py voice voice.recipe NAME OUT one voice line
   soundgen.py music TUNE OUT              one looping music track
+
+A tune (music/<clip>.tune) is read line by line:
+  tempo BPM, beats PER-BAR, swing 0..0.33 (late off-beat eighths), tail SECONDS
+  chords Am F C,G ...     one chord a bar; "C,G" splits a bar; a last "x2" repeats
+  notes NAME E5:1 D5:.5 C5 r:1 - ...
+                          pitch:beats (the length carries on), r rest, - tie,
+                          >accent, 'soft; "|" bar lines are checked
+  part NAME notes=NAME | pattern=CHARS step=BEATS  sound=TIMBRE gain= octave=
+                          transpose= fx=<sox effects to the end of the line>
+        pattern chars per step: 0-9 chord tone (up through the octaves),
+        x the whole chord, o root an octave up, a a semitone under the next
+        root, - hold, . rest
+  drum KIND x.o.X... step=BEATS gain= fx=...   X loud, x normal, o soft
+  master <sox effects>    on the whole mix, before the loop is closed
 """
 
 import math
@@ -29,6 +43,9 @@ SFX_RATE = 32000
 VOICE_RATE = 22050    # espeak-ng speaks at 22.05 kHz anyway
 OGG_QUALITY = {"music": "0", "sfx": "4", "voice": "1"}
 COLUMNS = "BINGO"
+MUSIC_LOUDNESS = -12  # average level in dB the loops share
+VOICE_LOUDNESS = -15  # and the caller's lines
+CLAPPERS = 10         # hands behind the crowd's cheer
 ATTACK = 64           # samples of fade-in on every strike, against clicks
 
 
@@ -558,9 +575,25 @@ def read_score(name, lines):
     return s
 
 
-def encode(wav, out, kind, rate, level):
+def rms_db(wav):
+    r = subprocess.run(["sox", wav, "-n", "stats"], capture_output=True, text=True)
+    m = re.search(r"RMS lev dB\s+(-?[\d.]+|-inf)", r.stderr)
+    if not m or m.group(1) == "-inf":
+        fail(wav + ": came out silent")
+    return float(m.group(1))
+
+
+def encode(wav, out, kind, rate, level, loudness=None):
+    """Peak-normalise to level dB; with loudness, bring the average level to
+    that many dB instead and let a limiter catch the peaks, so tracks and
+    lines sit at one volume whatever their transients."""
     tmp_out = out + ".part.ogg"
-    sox(wav, "-r", rate, "-C", OGG_QUALITY[kind], tmp_out, "norm", "%.1f" % level)
+    if loudness is None:
+        fx = ["norm", "%.1f" % level]
+    else:
+        lift = loudness - rms_db(wav)
+        fx = ["gain", "-l", "%.2f" % (lift + 1), "gain", "-1"]
+    sox(wav, "-r", rate, "-C", OGG_QUALITY[kind], tmp_out, *fx)
     os.replace(tmp_out, out)
 
 
@@ -647,21 +680,35 @@ def make_voice(recipe, clip, out, tmp):
             voice, vopts = speakers.get(w, (w, {}))
             merged = dict(vopts)
             merged["pitch"] = str(rng.randint(35, 85))
-            merged["speed"] = str(rng.randint(120, 175))
+            merged["speed"] = str(rng.randint(95, 140))
             p = os.path.join(tmp, "v%d.wav" % i)
             espeak(voice, merged, phrases[i % len(phrases)], p)
             q = os.path.join(tmp, "d%d.wav" % i)
             sox(p, q, "silence", "1", "0.01", "-45d", "pad", "%.3f" % (rng.random() * 0.6), "0")
             inputs.append(q)
-        # and the rest of the room claps
-        clap = os.path.join(tmp, "applause.wav")
-        sox("-r", VOICE_RATE, "-c", "1", "-n", clap, "synth", "2.4", "pinknoise",
-            "highpass", "900", "lowpass", "6000", "tremolo", "13", "70", "tremolo", "7.1", "40",
-            "fade", "h", "0.3", "2.4", "1.4", "vol", "4")
-        inputs.append(clap)
+        # and the rest of the room claps: each clapper a run of short noise
+        # bursts at uneven gaps, so the applause never settles into a beat
+        for k in range(CLAPPERS):
+            pieces, t = [], rng.random() * 0.1
+            while t < 2.2:
+                n = int(rng.uniform(0.008, 0.02) * VOICE_RATE)
+                gap = int(rng.uniform(0.05, 0.13) * VOICE_RATE)
+                centre = rng.randint(900, 2600)
+                pieces.append(["synth", "%ds" % n, "noise", "sinc", "%d-%d" % (centre // 2, centre * 2),
+                               "fade", "l", "0", "%ds" % n, "%ds" % (n - 1),
+                               "vol", "%.2f" % rng.uniform(0.4, 1.0), "pad", "0", "%ds" % gap])
+                t += (n + gap) / VOICE_RATE
+            args = ["-r", VOICE_RATE, "-c", "1", "-n", os.path.join(tmp, "clap%d.wav" % k)]
+            for i, piece in enumerate(pieces):
+                args += ([":"] if i else []) + piece
+            sox(*args)
+        claps = os.path.join(tmp, "claps.wav")
+        sox("-m", *[os.path.join(tmp, "clap%d.wav" % k) for k in range(CLAPPERS)], claps,
+            "fade", "h", "0.15", "2.3", "1.2")
         args = ["-m"]
         for p in inputs:
             args += ["-v", "%.3f" % (1.6 / len(inputs)), p]
+        args += ["-v", "2.5", claps]
         sox(*args, raw)
     cooked = os.path.join(tmp, "cooked.wav")
     fx = opts.get("fx", [])
@@ -669,7 +716,7 @@ def make_voice(recipe, clip, out, tmp):
         "silence", "1", "0.01", "-45d", "reverse", "silence", "1", "0.01", "-45d", "reverse",
         *fx, *post,
         "reverse", "silence", "1", "0.005", "-60d", "reverse", "pad", "0.02", "0.05")
-    encode(cooked, out, "voice", VOICE_RATE, float(opts.get("level", -1)))
+    encode(cooked, out, "voice", VOICE_RATE, -1, float(opts.get("loudness", VOICE_LOUDNESS)))
 
 
 # ---------------------------------------------------------------- listing
@@ -726,7 +773,7 @@ def main(argv):
             s = read_score(name, [l for l in lines if l])
             wav = os.path.join(tmp, "out.wav")
             s.render(wav, tmp, loop=True)
-            encode(wav, out, "music", MUSIC_RATE, s.level)
+            encode(wav, out, "music", MUSIC_RATE, s.level, MUSIC_LOUDNESS)
         else:
             fail("unknown command " + cmd)
     finally:
