@@ -587,13 +587,14 @@ def encode(wav, out, kind, rate, level, loudness=None):
     """Peak-normalise to level dB; with loudness, bring the average level to
     that many dB instead and let a limiter catch the peaks, so tracks and
     lines sit at one volume whatever their transients."""
-    tmp_out = out + ".part.ogg"
+    # a half-written clip must not look like a clip to the game's folder scan
+    tmp_out = out + ".part"
     if loudness is None:
         fx = ["norm", "%.1f" % level]
     else:
         lift = loudness - rms_db(wav)
         fx = ["gain", "-l", "%.2f" % (lift + 1), "gain", "-1"]
-    sox(wav, "-r", rate, "-C", OGG_QUALITY[kind], tmp_out, *fx)
+    sox(wav, "-r", rate, "-C", OGG_QUALITY[kind], "-t", "ogg", tmp_out, *fx)
     os.replace(tmp_out, out)
 
 
