@@ -6,6 +6,8 @@
 #include <ctime>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace engine {
 namespace {
 
@@ -48,11 +50,15 @@ std::string TimeStamp() {
 bool Log::Open(const std::string& path) {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_size > ROTATE_BYTES)
+        std::rename(path.c_str(), (path + ".old").c_str());
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (!file) {
         if (s.toStderr) std::fprintf(stderr, "WARNING could not open log file %s\n", path.c_str());
         return false;
     }
+    std::setvbuf(file, nullptr, _IOLBF, 4096);
     if (s.file) std::fclose(s.file);
     s.file = file;
     s.path = path;
@@ -98,11 +104,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (static_cast<int>(level) < static_cast<int>(s.minimum)) return;
     s.counts[static_cast<int>(level)]++;
     if (s.toStderr) std::fputs(line.c_str(), stderr);
-    if (s.file) {
-        std::fputs(line.c_str(), s.file);
-        // Errors are what we read after a crash, so they must reach the disk.
-        if (level != LogLevel::Info) std::fflush(s.file);
-    }
+    if (s.file) std::fputs(line.c_str(), s.file);
 }
 
 unsigned long Log::Count(LogLevel level) {

@@ -18,9 +18,16 @@ enum class LogLevel { Info, Warning, Error };
 
 class Log {
 public:
+    // The log file's name in the data folder.
+    static constexpr const char* FILE_NAME = "quillmoor.log";
+    // A file grown past this is moved to "<path>.old" (replacing the previous
+    // one) when opened, so the data folder never fills up with old runs.
+    static constexpr long ROTATE_BYTES = 4L * 1024 * 1024;
+
     // Starts appending to the file at path (created if missing). Lines written
     // before Open() went to stderr only. False if the file cannot be opened;
-    // logging then carries on to stderr.
+    // logging then carries on to stderr. Every line reaches the file as it is
+    // written, so a crash loses none.
     static bool Open(const std::string& path);
     // Flushes and closes the log file; later lines go to stderr only.
     static void Close();

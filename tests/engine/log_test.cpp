@@ -31,6 +31,7 @@ TEST(LogFile, LinesCarryLevelAndStreamedArgumentsOneLineEach) {
     engine::LogInfo("Card count : ", 4);
     engine::LogWarning("slow frame ", 21.5, " ms");
     engine::LogError("two\nlines");
+    EXPECT_NE(ReadAll(file).find("Card count : 4"), std::string::npos) << "lines reach the file at once";
     engine::Log::Close();
     engine::LogInfo("after close");
     engine::Log::SetStderr(true);
@@ -56,6 +57,24 @@ TEST(LogFile, OpeningAnImpossiblePathFailsAndLoggingGoesOn) {
     engine::LogInfo("still logging");
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Info), before + 1);
     engine::Log::SetStderr(true);
+}
+
+TEST(LogFile, AnOversizedFileIsRotatedWhenOpened) {
+    std::string pattern = (fs::temp_directory_path() / "quill-log-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path file = fs::path(pattern) / engine::Log::FILE_NAME;
+    std::ofstream(file) << std::string(engine::Log::ROTATE_BYTES + 1, 'x');
+
+    engine::Log::SetStderr(false);
+    ASSERT_TRUE(engine::Log::Open(file.string()));
+    engine::LogInfo("fresh start");
+    engine::Log::Close();
+    engine::Log::SetStderr(true);
+
+    EXPECT_EQ(fs::file_size(fs::path(pattern) / "quillmoor.log.old"),
+              static_cast<std::uintmax_t>(engine::Log::ROTATE_BYTES + 1));
+    EXPECT_LT(fs::file_size(file), 200u);
+    fs::remove_all(pattern);
 }
 
 }  // namespace
