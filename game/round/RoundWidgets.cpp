@@ -1,34 +1,57 @@
 #include "game/round/RoundWidgets.h"
 
+#include <array>
+#include <string_view>
+
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace quill {
 
-// The engine's widgets are not in yet: until they are, the texts and pictures
-// live only in the layout, and these keep the round's logic independent of
-// them.
-void SetLabel(engine::Node* node, const std::string& text) {
-    (void)node;
-    (void)text;
+std::string SpriteResource(const std::string& sprite) {
+    auto starts = [&](std::string_view p) { return sprite.rfind(p, 0) == 0; };
+    if (starts("avatar_")) return "art/avatars/" + sprite;
+    if (starts("background_") || starts("thumbnail_")) return "art/rooms/" + sprite;
+    static constexpr std::array<std::string_view, 8> pooled = {
+        "ball", "cellItem", "gameItem", "item", "button", "key", "appIcon", "spTournamentBackground"};
+    for (std::string_view p : pooled) {
+        if (starts(p)) return "art/sprites/" + sprite;
+    }
+    return "art/round/" + sprite;
 }
 
-std::string GetLabel(const engine::Node*) { return {}; }
+void SetLabel(engine::Node* node, const std::string& text) {
+    if (!node) return;
+    if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
+}
+
+std::string GetLabel(const engine::Node* node) {
+    if (!node) return {};
+    auto* t = node->GetComponent<engine::Text>();
+    return t ? t->GetText() : std::string();
+}
 
 void SetSprite(engine::Node* node, const std::string& sprite, bool nativeSize) {
-    (void)node;
-    (void)sprite;
-    (void)nativeSize;
+    if (!node) return;
+    auto* img = node->GetComponent<engine::Image>();
+    if (!img) return;
+    img->SetPicture(SpriteResource(sprite));
+    if (nativeSize) img->SetNativeSize();
 }
 
 void SetFill(engine::Node* node, float amount) {
-    (void)node;
-    (void)amount;
+    if (!node) return;
+    if (auto* img = node->GetComponent<engine::Image>()) img->SetFillAmount(amount);
 }
 
 void SetInteractable(engine::Node* node, bool interactable) {
-    (void)node;
-    (void)interactable;
+    if (!node) return;
+    if (auto* b = node->GetComponent<engine::Button>()) b->SetInteractable(interactable);
 }
 
 void Show(engine::Node* node, bool shown) {
@@ -36,8 +59,8 @@ void Show(engine::Node* node, bool shown) {
 }
 
 void SetGrey(engine::Node* node, float amount) {
-    (void)node;
-    (void)amount;
+    if (!node) return;
+    if (auto* g = node->GetComponent<engine::Graphic>()) g->grayscale = amount >= 0.5f;
 }
 
 void SetTextColor(engine::Node* node, engine::Color color) {
@@ -45,9 +68,16 @@ void SetTextColor(engine::Node* node, engine::Color color) {
 }
 
 void SetGroupAlpha(engine::Node* node, float alpha) {
-    if (node) node->SetAlpha(alpha);
+    if (!node) return;
+    if (auto* g = node->GetComponent<engine::CanvasGroup>()) {
+        g->alpha = alpha;
+    } else {
+        node->SetAlpha(alpha);
+    }
 }
 
+// The engine's scroll view is still to come; the winners list then follows
+// its newest row.
 void ScrollToBottom(engine::Node* scrollView) { (void)scrollView; }
 
 void SetSize(engine::Node* node, float width, float height) {

@@ -2,7 +2,7 @@
 // The few widget operations the round's components make on their layout
 // nodes: a label's text, an image's picture and fill, a button's state. Each
 // acts on the widget component of the node and does nothing for a node
-// without one (or no node at all), so a bare round runs headless.
+// without one (or no node at all), so a round without looks runs headless.
 #include <string>
 
 #include "engine/math/Color.h"
@@ -12,6 +12,9 @@ class Node;
 }
 
 namespace quill {
+
+// The assets path of a sprite-pool name ("ballB" -> "art/sprites/ballB").
+std::string SpriteResource(const std::string& sprite);
 
 void SetLabel(engine::Node* node, const std::string& text);
 std::string GetLabel(const engine::Node* node);

@@ -1,0 +1,24 @@
+#pragma once
+// The popup that opens a round: ready, three, two, one, go, a second each.
+// It lasts six seconds and closes as the first number is called.
+#include <array>
+
+#include "engine/node/Component.h"
+#include "engine/routine/Routine.h"
+
+namespace quill {
+
+class GameCountdown : public engine::Component {
+public:
+    std::array<engine::Node*, 5> imgReadys{};
+
+    void Start() override;
+    // The back key cannot skip the countdown.
+    void OnBackButtonPressed() {}
+    // Until the popup stack arrives, closing a popup is removing it.
+    void Close();
+
+    engine::Routine CountDown();
+};
+
+}  // namespace quill

@@ -1,0 +1,13 @@
+#include "game/round/SummaryCardPlace.h"
+
+#include "game/round/RoundWidgets.h"
+#include "game/round/SummaryPlaces.h"
+
+namespace quill {
+
+void SummaryCardPlace::SetPlace(int place) {
+    _place = place;
+    SetLabel(txtPlace, SummaryPlaces::PlaceText(place));
+}
+
+}  // namespace quill

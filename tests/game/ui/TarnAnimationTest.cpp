@@ -1,0 +1,101 @@
+#include "game/ui/TarnAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/node/World.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/TestWorld.h"
+
+namespace quill {
+namespace {
+
+class TarnAnimationTest : public ::testing::Test {
+protected:
+    engine::Node* Label(const std::string& start) {
+        engine::Node* n = world.SceneLayer().CreateChild("Label");
+        n->AddComponent<engine::Text>()->SetText(start);
+        return n;
+    }
+    static std::string TextOf(engine::Node* n) { return n->GetComponent<engine::Text>()->GetText(); }
+    // Every distinct text the label shows until nothing runs on it.
+    std::vector<std::string> Watch(engine::Node* n, int maxFrames = 2000) {
+        std::vector<std::string> seen;
+        for (int f = 0; f < maxFrames && anim().RunningOn(n) > 0; ++f) {
+            enginetest::Frame(world);
+            if (seen.empty() || seen.back() != TextOf(n) || anim().RunningOn(n) == 0) seen.push_back(TextOf(n));
+        }
+        return seen;
+    }
+    TarnAnimation& anim() { return TarnAnimation::Instance(world); }
+
+    engine::World world;
+};
+
+TEST_F(TarnAnimationTest, EqualValuesLeaveTheLabelAlone) {
+    engine::Node* n = Label("keep");
+    anim().AnimateNumberUGUI(n, 100, 100, 1.0f, 0.0f, "N0");
+    EXPECT_EQ(anim().RunningOn(n), 0);
+    enginetest::Frames(world, 5);
+    EXPECT_EQ(TextOf(n), "keep");
+}
+
+TEST_F(TarnAnimationTest, CountsUpStepByStepAndEndsOnTheTarget) {
+    engine::Node* n = Label("0");
+    anim().AnimateNumberUGUI(n, 0, 10, 1.0f, 0.0f, "N0");
+    const auto seen = Watch(n);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "10"}));
+    // A frame before the first step, then 0.1 s and a frame before each later one.
+    EXPECT_NEAR(world.GetClock().GameTime(), 10 * 0.1 + 11.0 / 60, 0.02);
+}
+
+TEST_F(TarnAnimationTest, CountsDownInLargeStepsToExactlyZero) {
+    engine::Node* n = Label("1000");
+    anim().AnimateNumberUGUI(n, 1000, 0, 1.0f, 0.0f, "N0");
+    const auto seen = Watch(n);
+    EXPECT_EQ(seen.front(), "984");
+    EXPECT_EQ(seen.back(), "0");
+}
+
+TEST_F(TarnAnimationTest, WaitsForTheDelayAndPrintsNoSeparators) {
+    engine::Node* n = Label("start");
+    anim().AnimateNumberUGUI(n, 12000, 12345, 0.1f, 0.5f, "N0");
+    enginetest::Frames(world, 25);
+    EXPECT_EQ(TextOf(n), "start");
+    Watch(n);
+    EXPECT_EQ(TextOf(n), "12345");
+}
+
+TEST_F(TarnAnimationTest, ANewerCountStopsTheOlderOneOnTheSameLabel) {
+    engine::Node* n = Label("0");
+    engine::Node* other = Label("0");
+    anim().AnimateNumberUGUI(n, 0, 100, 1.0f, 0.0f, "N0");
+    anim().AnimateNumberUGUI(other, 0, 5, 0.1f, 0.0f, "N0");
+    enginetest::Frames(world, 20);
+    anim().AnimateNumberUGUI(n, 500, 400, 1.0f, 0.0f, "N0");
+    EXPECT_EQ(anim().RunningOn(n), 2);
+    const auto seen = Watch(n);
+    // Only the newer count writes from now on.
+    for (const std::string& s : seen) EXPECT_GE(std::stoi(s), 400) << s;
+    EXPECT_EQ(TextOf(n), "400");
+    EXPECT_EQ(TextOf(other), "5");
+}
+
+TEST_F(TarnAnimationTest, ALabelDestroyedMidCountEndsItQuietly) {
+    engine::Node* n = Label("0");
+    anim().AnimateNumberUGUI(n, 0, 50, 1.0f, 0.0f, "N0");
+    enginetest::Frames(world, 10);
+    n->Destroy();
+    enginetest::Frames(world, 120);
+    EXPECT_EQ(anim().RunningOn(n), 0);
+    engine::Node* fresh = Label("0");
+    anim().AnimateNumberUGUI(fresh, 0, 3, 0.05f, 0.0f, "N0");
+    EXPECT_EQ(anim().RunningOn(fresh), 1);
+    Watch(fresh);
+    EXPECT_EQ(TextOf(fresh), "3");
+}
+
+}  // namespace
+}  // namespace quill
