@@ -35,6 +35,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SR = 44100            # sox's pluck only works at 44.1 kHz and up
@@ -665,13 +666,18 @@ def make_voice(recipe, clip, out, tmp):
     if clip not in clips:
         fail("%s: no clip %s" % (recipe, clip))
     who, text, opts = clips[clip]
-    rng = random.Random(sum(ord(c) for c in clip))
+    rng = random.Random(zlib.crc32(clip.encode()))
     raw = os.path.join(tmp, "raw.wav")
     if len(who) == 1 and "crowd" not in opts:
         w = who[0]
         voice, vopts = speakers.get(w, (w, {}))
         merged = dict(vopts)
         merged.update({k: v for k, v in opts.items() if k != "fx"})
+        if "jitter" in merged:
+            # a caller never says two numbers quite alike
+            j = int(merged["jitter"])
+            merged["pitch"] = str(int(merged.get("pitch", 50)) + rng.randint(-j, j))
+            merged["speed"] = str(int(merged.get("speed", 175)) + 2 * rng.randint(-j, j))
         espeak(voice, merged, text, raw)
     else:
         # a crowd: every voice shouts one of the phrases, scattered in time

@@ -5,7 +5,9 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +60,7 @@ std::vector<std::string> MusicTracks() {
 
 struct Decoded {
   bool ok = false;
+  std::vector<float> mono;  // the clip itself, for closer looks
   double seconds = 0;
   double peak = 0;
   double rms = 0;
@@ -99,6 +102,7 @@ class SoundAssets : public ::testing::Test {
       sum += v * v;
       if (i >= tailFrom) tail += v * v;
       if (s[i] >= 32767 || s[i] <= -32768) ++d.fullScale;
+      if (i % channels == 0) d.mono.push_back(float(v));
     }
     d.ok = true;
     d.seconds = double(frames) / freq;
@@ -127,6 +131,39 @@ class SoundAssets : public ::testing::Test {
   }
 };
 
+// Median voice pitch in Hz: autocorrelation over the loud frames, at a
+// quarter of the mixer's rate, searching 70 to 400 Hz.
+double MedianPitch(const std::vector<float>& x) {
+  std::vector<float> y;
+  for (size_t i = 0; i + 4 <= x.size(); i += 4) y.push_back((x[i] + x[i + 1] + x[i + 2] + x[i + 3]) / 4);
+  const double rate = kRate / 4.0;
+  const size_t frame = 512, minLag = size_t(rate / 400), maxLag = size_t(rate / 70);
+  double total = 0;
+  for (float v : y) total += v * v;
+  const double loud = y.empty() ? 0 : total / y.size();
+  std::vector<double> pitches;
+  for (size_t start = 0; start + frame + maxLag < y.size(); start += frame / 2) {
+    double energy = 0;
+    for (size_t i = 0; i < frame; ++i) energy += y[start + i] * y[start + i];
+    if (energy / frame < loud) continue;
+    double best = 0;
+    size_t bestLag = 0;
+    for (size_t lag = minLag; lag <= maxLag; ++lag) {
+      double c = 0, e = 0;
+      for (size_t i = 0; i < frame; ++i) {
+        c += y[start + i] * y[start + i + lag];
+        e += y[start + i + lag] * y[start + i + lag];
+      }
+      const double r = c / std::sqrt(energy * e + 1e-12);
+      if (r > best) best = r, bestLag = lag;
+    }
+    if (best > 0.6) pitches.push_back(rate / bestLag);
+  }
+  if (pitches.empty()) return 0;
+  std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+  return pitches[pitches.size() / 2];
+}
+
 TEST_F(SoundAssets, ManifestListsEveryClipAndOnlyBuiltOnes) {
   std::ifstream in(SoundDir() / "MANIFEST.txt");
   ASSERT_TRUE(in) << "no MANIFEST.txt in " << SoundDir();
@@ -151,8 +188,27 @@ TEST_F(SoundAssets, VoiceLinesAreSpokenAndAllDifferent) {
   std::set<size_t> seen;
   for (const auto& clip : VoiceClips()) {
     const Decoded d = Check("voice", clip, 0.3, 4.0);
-    if (d.ok) EXPECT_TRUE(seen.insert(d.hash).second) << clip << " sounds the same as another line";
+    if (d.ok) {
+      EXPECT_TRUE(seen.insert(d.hash).second) << clip << " sounds the same as another line";
+    }
   }
+}
+
+TEST_F(SoundAssets, MaleCallerSpeaksLowerThanFemale) {
+  // Guards against the two callers being swapped or made with one voice.
+  std::vector<double> male, female;
+  for (const auto& name : CallerLines()) {
+    male.push_back(MedianPitch(Decode(SoundDir() / "voice" / ("M_" + name + ".ogg")).mono));
+    female.push_back(MedianPitch(Decode(SoundDir() / "voice" / ("F_" + name + ".ogg")).mono));
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const double m = median(male), f = median(female);
+  std::printf("caller pitch: male %.0f Hz, female %.0f Hz\n", m, f);
+  EXPECT_GT(m, 70.0);
+  EXPECT_LT(m, 0.8 * f);
 }
 
 TEST_F(SoundAssets, MusicLoopsRunHalfAMinuteWithoutFadingOut) {
