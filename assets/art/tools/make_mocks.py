@@ -36,7 +36,7 @@ def build(name, parts):
 
 
 def topbar():
-    return img('round/topbarBg.svg', 0, 0, 1136, 84)
+    return img('round/topbar_bg.svg', 0, 0, 1136, 84)
 
 
 def lobby_mock():
@@ -126,7 +126,21 @@ def reward_collection_mock():
     build('reward_collection_mock', p)
 
 
+def collection_mock():
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), topbar(), '<rect width="1136" height="640" fill="#1e0e36" opacity="0.55"/>',
+         img('collections/popup_panel.svg', 178, 90, 780, 500), img('collections/title_ribbon.svg', 318, 70, 500, 96), label(568, 124, 'Christmas', 28),
+         img('collections/count_plate.svg', 760, 132, 170, 56), label(860, 168, '11/16', 20), img('collections/btn_close.svg', 916, 86, 72, 76),
+         img('lobby/arrow_left.svg', 120, 250, 84, 110), img('lobby/arrow_right.svg', 932, 250, 84, 110),
+         img('collections/btn_play.svg', 694, 480, 260, 90), label(480, 462, 'Complete the set for more daily tickets', 18)]
+    for i in range(16):
+        r, c = divmod(i, 8)
+        x, y = 178 + 48 + c * 86 + 4, 90 + 122 + r * 96 + 8
+        kind = 'shadow' if i in (2, 5, 9, 12, 15) else 'item'
+        p.append(img(f'collections/{kind}_{144 + i}.svg', x, y, 72, 72))
+    build('collection_mock', p)
+
+
 if __name__ == '__main__':
-    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login']
+    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection']
     for w in which:
         globals()[w + '_mock']()
