@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -144,7 +145,8 @@ HttpRequestId CurlHttpClient::Start(std::unique_ptr<Transfer> transfer, const st
     if (t.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
     if (!_options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, _options.caFile.c_str());
     if (timeoutSeconds > 0) {
-        long ms = std::max(1L, std::lround(timeoutSeconds * 1000.0));
+        // A day is "no limit" for a game; beyond it the milliseconds overflow.
+        long ms = std::max(1L, std::lround(std::min(timeoutSeconds, 86400.0) * 1000.0));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
     }
