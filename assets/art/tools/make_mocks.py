@@ -140,7 +140,24 @@ def collection_mock():
     build('collection_mock', p)
 
 
+def levelup_mock():
+    p = [img('rooms/background_5.svg', 0, 0, 1136, 640), '<rect width="1136" height="640" fill="#1e0e36" opacity="0.6"/>',
+         img('level/burst.svg', 268, 0, 600, 600), img('level/star.svg', 408, 118, 320, 310),
+         img('level/digit_1.svg', 490, 224, 80, 110), img('level/digit_2.svg', 566, 224, 80, 110),
+         img('level/ribbon_levelup.svg', 268, 60, 600, 120), img('level/btn_continue.svg', 418, 480, 300, 96)]
+    build('levelup_mock', p)
+
+
+def unlock_mock():
+    p = [img('rooms/background_5.svg', 0, 0, 1136, 640), '<rect width="1136" height="640" fill="#1e0e36" opacity="0.6"/>',
+         img('level/confetti.svg', 168, 70, 800, 500), img('level/burst.svg', 268, 40, 600, 600),
+         img('rooms/thumbnail_6.svg', 368, 160, 400, 270), img('level/unlock_frame.svg', 338, 130, 460, 330),
+         img('level/unlock_padlock.svg', 292, 350, 120, 130), img('level/ribbon_unlock.svg', 248, 50, 640, 120),
+         label(568, 500, 'Halloween', 30), img('level/btn_play.svg', 418, 520, 300, 96), img('level/btn_close.svg', 880, 170, 72, 76)]
+    build('unlock_mock', p)
+
+
 if __name__ == '__main__':
-    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection']
+    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock']
     for w in which:
         globals()[w + '_mock']()
