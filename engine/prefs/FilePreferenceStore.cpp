@@ -84,7 +84,7 @@ void FilePreferenceStore::DeleteKey(const std::string& key) { _dirty |= _values.
 void FilePreferenceStore::DeleteAll() { _dirty |= _values.Clear(); }
 
 bool FilePreferenceStore::Save() {
-    if (!_dirty && _fileWritten && Exists(_path)) return true;
+    if (!_dirty && _fileWritten) return true;
     std::string error;
     if (!AtomicFile::Write(_path, PreferenceFileFormat::Encode(_values), error)) {
         LogError("Could not save preferences: ", error);

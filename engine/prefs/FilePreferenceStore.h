@@ -5,8 +5,9 @@
 // truncated, unreadable) is logged, moved aside as "<file>.bad" (then .bad.1,
 // .bad.2 …, never overwriting an earlier one) and the store starts empty.
 //
-// Main thread only. Unsaved changes are saved by the destructor; the App also
-// saves once per frame when Dirty(), so settings survive a later crash.
+// Main thread only. Unsaved changes are saved by the destructor. Save() costs
+// nothing without changes, so the App calls it once per frame and a setting
+// survives a crash a frame later.
 #include <string>
 
 #include "engine/prefs/PreferenceStore.h"
@@ -46,8 +47,9 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
-    // Writes only when Dirty() or the file is missing. False (logged, old
-    // file intact, still dirty) on failure.
+    // Writes only when Dirty() or no file was written or read yet. False
+    // (logged, old file intact, still dirty) on failure. An fsync'd write
+    // takes a few milliseconds.
     bool Save() override;
 
 private:

@@ -135,6 +135,27 @@ TEST_F(PrefsFileTest, SavingLeavesOnlyThePreferenceFileBehind) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{FilePreferenceStore::FILE_NAME});
 }
 
+TEST_F(PrefsFileTest, SavingWithoutChangesWritesNothing) {
+    // The App saves every frame; only a change may cost a write.
+    FilePreferenceStore store(path);
+    store.SetInt("n", 1);
+    ASSERT_TRUE(store.Save());
+    auto inode = [&] {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_ino;
+    };
+    const auto written = inode();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(store.Save());
+    store.SetInt("n", 1);  // the same value is no change either
+    EXPECT_FALSE(store.Dirty());
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(inode(), written);
+    store.SetInt("n", 2);
+    EXPECT_TRUE(store.Save());
+    EXPECT_NE(inode(), written) << "a real change is written as a new file";
+}
+
 TEST_F(PrefsFileTest, AFailedSaveReportsFalseAndStaysDirty) {
     FilePreferenceStore store((folder / "missing-folder" / "prefs.txt").string());
     store.SetInt("x", 1);
