@@ -499,7 +499,6 @@ class Score:
         total = self.sample_at(beats) if beats else 0
         if loop and total <= 0:
             fail(self.name + ": a loop needs chords or notes")
-        layers_end = 0
         tail = int(self.tail * SR)
         inputs = []
         idx = 0
