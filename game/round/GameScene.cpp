@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
@@ -66,6 +67,7 @@ void GameScene::OnDestroy() {
 }
 
 void GameScene::Start() {
+    if (engine::App* app = engine::App::Current()) aspect = app->Aspect();
     GameData& data = GameData::Instance();
     const ThemeModel& theme = Theme();
     if (theme.id == TOURNAMENT_ROOM) {
@@ -112,6 +114,21 @@ void GameScene::Start() {
     SetupPower();
     if (aspect > 1.7f) SetSize(scrollCollider, 1050, 540);
     if (theme.id >= 10010 && theme.id <= 10150 && theme.id % 10 == 0) Host().ReportRoomPlayed(theme.id);
+}
+
+void GameScene::Update(double) {
+    engine::App* app = engine::App::Current();
+    if (!app) return;
+    const engine::Input& input = app->GetInput();
+    if (input.BackKeyReleased()) {
+        if (Host().HasPopup()) {
+            Host().PressPopupBack();
+        } else {
+            OnClickLobby();
+        }
+    }
+    if (input.GetKeyDown(engine::Key::Up) || input.GetKeyDown(engine::Key::W)) PageUp();
+    if (input.GetKeyDown(engine::Key::Down) || input.GetKeyDown(engine::Key::S)) PageDown();
 }
 
 void GameScene::ArrangeCards() {

@@ -72,7 +72,7 @@ public:
     bool isAllNumbersVisible = false;
     int cardPerPage = 1;
     int cardPageMax = 0;
-    // The screen's width / height; the layout's own shape unless told.
+    // The screen's width / height: the running app's, else the layout's own.
     float aspect = 1136.0f / 640.0f;
     // The shell's services; RoundHost::Current() when not set.
     RoundHost* host = nullptr;
@@ -81,6 +81,8 @@ public:
     void Awake() override;
     // First frame: cards, opponents, winner places, then the countdown.
     void Start() override;
+    // The keys: back (Escape), page up (Up, W) and page down (Down, S).
+    void Update(double dt) override;
     void OnDestroy() override;
 
     // A bingo of the player (from a card) or of an opponent.

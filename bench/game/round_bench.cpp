@@ -1,0 +1,99 @@
+// How fast the round's rules and a whole headless round run.
+#include <benchmark/benchmark.h>
+
+#include "engine/node/World.h"
+#include "game/data/GameData.h"
+#include "game/round/CardBoard.h"
+#include "game/round/GameScene.h"
+#include "game/round/PlayerBoard.h"
+#include "game/util/Random.h"
+
+namespace {
+
+using namespace quill;
+
+ThemeModel BenchRoom() {
+    ThemeModel t;
+    t.id = 10020;
+    t.daubExp = 5;
+    t.bingoTicket = 10;
+    t.bingoCoin = 100;
+    t.winMultiplier = {3, 2, 1.5f};
+    // Five rows, five columns, two diagonals, four corners.
+    for (int r = 0; r < 5; ++r) t.winPatterns.push_back({r, 5 + r, 10 + r, 15 + r, 20 + r});
+    for (int c = 0; c < 5; ++c) t.winPatterns.push_back({5 * c, 5 * c + 1, 5 * c + 2, 5 * c + 3, 5 * c + 4});
+    t.winPatterns.push_back({0, 6, 12, 18, 24});
+    t.winPatterns.push_back({4, 8, 12, 16, 20});
+    t.winPatterns.push_back({0, 4, 20, 24});
+    t.playerMin = t.playerMax = 30;
+    t.playerPower = 4;
+    t.playerFree = 300;
+    t.playerInstant = 50;
+    t.playerMiss = 200;
+    return t;
+}
+
+void Frame(engine::World& w) {
+    w.BeginFrame(engine::TICKS_PER_FRAME);
+    w.RunPreUpdate();
+    w.UpdateTree();
+    w.StepTweens();
+    w.RunRoutines();
+    w.LateUpdateTree();
+    w.RunEndOfFrame();
+    w.FreeDestroyed();
+}
+
+// The claim check of one card with 40 numbers called and half its cells daubed.
+void BM_CheckBingo(benchmark::State& state) {
+    Random::Seed(1);
+    GameData data;
+    data.currentTheme = BenchRoom();
+    CardBoard board(data);
+    board.Deal();
+    for (int n = 1; n <= 40; ++n) data.calledNumbers.push_back(n);
+    for (int i = 0; i < CARD_CELL_COUNT; i += 2) board.OnClick(i);
+    for (auto _ : state) benchmark::DoNotOptimize(board.CheckBingo());
+}
+BENCHMARK(BM_CheckBingo);
+
+// One opponent's reaction to a call, after its wait.
+void BM_OpponentReaction(benchmark::State& state) {
+    Random::Seed(2);
+    const ThemeModel room = BenchRoom();
+    PlayerBoard p;
+    int n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p.React(n % 75 + 1, room));
+        ++n;
+    }
+}
+BENCHMARK(BM_OpponentReaction);
+
+// A whole round in a headless world: 6 cards (all auto-daub), 30 opponents,
+// called until the places run out or the numbers do.
+void BM_HeadlessRound(benchmark::State& state) {
+    GameData::SetPreferenceStore(nullptr);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        GameData::Destroy();
+        Random::Seed(static_cast<std::uint64_t>(frames + 7));
+        GameData& data = GameData::Instance();
+        data.currentTheme = BenchRoom();
+        data.cardCount = static_cast<int>(state.range(0));
+        data.autoDaubCount = data.cardCount;
+        engine::World world;
+        auto* scene = world.SceneLayer().CreateChild("Scene_Game")->AddComponent<GameScene>();
+        Frame(world);
+        while (!scene->IsGameFinish()) {
+            Frame(world);
+            ++frames;
+        }
+    }
+    state.counters["frames/round"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
+}
+BENCHMARK(BM_HeadlessRound)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
