@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "server/store/Migrations.h"
@@ -97,13 +100,72 @@ void BindAccount(Stmt& s, const AccountRow& a) {
     s.Bind(a.adsCount).Bind(a.deletedAt);
 }
 
+// Checkpoints run on a connection of their own, so a commit never waits for
+// the fsync of a checkpoint. The writer's WAL hook wakes it once enough pages
+// have gathered; passive checkpoints never block the writer.
+class Checkpointer {
+public:
+    static constexpr int kPages = 1000;
+
+    explicit Checkpointer(sqlite3* db) : _db(db), _thread([this] { Loop(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+        sqlite3_close(_db);
+    }
+    void Nudge() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _due = true;
+        }
+        _wake.notify_one();
+    }
+
+private:
+    void Loop() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (!_stop) {
+            _wake.wait_for(lock, std::chrono::seconds(1), [&] { return _due || _stop; });
+            _due = false;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* _db;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _due = false;
+    bool _stop = false;
+    std::thread _thread;
+};
+
 class SqliteDb final : public Storage, private StoreTx {
 public:
     explicit SqliteDb(sqlite3* db) : _db(db) {}
     ~SqliteDb() override {
+        StopWriter();
+        _checkpointer.reset();
         for (auto& [sql, s] : _cache) sqlite3_finalize(s);
         // Closing the last connection checkpoints and removes the WAL.
         sqlite3_close(_db);
+    }
+
+    void StartCheckpointer(sqlite3* second) {
+        _checkpointer = std::make_unique<Checkpointer>(second);
+        // Replaces the automatic checkpoint, which would run inside the commit.
+        sqlite3_wal_hook(
+            _db,
+            [](void* self, sqlite3*, const char*, int pages) {
+                if (pages >= Checkpointer::kPages) static_cast<SqliteDb*>(self)->_checkpointer->Nudge();
+                return SQLITE_OK;
+            },
+            this);
     }
 
     Status Migrate() {
@@ -134,22 +196,29 @@ public:
         return Status::Ok();
     }
 
+    // Requests queue their bodies; the writer thread runs a batch of them in
+    // one transaction, each inside its own savepoint so a refused request
+    // undoes only itself, and answers them all after the one commit.
     Status Run(const std::function<Status(StoreTx&)>& body) override {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _failed = Status::Ok();
-        try {
-            Exec("BEGIN IMMEDIATE");
-        } catch (const SqliteError& e) {
-            return Status(Code::Internal, std::string("sqlite begin failed: ") + e.what());
+        Job job{&body, Status::Ok(), false};
+        std::unique_lock<std::mutex> lock(_queueMutex);
+        _queue.push_back(&job);
+        _queueReady.notify_one();
+        _jobDone.wait(lock, [&] { return job.done; });
+        return job.result;
+    }
+
+    void StartWriter() {
+        _writer = std::thread([this] { WriterLoop(); });
+    }
+
+    void StopWriter() {
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _stopping = true;
         }
-        Status result = body(*this);
-        if (result.ok() && !_failed.ok()) result = _failed;
-        if (result.ok()) {
-            if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return result;
-            result = Status(Code::Internal, std::string("sqlite commit failed: ") + sqlite3_errmsg(_db));
-        }
-        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return result;
+        _queueReady.notify_all();
+        if (_writer.joinable()) _writer.join();
     }
 
     Status Ping() override {
@@ -166,6 +235,82 @@ public:
     }
 
 private:
+    struct Job {
+        const std::function<Status(StoreTx&)>* body;
+        Status result;
+        bool done = false;
+    };
+    static constexpr size_t kBatchMax = 64;
+
+    void WriterLoop() {
+        std::vector<Job*> batch;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(_queueMutex);
+                _queueReady.wait(lock, [&] { return _stopping || !_queue.empty(); });
+                if (_queue.empty()) return;  // stopping, and everything answered
+                while (!_queue.empty() && batch.size() < kBatchMax) {
+                    batch.push_back(_queue.front());
+                    _queue.pop_front();
+                }
+            }
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                RunBatch(batch);
+            }
+            {
+                std::lock_guard<std::mutex> lock(_queueMutex);
+                for (Job* job : batch) job->done = true;
+            }
+            _jobDone.notify_all();
+            batch.clear();
+        }
+    }
+
+    bool ExecOk(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    void RunBatch(std::vector<Job*>& batch) {
+        std::vector<Job*> pending;  // succeeded, waiting for the commit
+        bool open = false;
+        auto failPending = [&](const std::string& why) {
+            for (Job* j : pending) j->result = Status(Code::Internal, why);
+            pending.clear();
+        };
+        for (Job* job : batch) {
+            if (!open) {
+                if (!ExecOk("BEGIN IMMEDIATE")) {
+                    job->result = Status(Code::Internal, std::string("sqlite begin failed: ") + sqlite3_errmsg(_db));
+                    continue;
+                }
+                open = true;
+            }
+            ExecOk("SAVEPOINT request");
+            _failed = Status::Ok();
+            Status result = (*job->body)(*this);
+            if (result.ok() && !_failed.ok()) result = _failed;
+            if (sqlite3_get_autocommit(_db)) {
+                // A fault rolled the whole transaction back: earlier work is gone too.
+                open = false;
+                failPending("sqlite transaction aborted");
+                job->result = result.ok() ? Status(Code::Internal, "sqlite transaction aborted") : result;
+                continue;
+            }
+            if (result.ok()) {
+                ExecOk("RELEASE request");
+                pending.push_back(job);
+            } else {
+                ExecOk("ROLLBACK TO request");
+                ExecOk("RELEASE request");
+            }
+            job->result = result;
+        }
+        if (!open) return;
+        if (!ExecOk("COMMIT")) {
+            failPending(std::string("sqlite commit failed: ") + sqlite3_errmsg(_db));
+            ExecOk("ROLLBACK");
+        }
+    }
+
     // Storage faults inside a transaction become values, and doom the commit.
     template <class F>
     auto Guard(F&& f) -> decltype(f()) {
@@ -396,6 +541,13 @@ private:
     std::mutex _mutex;
     std::unordered_map<std::string, sqlite3_stmt*> _cache;
     Status _failed;
+    std::unique_ptr<Checkpointer> _checkpointer;
+
+    std::mutex _queueMutex;
+    std::condition_variable _queueReady, _jobDone;
+    std::deque<Job*> _queue;
+    bool _stopping = false;
+    std::thread _writer;
 };
 
 }  // namespace
@@ -422,6 +574,15 @@ Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path) {
     }
     Status migrated = storage->Migrate();
     if (!migrated.ok()) return migrated;
+    sqlite3* second = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(second);
+        return Status(Code::Internal, "cannot open the checkpoint connection of " + path);
+    }
+    sqlite3_busy_timeout(second, 5000);
+    storage->StartCheckpointer(second);
+    storage->StartWriter();
     return std::unique_ptr<Storage>(std::move(storage));
 }
 

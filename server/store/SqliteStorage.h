@@ -1,7 +1,9 @@
 #pragma once
-// SQLite back end: one file, no set-up. One connection serves every request
-// behind a mutex: a single writer keeps the WAL checkpointing (several busy
-// writers let it grow without bound) and is faster than contending writers.
+// SQLite back end: one file, no set-up. One writer thread owns the connection
+// and commits the requests queued meanwhile together (each in its own
+// savepoint): a single writer keeps the WAL checkpointing (several busy
+// writers let it grow without bound), and one commit per batch is how a
+// durable commit stays fast.
 
 #include <memory>
 #include <string>

@@ -1,0 +1,187 @@
+// Load generator for quillmoor-server: plays realistic sessions (login, daily
+// bonus, then rounds of startGame + finishGame) from several keep-alive
+// clients against a running server on this machine, and prints requests per
+// second and latency percentiles. Bounded in requests and seconds; talks to
+// loopback only.
+//
+//   bench_server_load [--port 8765] [--clients 16] [--seconds 10] [--max-requests 200000]
+//                     [--rounds 3] [--noop]
+// --noop: the server runs with --noop; the same requests are sent and any
+// answer is accepted, which measures the HTTP stack alone.
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/net/api/Requests.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options {
+    int port = 8765;
+    int clients = 16;
+    double seconds = 10;
+    long maxRequests = 200000;
+    int rounds = 3;
+    bool noop = false;
+};
+
+std::string FormBody(const quill::api::ApiRequest& r) {
+    std::string out = "params=";
+    for (char c : r.Params()) {
+        if (c == '+') out += "%2B";
+        else if (c == '/') out += "%2F";
+        else if (c == '=') out += "%3D";
+        else out += c;
+    }
+    return out;
+}
+
+struct Stats {
+    std::vector<double> latencies;  // microseconds
+    long failures = 0;
+};
+
+class Player {
+public:
+    Player(const Options& o, int index, std::atomic<long>& budget, Clock::time_point end)
+        : _o(o), _client("127.0.0.1", o.port), _budget(budget), _end(end), _index(index) {
+        _client.set_keep_alive(true);
+        _client.set_tcp_nodelay(true);
+        _client.set_read_timeout(30);
+    }
+
+    Stats Run() {
+        for (long session = 0; Running(); ++session) {
+            quill::api::RequestContext ctx;
+            ctx.deviceId = "load" + std::to_string(_index) + "x" + std::to_string(session) + "x" +
+                           std::to_string(std::rand());
+            ctx.appVersion = "1.0.0";
+            ctx.deviceModel = "Load Generator";
+            ctx.osVersion = "Linux";
+            ctx.language = "English";
+            ctx.country = "US";
+            ctx.bundleId = "com.lumenfold.bingo";
+            nlohmann::json login;
+            if (!Send(quill::api::Login(ctx, quill::LoginProvider::Guest, ""), "", &login)) continue;
+            std::string token;
+            if (!_o.noop) {
+                token = login.value("sessionToken", "");
+                ctx.userId = login["user"].value("userId", "");
+            } else {
+                ctx.userId = "1";
+            }
+            Send(quill::api::CollectDailyLevelBonus(ctx), token, nullptr);
+            for (int round = 0; round < _o.rounds && Running(); ++round) {
+                int cards = 1 + (round + _index) % 4;
+                int autoDaub = cards >= 3 ? 1 : 0;
+                if (!Send(quill::api::StartGame(ctx, 10010, cards, autoDaub), token, nullptr)) break;
+                quill::api::RoundReport r;
+                r.themeId = 10010;
+                r.cardCount = cards;
+                r.autoDaubCount = autoDaub;
+                r.bingoCount = round % 2;
+                r.daubCount = 18 * cards;
+                r.earnExp = 150 * cards;
+                r.earnCoin = 30 * cards;
+                r.earnTicket = r.bingoCount * 6;
+                r.usedKey = 1;
+                Send(quill::api::FinishGame(ctx, r), token, nullptr);
+            }
+        }
+        return std::move(_stats);
+    }
+
+private:
+    bool Running() const { return Clock::now() < _end && _budget.load() > 0; }
+
+    bool Send(const quill::api::ApiRequest& r, const std::string& token, nlohmann::json* answer) {
+        if (_budget.fetch_sub(1) <= 0) return false;
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        auto start = Clock::now();
+        auto res = _client.Post(r.path.c_str(), headers, FormBody(r), "application/x-www-form-urlencoded");
+        double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        _stats.latencies.push_back(micros);
+        bool ok = res && res->status == 200;
+        if (ok) {
+            auto doc = nlohmann::json::parse(res->body, nullptr, false);
+            ok = doc.is_object() && doc.contains("result") && doc["result"].value("status", 1) == 0;
+            if (ok && answer) *answer = std::move(doc);
+        }
+        if (!ok) ++_stats.failures;
+        return ok;
+    }
+
+    const Options& _o;
+    httplib::Client _client;
+    std::atomic<long>& _budget;
+    Clock::time_point _end;
+    int _index;
+    Stats _stats;
+};
+
+bool Arg(int& i, int argc, char** argv, const char* name, std::string& out) {
+    if (std::string(argv[i]) != name || i + 1 >= argc) return false;
+    out = argv[++i];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string v;
+        if (Arg(i, argc, argv, "--port", v)) o.port = std::atoi(v.c_str());
+        else if (Arg(i, argc, argv, "--clients", v)) o.clients = std::clamp(std::atoi(v.c_str()), 1, 256);
+        else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = std::clamp(std::atof(v.c_str()), 0.1, 120.0);
+        else if (Arg(i, argc, argv, "--max-requests", v)) o.maxRequests = std::clamp(std::atol(v.c_str()), 1L, 10000000L);
+        else if (Arg(i, argc, argv, "--rounds", v)) o.rounds = std::clamp(std::atoi(v.c_str()), 1, 100);
+        else if (std::string(argv[i]) == "--noop") o.noop = true;
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--port N] [--clients N] [--seconds S] [--max-requests N] [--rounds N] [--noop]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    std::atomic<long> budget{o.maxRequests};
+    auto start = Clock::now();
+    auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    std::vector<Stats> results(o.clients);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < o.clients; ++i)
+        threads.emplace_back([&, i] { results[i] = Player(o, i, budget, end).Run(); });
+    for (auto& t : threads) t.join();
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    std::vector<double> all;
+    long failures = 0;
+    for (auto& r : results) {
+        all.insert(all.end(), r.latencies.begin(), r.latencies.end());
+        failures += r.failures;
+    }
+    std::sort(all.begin(), all.end());
+    auto pct = [&](double p) {
+        if (all.empty()) return 0.0;
+        return all[std::min(all.size() - 1, static_cast<size_t>(p / 100.0 * all.size()))] / 1000.0;
+    };
+    std::printf("requests %zu in %.2f s: %.0f requests/s, %ld failed, %d clients%s\n", all.size(), elapsed,
+                all.size() / elapsed, failures, o.clients, o.noop ? " (no-op server)" : "");
+    std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", pct(50), pct(90), pct(99),
+                pct(99.9), all.empty() ? 0.0 : all.back() / 1000.0);
+    return failures == 0 ? 0 : 1;
+}
