@@ -166,4 +166,28 @@ TEST_F(AudioMixerTest, AnUnknownAudioDriverFallsBackToSilence) {
     else unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST(AudioMixerAssets, EveryBuiltClipDecodes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const char* assets = std::getenv("QUILL_ASSETS");
+    const std::string root = assets ? assets : QUILL_BUILD_DIR "/assets";
+    if (!fs::is_directory(fs::path(root) / "sound")) GTEST_SKIP() << "no built sounds in " << root;
+
+    SdlMixerAudio audio(root);
+    ASSERT_FALSE(audio.IsSilent()) << audio.OpenError();
+    int clips = 0;
+    for (const char* folder : {"sfx", "voice"}) {
+        for (const std::string& name : audio.ClipNames(folder)) {
+            auto loaded = audio.LoadClip(name);
+            EXPECT_TRUE(loaded.ok) << name << ": " << loaded.error;
+            ++clips;
+        }
+    }
+    for (const std::string& name : audio.ClipNames("music")) {
+        auto played = audio.PlayMusic(name, true, 0);
+        EXPECT_TRUE(played.ok) << name << ": " << played.error;
+        ++clips;
+    }
+    EXPECT_GT(clips, 0);
+}
+
 }  // namespace
