@@ -157,7 +157,31 @@ def unlock_mock():
     build('unlock_mock', p)
 
 
+def wheel_mock(sup=False):
+    sfx = '_super' if sup else ''
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), topbar(), '<rect width="1136" height="640" fill="#1e0e36" opacity="0.55"/>',
+         img('wheel/stand.svg', 358, 480, 420, 160), img(f'wheel/frame{sfx}.svg', 323, 80, 490, 490),
+         f'<g transform="rotate(0 568 325)">' + img(f'wheel/board{sfx}.svg', 356, 113, 424, 424)]
+    vals = ['500', '5', '1', '2', '1,000', '10', '3', '250'] if not sup else ['5000', '50', '10', '20', '10000', '100', '30', '2500']
+    icons = ['coin', 'ticket', 'key', 'power', 'coin', 'ticket', 'key', 'coin']
+    import math
+    for n in range(8):
+        a = math.radians(n * 45 - 90)
+        x, y = 568 + 140 * math.cos(a), 325 + 140 * math.sin(a)
+        p.append(f'<g transform="rotate({n * 45} {x:.0f} {y:.0f})">' + img(f'wheel/icon_{icons[n]}.svg', x - 22, y - 34, 44, 44) + label(x, y + 26, vals[n], 18) + '</g>')
+    p.append('</g>')
+    p += [img(f'wheel/btn_spin{sfx}.svg', 508, 265, 120, 120), img('wheel/pointer.svg', 533, 58, 70, 91),
+          img(f'wheel/title_{"super" if sup else "daily"}.svg', 328, 4, 480, 94), img('wheel/btn_close.svg', 880, 90, 72, 76)]
+    if sup:
+        p += [img('wheel/badge_x10.svg', 780, 150, 110, 110), img('wheel/btn_super_buy.svg', 820, 500, 300, 94), label(990, 556, '$0.99', 26)]
+    build('wheel_super_mock' if sup else 'wheel_mock', p)
+
+
+def wheel_super_mock():
+    wheel_mock(True)
+
+
 if __name__ == '__main__':
-    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock']
+    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock', 'wheel', 'wheel_super']
     for w in which:
         globals()[w + '_mock']()
