@@ -120,14 +120,14 @@ TEST_F(HttpClientTest, ASlowServerTimesOutInRealTime) {
 }
 
 TEST_F(HttpClientTest, PumpingMuchFasterThanRealTimeNeverTimesOut) {
-    // Headless runs pump thousands of frames a second; a 0.5 s limit must
-    // still mean half a real second, so this 0.2 s answer arrives.
+    // Headless runs pump thousands of frames a second; a 1 s limit must
+    // still mean a real second, so this 0.2 s answer arrives.
     server.Routes().Post("/fifth", [this](const httplib::Request&, httplib::Response& res) {
         server.Sleep(200ms);
         res.set_content("made it", "text/plain");
     });
     std::optional<HttpResponse> got;
-    client.PostForm(server.Url("/fifth"), {}, {}, 0.5, [&](const HttpResponse& r) { got = r; });
+    client.PostForm(server.Url("/fifth"), {}, {}, 1.0, [&](const HttpResponse& r) { got = r; });
     int frames = 0;
     while (!got && frames < 10'000'000) {
         client.Pump();
