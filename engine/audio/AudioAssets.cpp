@@ -36,8 +36,8 @@ std::vector<std::string> AudioAssets::NamesIn(const std::string& folder) const {
     std::vector<std::string> names;
     if (!ValidName(folder)) return names;
     std::error_code error;
-    for (fs::directory_iterator it(fs::path(_root) / "sound" / folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(fs::path(_root) / "sound" / folder, error), end;
+         !error && it != end; it.increment(error)) {
         const fs::path& path = it->path();
         if (path.extension() != ".ogg" && path.extension() != ".wav") continue;
         if (!it->is_regular_file(error)) continue;

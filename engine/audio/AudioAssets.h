@@ -7,7 +7,7 @@
 namespace engine {
 
 class AudioAssets {
-public:
+  public:
     explicit AudioAssets(std::string assetsRoot) : _root(std::move(assetsRoot)) {}
 
     // A clip name is a relative path of plain segments: no "..", no leading
@@ -20,7 +20,7 @@ public:
     std::vector<std::string> NamesIn(const std::string& folder) const;
     const std::string& Root() const { return _root; }
 
-private:
+  private:
     std::string _root;
 };
 

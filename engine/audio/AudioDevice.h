@@ -21,7 +21,7 @@ struct AudioResult {
 };
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     // Loads a clip ahead of its first play (plays load on demand otherwise).

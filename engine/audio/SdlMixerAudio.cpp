@@ -132,7 +132,9 @@ void SdlMixerAudio::SetMusicVolume(float volume) {
     Mix_VolumeMusic(AudioVolume::ToLevel(volume, MIX_MAX_VOLUME));
 }
 
-float SdlMixerAudio::MusicVolume() const { return _impl ? _impl->musicVolume : _fallback.MusicVolume(); }
+float SdlMixerAudio::MusicVolume() const {
+    return _impl ? _impl->musicVolume : _fallback.MusicVolume();
+}
 
 void SdlMixerAudio::PauseMusic() {
     if (!_impl) return _fallback.PauseMusic();
@@ -167,6 +169,8 @@ std::string SdlMixerAudio::CurrentMusic() const {
     return _impl->music && Mix_PlayingMusic() ? _impl->musicName : std::string();
 }
 
-int SdlMixerAudio::PlayingEffects() const { return _impl ? Mix_Playing(-1) : 0; }
+int SdlMixerAudio::PlayingEffects() const {
+    return _impl ? Mix_Playing(-1) : 0;
+}
 
 }  // namespace engine

@@ -17,7 +17,7 @@
 namespace engine {
 
 class SdlMixerAudio : public AudioDevice {
-public:
+  public:
     explicit SdlMixerAudio(std::string assetsRoot);
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
@@ -44,7 +44,7 @@ public:
     std::string CurrentMusic() const override;
     bool IsSilent() const override { return !_impl; }
 
-private:
+  private:
     struct Impl;
 
     AudioAssets _assets;

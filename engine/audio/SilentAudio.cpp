@@ -21,7 +21,8 @@ std::vector<std::string> SilentAudio::ClipNames(const std::string& folder) const
     if (!_assets.Root().empty()) names = _assets.NamesIn(folder);
     const std::string prefix = folder + "/";
     for (const std::string& extra : _extraClips) {
-        if (extra.compare(0, prefix.size(), prefix) == 0 && extra.find('/', prefix.size()) == std::string::npos)
+        if (extra.compare(0, prefix.size(), prefix) == 0 &&
+            extra.find('/', prefix.size()) == std::string::npos)
             names.push_back(extra);
     }
     std::sort(names.begin(), names.end());
@@ -30,8 +31,8 @@ std::vector<std::string> SilentAudio::ClipNames(const std::string& folder) const
 }
 
 int SilentAudio::PlayCount(const std::string& name) const {
-    return static_cast<int>(std::count_if(_plays.begin(), _plays.end(),
-                                          [&](const AudioPlay& play) { return play.name == name; }));
+    return static_cast<int>(std::count_if(
+        _plays.begin(), _plays.end(), [&](const AudioPlay& play) { return play.name == name; }));
 }
 
 AudioResult SilentAudio::PlayEffect(const std::string& name, float volume) {
@@ -49,13 +50,17 @@ AudioResult SilentAudio::PlayMusic(const std::string& name, bool loop, float vol
     return AudioResult::Ok();
 }
 
-void SilentAudio::SetMusicVolume(float volume) { _musicVolume = AudioVolume::Clamp(volume); }
+void SilentAudio::SetMusicVolume(float volume) {
+    _musicVolume = AudioVolume::Clamp(volume);
+}
 
 void SilentAudio::PauseMusic() {
     if (!_music.empty()) _paused = true;
 }
 
-void SilentAudio::ResumeMusic() { _paused = false; }
+void SilentAudio::ResumeMusic() {
+    _paused = false;
+}
 
 void SilentAudio::StopMusic() {
     _music.clear();

@@ -24,7 +24,7 @@ struct AudioPlay {
 };
 
 class SilentAudio : public AudioDevice {
-public:
+  public:
     // assetsRoot may be empty: then only clips added with AddClip exist.
     explicit SilentAudio(std::string assetsRoot = "");
 
@@ -54,7 +54,7 @@ public:
     std::string CurrentMusic() const override { return _music; }
     bool IsSilent() const override { return true; }
 
-private:
+  private:
     double Now() const { return _clock ? _clock() : 0.0; }
 
     AudioAssets _assets;

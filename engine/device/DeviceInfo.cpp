@@ -18,14 +18,18 @@ namespace engine {
 namespace {
 
 std::string Trim(const std::string& text) {
-    auto begin = std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-    auto end = std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) { return std::isspace(c); }).base();
+    auto begin =
+        std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+    auto end = std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) {
+                   return std::isspace(c);
+               }).base();
     return begin < end ? std::string(begin, end) : std::string();
 }
 
 std::string ReadText(const std::string& path) {
     std::string bytes, error;
-    if (path.empty() || AtomicFile::Read(path, bytes, error) != AtomicFile::ReadResult::Ok) return "";
+    if (path.empty() || AtomicFile::Read(path, bytes, error) != AtomicFile::ReadResult::Ok)
+        return "";
     return bytes;
 }
 
@@ -85,7 +89,8 @@ std::string DeviceInfo::PrettyNameOf(const std::string& osReleaseText) {
         if (line.compare(0, key.size(), key) != 0) continue;
         std::string value = line.substr(key.size());
         // Shell-style quoting: strip one pair of quotes and the escapes inside.
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front()) {
             const char quote = value.front();
             value = value.substr(1, value.size() - 2);
             if (quote == '"') {
@@ -102,23 +107,27 @@ std::string DeviceInfo::PrettyNameOf(const std::string& osReleaseText) {
     return "";
 }
 
-void DeviceInfo::SplitLocale(const std::string& locale, std::string& language, std::string& country) {
+void DeviceInfo::SplitLocale(const std::string& locale, std::string& language,
+                             std::string& country) {
     // "ll_CC.charset@modifier"; "C", "POSIX" and nothing mean plain English.
     std::string base = locale.substr(0, locale.find_first_of(".@"));
     std::string lang = base.substr(0, base.find('_'));
     std::string region = base.find('_') == std::string::npos ? "" : base.substr(base.find('_') + 1);
     auto letters = [](const std::string& s) {
-        return !s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
+        return !s.empty() && s.size() <= 3 &&
+               std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
     };
     if (!letters(lang) || lang == "C" || lang == "POSIX") {
         language = "en";
         country.clear();
         return;
     }
-    std::transform(lang.begin(), lang.end(), lang.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lang.begin(), lang.end(), lang.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     language = lang;
     if (letters(region)) {
-        std::transform(region.begin(), region.end(), region.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(region.begin(), region.end(), region.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
         country = region;
     } else {
         country.clear();
@@ -126,8 +135,9 @@ void DeviceInfo::SplitLocale(const std::string& locale, std::string& language, s
 }
 
 bool DeviceInfo::IsValidId(const std::string& id) {
-    return id.size() == 32 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); });
+    return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string DeviceInfo::NewId() {

@@ -22,7 +22,7 @@ struct DeviceSources {
 };
 
 class DeviceInfo {
-public:
+  public:
     static constexpr const char* ID_FILE_NAME = "device_id";
 
     // dataFolder holds the id file; when it is empty or unwritable the id
@@ -44,7 +44,7 @@ public:
     static bool IsValidId(const std::string& id);
     static std::string NewId();
 
-private:
+  private:
     static std::string LoadOrCreateId(const std::string& dataFolder);
 
     DeviceFacts _facts;

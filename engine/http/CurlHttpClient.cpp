@@ -28,14 +28,18 @@ struct CurlHttpClient::Transfer {
 
 namespace {
 
-CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
+CURLM* Multi(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
 
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
 }
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
 }  // namespace
 
@@ -84,7 +88,8 @@ HttpRequestId CurlHttpClient::PostForm(const std::string& url, const HttpFormFie
     transfer->easy = curl_easy_init();
     if (transfer->easy) {
         const std::string body = EncodeForm(fields);
-        curl_easy_setopt(transfer->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(transfer->easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(transfer->easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
         // Form posts are never replayed to another address.
         curl_easy_setopt(transfer->easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -180,13 +185,16 @@ void CurlHttpClient::Finish(Transfer& t, int curlCode) {
     if (curlCode == CURLE_OK) {
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.completed = r.status > 0;
-        if (!r.completed) r.error = "no HTTP status in the answer";
-        else if (r.status >= 400) r.error = "HTTP " + std::to_string(r.status);
+        if (!r.completed)
+            r.error = "no HTTP status in the answer";
+        else if (r.status >= 400)
+            r.error = "HTTP " + std::to_string(r.status);
     } else {
         r.completed = false;
         r.status = 0;
         r.timedOut = curlCode == CURLE_OPERATION_TIMEDOUT;
-        r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        r.error =
+            t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     }
     _finished.push_back(t.id);
 }

@@ -24,7 +24,7 @@ struct CurlHttpClientOptions {
 };
 
 class CurlHttpClient : public HttpClient {
-public:
+  public:
     // Connections open at once to one host; further requests queue (their
     // time-out runs while they wait).
     static constexpr long MAX_HOST_CONNECTIONS = 8;
@@ -50,7 +50,7 @@ public:
     // Form body as PostForm sends it, for tests and diagnostics.
     static std::string EncodeForm(const HttpFormFields& fields);
 
-private:
+  private:
     struct Transfer;
 
     HttpRequestId Start(std::unique_ptr<Transfer> transfer, const std::string& url,

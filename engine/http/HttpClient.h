@@ -17,12 +17,12 @@ using HttpFormFields = std::vector<std::pair<std::string, std::string>>;
 struct HttpResponse {
     // True when an HTTP answer arrived, whatever its status code.
     bool completed = false;
-    long status = 0;         // HTTP status code, 0 when no answer arrived
-    bool timedOut = false;   // the request's time-out (real time) ran out
+    long status = 0;        // HTTP status code, 0 when no answer arrived
+    bool timedOut = false;  // the request's time-out (real time) ran out
     // Transport error text when !completed; "HTTP <status>" for an answer
     // with an error status (400 and up); empty otherwise.
     std::string error;
-    std::string body;        // answer bytes (also those of an error answer)
+    std::string body;  // answer bytes (also those of an error answer)
 
     // An answer arrived and its status is not an HTTP error.
     bool Ok() const { return completed && status > 0 && status < 400; }
@@ -32,7 +32,7 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 using HttpRequestId = std::uint64_t;
 
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
 
     // application/x-www-form-urlencoded POST; each name and value is

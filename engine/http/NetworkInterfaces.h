@@ -5,7 +5,7 @@
 namespace engine {
 
 class NetworkInterfaces {
-public:
+  public:
     static bool AnyUp();
 };
 

@@ -17,7 +17,7 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     // The log file's name in the data folder.
     static constexpr const char* FILE_NAME = "quillmoor.log";
     // A file grown past this is moved to "<path>.old" (replacing the previous

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 std::string ParentOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -21,7 +23,8 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
-AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::string& bytes, std::string& error) {
+AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::string& bytes,
+                                        std::string& error) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

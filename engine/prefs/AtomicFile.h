@@ -8,7 +8,7 @@
 namespace engine {
 
 class AtomicFile {
-public:
+  public:
     enum class ReadResult { Ok, Missing, Failed };
 
     // Reads the whole file into bytes. Missing when it does not exist; Failed

@@ -10,7 +10,7 @@
 namespace engine {
 
 class DataFolder {
-public:
+  public:
     using EnvLookup = std::function<const char*(const char*)>;
 
     // Resolves the folder without touching the disk. getenv is replaceable

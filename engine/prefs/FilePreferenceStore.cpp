@@ -19,7 +19,9 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) { Load(); }
+FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) {
+    Load();
+}
 
 FilePreferenceStore::~FilePreferenceStore() {
     if (_dirty) Save();
@@ -55,19 +57,24 @@ void FilePreferenceStore::KeepAside(const std::string& why) {
     for (int n = 1; Exists(target) && n < 1000; ++n) target = _path + ".bad." + std::to_string(n);
     if (!Exists(target) && std::rename(_path.c_str(), target.c_str()) == 0) {
         _keptAside = target;
-        LogError("Preferences in ", _path, " unusable (", why, "); kept as ", target, ", starting empty");
+        LogError("Preferences in ", _path, " unusable (", why, "); kept as ", target,
+                 ", starting empty");
     } else {
-        LogError("Preferences in ", _path, " unusable (", why, ") and could not be moved aside; starting empty");
+        LogError("Preferences in ", _path, " unusable (", why,
+                 ") and could not be moved aside; starting empty");
     }
 }
 
-bool FilePreferenceStore::HasKey(const std::string& key) const { return _values.Has(key); }
+bool FilePreferenceStore::HasKey(const std::string& key) const {
+    return _values.Has(key);
+}
 
 int FilePreferenceStore::GetInt(const std::string& key, int fallback) const {
     return _values.GetInt(key, fallback);
 }
 
-std::string FilePreferenceStore::GetString(const std::string& key, const std::string& fallback) const {
+std::string FilePreferenceStore::GetString(const std::string& key,
+                                           const std::string& fallback) const {
     return _values.GetString(key, fallback);
 }
 
@@ -79,9 +86,13 @@ void FilePreferenceStore::SetString(const std::string& key, const std::string& v
     _dirty |= _values.SetString(key, value);
 }
 
-void FilePreferenceStore::DeleteKey(const std::string& key) { _dirty |= _values.Erase(key); }
+void FilePreferenceStore::DeleteKey(const std::string& key) {
+    _dirty |= _values.Erase(key);
+}
 
-void FilePreferenceStore::DeleteAll() { _dirty |= _values.Clear(); }
+void FilePreferenceStore::DeleteAll() {
+    _dirty |= _values.Clear();
+}
 
 bool FilePreferenceStore::Save() {
     if (!_dirty && _fileWritten) return true;

@@ -16,7 +16,7 @@
 namespace engine {
 
 class FilePreferenceStore : public PreferenceStore {
-public:
+  public:
     static constexpr const char* FILE_NAME = "prefs.txt";
 
     enum class LoadState {
@@ -52,7 +52,7 @@ public:
     // takes a few milliseconds.
     bool Save() override;
 
-private:
+  private:
     void Load();
     void KeepAside(const std::string& why);
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class MemoryPreferenceStore : public PreferenceStore {
-public:
+  public:
     bool HasKey(const std::string& key) const override { return _values.Has(key); }
     int GetInt(const std::string& key, int fallback = 0) const override {
         return _values.GetInt(key, fallback);
@@ -28,7 +28,7 @@ public:
     int SaveCount() const { return _saveCount; }
     const PreferenceValues& Values() const { return _values; }
 
-private:
+  private:
     PreferenceValues _values;
     bool _saveFails = false;
     int _saveCount = 0;

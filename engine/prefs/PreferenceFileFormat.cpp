@@ -27,11 +27,20 @@ std::string Hex(std::uint64_t value) {
 void AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -46,11 +55,20 @@ bool Unescape(std::string_view text, std::string& out) {
         }
         if (++i == text.size()) return false;
         switch (text[i]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            default: return false;
+            case '\\':
+                out += '\\';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            default:
+                return false;
         }
     }
     return true;
@@ -90,7 +108,8 @@ std::string PreferenceFileFormat::Encode(const PreferenceValues& values) {
     return out;
 }
 
-bool PreferenceFileFormat::Decode(std::string_view text, PreferenceValues& values, std::string& error) {
+bool PreferenceFileFormat::Decode(std::string_view text, PreferenceValues& values,
+                                  std::string& error) {
     values.Clear();
     auto fail = [&](std::string why) {
         values.Clear();
@@ -107,7 +126,8 @@ bool PreferenceFileFormat::Decode(std::string_view text, PreferenceValues& value
         std::string_view line = text.substr(pos, eol - pos);
 
         if (line.substr(0, 4) == "end\t") {
-            std::string expected = "end\t" + std::to_string(entries) + "\t" + Hex(Fnv1a(text.substr(0, pos)));
+            std::string expected =
+                "end\t" + std::to_string(entries) + "\t" + Hex(Fnv1a(text.substr(0, pos)));
             if (line != expected) return fail("checksum or entry count mismatch");
             if (eol + 1 != text.size()) return fail("data after end line");
             return true;

@@ -17,7 +17,7 @@
 namespace engine {
 
 class PreferenceFileFormat {
-public:
+  public:
     static std::string Encode(const PreferenceValues& values);
     // Fills values and returns true when text is a whole, intact file; on false
     // error says what was wrong and values is left empty.

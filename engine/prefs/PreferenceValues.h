@@ -8,7 +8,7 @@
 namespace engine {
 
 class PreferenceValues {
-public:
+  public:
     using Value = std::variant<int, std::string>;
 
     bool Has(const std::string& key) const { return _values.count(key) != 0; }
@@ -24,7 +24,7 @@ public:
     const std::map<std::string, Value>& All() const { return _values; }
     std::size_t Size() const { return _values.size(); }
 
-private:
+  private:
     std::map<std::string, Value> _values;
 };
 

@@ -39,7 +39,8 @@ void WriteSineWav(const fs::path& path, double seconds, int rate = 22050) {
     out.write("data", 4);
     u32(dataBytes);
     for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
 }
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -52,7 +53,7 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 }
 
 class AudioMixerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Tests never reach a real sound card, whoever runs them.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -81,7 +82,8 @@ TEST_F(AudioMixerTest, OpensOnTheDummyDriverAndOverlapsEffects) {
     EXPECT_EQ(audio.ClipNames("sfx"), (std::vector<std::string>{"sfx/Beep", "sfx/Broken"}));
     for (float volume : {1.0f, 0.5f, 0.0f}) ASSERT_TRUE(audio.PlayEffect("sfx/Beep", volume));
     EXPECT_EQ(audio.PlayingEffects(), 3);
-    EXPECT_TRUE(WaitFor([&] { return audio.PlayingEffects() == 0; }, 3000ms)) << "effects play once and end";
+    EXPECT_TRUE(WaitFor([&] { return audio.PlayingEffects() == 0; }, 3000ms))
+        << "effects play once and end";
 }
 
 TEST_F(AudioMixerTest, MissingAndUnreadableClipsAreFailuresNotCrashes) {
@@ -119,7 +121,8 @@ TEST_F(AudioMixerTest, MusicPausesResumesStopsAndRunsOutUnlessLooped) {
     ASSERT_TRUE(audio.PlayMusic("music/Short", false, 1));
     EXPECT_TRUE(audio.IsMusicPlaying()) << "a new track is not held by the old pause";
     EXPECT_EQ(audio.CurrentMusic(), "music/Short");
-    EXPECT_TRUE(WaitFor([&] { return !audio.IsMusicPlaying(); }, 3000ms)) << "a single play runs out";
+    EXPECT_TRUE(WaitFor([&] { return !audio.IsMusicPlaying(); }, 3000ms))
+        << "a single play runs out";
     EXPECT_EQ(audio.CurrentMusic(), "");
 
     ASSERT_TRUE(audio.PlayMusic("music/Loop", true, 1));
@@ -162,8 +165,10 @@ TEST_F(AudioMixerTest, AnUnknownAudioDriverFallsBackToSilence) {
         EXPECT_FALSE(audio.OpenError().empty());
         EXPECT_TRUE(audio.PlayEffect("sfx/Beep", 1));
     }
-    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(AudioMixerAssets, EveryBuiltClipDecodes) {

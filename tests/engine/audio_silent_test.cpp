@@ -40,8 +40,8 @@ TEST(AudioSilent, RecordsEveryEffectWithItsTimeAndVolume) {
 TEST(AudioSilent, MissingOrMalformedClipNamesFailAndRecordNothing) {
     SilentAudio audio;
     audio.AddClip("sfx/Daub");
-    for (const char* name : {"sfx/Nope", "", "../secret", "sfx/../sfx/Daub", "/sfx/Daub", "sfx//Daub",
-                             "sfx\\Daub", "sfx/"}) {
+    for (const char* name : {"sfx/Nope", "", "../secret", "sfx/../sfx/Daub", "/sfx/Daub",
+                             "sfx//Daub", "sfx\\Daub", "sfx/"}) {
         SCOPED_TRACE(name);
         auto effect = audio.PlayEffect(name, 1);
         EXPECT_FALSE(effect.ok);
@@ -102,7 +102,8 @@ TEST(AudioSilent, KnowsTheClipsOfItsAssetsFolder) {
     SilentAudio audio(root.string());
     audio.AddClip("sfx/Extra");
     audio.AddClip("voice/M_1");
-    EXPECT_EQ(audio.ClipNames("sfx"), (std::vector<std::string>{"sfx/Daub", "sfx/Extra", "sfx/Hit"}));
+    EXPECT_EQ(audio.ClipNames("sfx"),
+              (std::vector<std::string>{"sfx/Daub", "sfx/Extra", "sfx/Hit"}));
     EXPECT_TRUE(audio.ClipNames("nothing-here").empty());
     EXPECT_TRUE(audio.LoadClip("sfx/Daub"));
     EXPECT_TRUE(audio.LoadClip("sfx/nested/Deep"));

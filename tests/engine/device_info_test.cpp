@@ -14,7 +14,7 @@ using engine::DeviceInfo;
 namespace {
 
 class DeviceInfoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         std::string pattern = (fs::temp_directory_path() / "quill-device-XXXXXX").string();
@@ -31,7 +31,9 @@ protected:
         fs::remove_all(folder);
         engine::Log::SetStderr(true);
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+    }
 
     fs::path folder;
     engine::DeviceSources sources;
@@ -53,9 +55,11 @@ TEST_F(DeviceInfoTest, ABrokenIdFileIsReplacedAndAMissingFolderStillGivesAnId) {
     Write(DeviceInfo::ID_FILE_NAME, "not-an-id");
     const std::string id = DeviceInfo(folder.string(), sources).Facts().uniqueId;
     EXPECT_TRUE(DeviceInfo::IsValidId(id));
-    EXPECT_EQ(DeviceInfo(folder.string(), sources).Facts().uniqueId, id) << "the replacement is kept";
+    EXPECT_EQ(DeviceInfo(folder.string(), sources).Facts().uniqueId, id)
+        << "the replacement is kept";
 
-    EXPECT_TRUE(DeviceInfo::IsValidId(DeviceInfo((folder / "missing").string(), sources).Facts().uniqueId));
+    EXPECT_TRUE(
+        DeviceInfo::IsValidId(DeviceInfo((folder / "missing").string(), sources).Facts().uniqueId));
     EXPECT_TRUE(DeviceInfo::IsValidId(DeviceInfo("", sources).Facts().uniqueId));
 }
 
@@ -67,14 +71,15 @@ TEST_F(DeviceInfoTest, NewIdsAreHexAndDistinct) {
         ids.insert(id);
     }
     EXPECT_EQ(ids.size(), 1000u);
-    for (const char* bad : {"", "ABCDEF0123456789abcdef0123456789", "0123456789abcdef0123456789abcde",
-                            "0123456789abcdef0123456789abcdefg"})
+    for (const char* bad : {"", "ABCDEF0123456789abcdef0123456789",
+                            "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdefg"})
         EXPECT_FALSE(DeviceInfo::IsValidId(bad)) << bad;
 }
 
 TEST_F(DeviceInfoTest, ModelAndReleaseComeFromTheSystemFilesWithFallbacks) {
     Write("product_name", "ThinkPad X1 Carbon Gen 9\n");
-    Write("os-release", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n");
+    Write("os-release",
+          "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n");
     DeviceInfo info(folder.string(), sources);
     EXPECT_EQ(info.Facts().model, "ThinkPad X1 Carbon Gen 9");
     EXPECT_EQ(info.Facts().osRelease, "Debian GNU/Linux 12 (bookworm)");
@@ -97,7 +102,8 @@ TEST_F(DeviceInfoTest, PrettyNamesUnquote) {
         {"NAME=NoPretty", ""},
         {"", ""},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(DeviceInfo::PrettyNameOf(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(DeviceInfo::PrettyNameOf(text), expected) << text;
 }
 
 TEST_F(DeviceInfoTest, LanguageAndCountryComeFromTheLocale) {
@@ -107,9 +113,15 @@ TEST_F(DeviceInfoTest, LanguageAndCountryComeFromTheLocale) {
         const char* country;
     };
     const Case cases[] = {
-        {"en_US.UTF-8", "en", "US"}, {"de_DE", "de", "DE"},        {"pt_br@euro", "pt", "BR"},
-        {"fr", "fr", ""},            {"C.UTF-8", "en", ""},        {"POSIX", "en", ""},
-        {"", "en", ""},              {"ja_JP.eucJP", "ja", "JP"},  {"../../x", "en", ""},
+        {"en_US.UTF-8", "en", "US"},
+        {"de_DE", "de", "DE"},
+        {"pt_br@euro", "pt", "BR"},
+        {"fr", "fr", ""},
+        {"C.UTF-8", "en", ""},
+        {"POSIX", "en", ""},
+        {"", "en", ""},
+        {"ja_JP.eucJP", "ja", "JP"},
+        {"../../x", "en", ""},
     };
     for (const Case& c : cases) {
         std::string language, country;

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server.Routes().Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             ++server.hits;
@@ -28,11 +28,12 @@ protected:
             out += "type=" + req.get_header_value("Content-Type") + "\n";
             res.set_content(out, "text/plain");
         });
-        server.Routes().Get(R"(/status/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
-            ++server.hits;
-            res.status = std::stoi(req.matches[1]);
-            res.set_content("status body", "text/plain");
-        });
+        server.Routes().Get(R"(/status/(\d+))",
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                ++server.hits;
+                                res.status = std::stoi(req.matches[1]);
+                                res.set_content("status body", "text/plain");
+                            });
         server.Routes().Post("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++server.hits;
             server.Sleep(1500ms);
@@ -52,10 +53,13 @@ protected:
         server.Start();
     }
 
-    std::optional<HttpResponse> PostAndWait(const std::string& path, const engine::HttpFormFields& fields,
-                                            const engine::HttpHeaders& headers = {}, double timeout = 5) {
+    std::optional<HttpResponse> PostAndWait(const std::string& path,
+                                            const engine::HttpFormFields& fields,
+                                            const engine::HttpHeaders& headers = {},
+                                            double timeout = 5) {
         std::optional<HttpResponse> got;
-        client.PostForm(server.Url(path), fields, headers, timeout, [&](const HttpResponse& r) { got = r; });
+        client.PostForm(server.Url(path), fields, headers, timeout,
+                        [&](const HttpResponse& r) { got = r; });
         PumpUntil(client, [&] { return got.has_value(); });
         return got;
     }
@@ -80,8 +84,9 @@ TEST_F(HttpClientTest, FormFieldsAndHeadersArriveIntactAndTheCallbackFiresFromPu
     EXPECT_TRUE(got->Ok());
     EXPECT_EQ(got->status, 200);
     EXPECT_EQ(got->error, "");
-    EXPECT_EQ(got->body, "params=" + base64 + "\nother=a&b=c d%e ü\nauth=Bearer s3cr3t.t0ken\n"
-                         "type=application/x-www-form-urlencoded\n");
+    EXPECT_EQ(got->body, "params=" + base64 +
+                             "\nother=a&b=c d%e ü\nauth=Bearer s3cr3t.t0ken\n"
+                             "type=application/x-www-form-urlencoded\n");
     EXPECT_EQ(client.Pending(), 0u);
 }
 
@@ -95,7 +100,8 @@ TEST_F(HttpClientTest, ErrorStatusesCompleteWithTheirStatusAndBody) {
     for (int status : {400, 404, 500, 503}) {
         SCOPED_TRACE(status);
         std::optional<HttpResponse> got;
-        client.Get(server.Url("/status/" + std::to_string(status)), {}, 5, [&](const HttpResponse& r) { got = r; });
+        client.Get(server.Url("/status/" + std::to_string(status)), {}, 5,
+                   [&](const HttpResponse& r) { got = r; });
         ASSERT_TRUE(PumpUntil(client, [&] { return got.has_value(); }));
         EXPECT_TRUE(got->completed);
         EXPECT_FALSE(got->Ok());
@@ -156,7 +162,8 @@ TEST_F(HttpClientTest, ARefusedConnectionFailsWithoutAStatus) {
 
 TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
     int calls = 0;
-    auto id = client.PostForm(server.Url("/slow"), {}, {}, 5, [&](const HttpResponse&) { ++calls; });
+    auto id =
+        client.PostForm(server.Url("/slow"), {}, {}, 5, [&](const HttpResponse&) { ++calls; });
     PumpUntil(client, [&] { return server.hits.load() > 0; });
     client.Cancel(id);
     EXPECT_EQ(client.Pending(), 0u);
@@ -198,7 +205,8 @@ TEST_F(HttpClientTest, ManyRequestsAtOnceEachAnswerOnce) {
         });
     }
     EXPECT_EQ(client.Pending(), static_cast<std::size_t>(COUNT));
-    ASSERT_TRUE(PumpUntil(client, [&] { return client.Pending() == 0; }, 20s));
+    ASSERT_TRUE(PumpUntil(
+        client, [&] { return client.Pending() == 0; }, 20s));
     ASSERT_EQ(calls.size(), static_cast<std::size_t>(COUNT));
     for (int i = 0; i < COUNT; ++i) {
         EXPECT_EQ(calls[i], 1) << i;
@@ -210,7 +218,8 @@ TEST_F(HttpClientTest, ACallbackMayStartTheNextRequest) {
     std::vector<std::string> bodies;
     client.Get(server.Url("/n/1"), {}, 5, [&](const HttpResponse& first) {
         bodies.push_back(first.body);
-        client.Get(server.Url("/n/2"), {}, 5, [&](const HttpResponse& second) { bodies.push_back(second.body); });
+        client.Get(server.Url("/n/2"), {}, 5,
+                   [&](const HttpResponse& second) { bodies.push_back(second.body); });
     });
     ASSERT_TRUE(PumpUntil(client, [&] { return bodies.size() == 2; }));
     EXPECT_EQ(bodies, (std::vector<std::string>{"answer 1", "answer 2"}));
@@ -237,7 +246,9 @@ TEST_F(HttpClientTest, UnsafeRequestsFailWithoutBeingSent) {
         engine::HttpHeaders headers;
     };
     const Case cases[] = {
-        {"header value with a line break", server.Url("/echo"), {{"Authorization", "Bearer x\r\nX-Admin: 1"}}},
+        {"header value with a line break",
+         server.Url("/echo"),
+         {{"Authorization", "Bearer x\r\nX-Admin: 1"}}},
         {"header name with a line break", server.Url("/echo"), {{"X\nY", "1"}}},
         {"local file address", "file:///etc/hostname", {}},
         {"other protocol", "ftp://127.0.0.1:1/x", {}},
@@ -245,7 +256,8 @@ TEST_F(HttpClientTest, UnsafeRequestsFailWithoutBeingSent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<HttpResponse> got;
-        client.PostForm(c.url, {{"params", "x"}}, c.headers, 5, [&](const HttpResponse& r) { got = r; });
+        client.PostForm(c.url, {{"params", "x"}}, c.headers, 5,
+                        [&](const HttpResponse& r) { got = r; });
         EXPECT_FALSE(got.has_value()) << "failures are reported from Pump() too";
         ASSERT_TRUE(PumpUntil(client, [&] { return got.has_value(); }));
         EXPECT_FALSE(got->completed);
@@ -271,7 +283,8 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsRequestsSilently) {
         shortLived.PostForm(server.Url("/slow"), {}, {}, 5, [&](const HttpResponse&) { ++calls; });
         shortLived.Pump();
         // Failed before sending, so its callback waits for a Pump that never comes.
-        shortLived.Get(server.Url("/n/1"), {{"X\r", "1"}}, 5, [&](const HttpResponse&) { ++calls; });
+        shortLived.Get(server.Url("/n/1"), {{"X\r", "1"}}, 5,
+                       [&](const HttpResponse&) { ++calls; });
     }
     EXPECT_EQ(calls, 0);
 }

@@ -15,7 +15,7 @@
 namespace quilltest {
 
 class LocalServer {
-public:
+  public:
     // Plain HTTP, or HTTPS when given a certificate and key file.
     LocalServer() : _server(std::make_unique<httplib::Server>()) { Configure(); }
     LocalServer(const std::string& certFile, const std::string& keyFile)
@@ -53,7 +53,7 @@ public:
     }
     std::atomic<int> hits{0};
 
-private:
+  private:
     void Configure() {
         _server->set_tcp_nodelay(true);
         _server->set_keep_alive_timeout(1);

@@ -16,14 +16,15 @@ namespace {
 
 // One self-signed certificate for 127.0.0.1, made once for the whole suite.
 class HttpTlsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string pattern = (fs::temp_directory_path() / "quill-tls-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = new fs::path(pattern);
-        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                                    " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                    Key() + "' -out '" + Cert() + "' >/dev/null 2>&1";
+        const std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+            " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            Key() + "' -out '" + Cert() + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a test certificate";
     }
     static void TearDownTestSuite() {
@@ -36,7 +37,8 @@ protected:
 
     static std::optional<HttpResponse> PostTo(CurlHttpClient& client, const std::string& url) {
         std::optional<HttpResponse> got;
-        client.PostForm(url, {{"params", "eyJhIjoxfQ=="}}, {}, 5, [&](const HttpResponse& r) { got = r; });
+        client.PostForm(url, {{"params", "eyJhIjoxfQ=="}}, {}, 5,
+                        [&](const HttpResponse& r) { got = r; });
         quilltest::PumpUntil(client, [&] { return got.has_value(); });
         return got;
     }
@@ -48,8 +50,9 @@ fs::path* HttpTlsTest::folder = nullptr;
 TEST_F(HttpTlsTest, HttpsWorksWithATrustedCertificateAndRefusesAnUntrustedOne) {
     quilltest::LocalServer server(Cert(), Key());
     server.Routes().Post("/User/login", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content("{\"result\":{\"status\":0},\"p\":\"" + req.get_param_value("params") + "\"}",
-                        "application/json");
+        res.set_content(
+            "{\"result\":{\"status\":0},\"p\":\"" + req.get_param_value("params") + "\"}",
+            "application/json");
     });
     server.Start();
     const std::string url = server.Url("/User/login", "https");

@@ -31,7 +31,8 @@ TEST(LogFile, LinesCarryLevelAndStreamedArgumentsOneLineEach) {
     engine::LogInfo("Card count : ", 4);
     engine::LogWarning("slow frame ", 21.5, " ms");
     engine::LogError("two\nlines");
-    EXPECT_NE(ReadAll(file).find("Card count : 4"), std::string::npos) << "lines reach the file at once";
+    EXPECT_NE(ReadAll(file).find("Card count : 4"), std::string::npos)
+        << "lines reach the file at once";
     engine::Log::Close();
     engine::LogInfo("after close");
     engine::Log::SetStderr(true);

@@ -19,7 +19,7 @@ using engine::FilePreferenceStore;
 namespace {
 
 class PrefsFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         std::string pattern = (fs::temp_directory_path() / "quill-prefs-XXXXXX").string();
@@ -43,7 +43,8 @@ protected:
     }
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -196,7 +197,11 @@ TEST_F(PrefsFileTest, AnUnusableFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"empty", [](std::string) { return std::string(); }},
         {"truncated", [](std::string s) { return s.substr(0, s.size() / 2); }},
         {"end line lost", [](std::string s) { return s.substr(0, s.rfind("end\t")); }},
-        {"value altered", [](std::string s) { s[s.find("12345")] = '9'; return s; }},
+        {"value altered",
+         [](std::string s) {
+             s[s.find("12345")] = '9';
+             return s;
+         }},
         {"entry added", [](std::string s) { return s.insert(s.rfind("end\t"), "i\tsneaky\t1\n"); }},
     };
     for (const Damage& damage : damages) {
@@ -244,12 +249,15 @@ TEST(PrefsFileFormat, AnyBytesRoundTrip) {
         std::string key, text;
         for (int n = length(random); n > 0; --n) key += static_cast<char>(byte(random));
         for (int n = length(random); n > 0; --n) text += static_cast<char>(byte(random));
-        if (i % 2) values.SetString(key, text);
-        else values.SetInt(key, static_cast<int>(random()));
+        if (i % 2)
+            values.SetString(key, text);
+        else
+            values.SetInt(key, static_cast<int>(random()));
     }
     engine::PreferenceValues decoded;
     std::string error;
-    ASSERT_TRUE(engine::PreferenceFileFormat::Decode(engine::PreferenceFileFormat::Encode(values), decoded, error))
+    ASSERT_TRUE(engine::PreferenceFileFormat::Decode(engine::PreferenceFileFormat::Encode(values),
+                                                     decoded, error))
         << error;
     EXPECT_EQ(decoded.All(), values.All());
 }
