@@ -1,0 +1,144 @@
+// The program itself: its command line, and a clean stop on SIGTERM that
+// answers the requests in flight and leaves a database that opens again.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "game/net/api/Requests.h"
+#include "server/app/ServerOptions.h"
+#include "server/store/Storage.h"
+
+namespace quill::server {
+namespace {
+
+TEST(ServerOptionsTest, ParsesTheCommandLine) {
+    auto o = ServerOptions::Parse({"--listen", "127.0.0.1:9000", "--db", "sqlite:/tmp/x.db", "--dev",
+                                   "--secrets", "/tmp/s.json", "--tls-cert", "c", "--tls-key", "k"});
+    ASSERT_TRUE(o.ok()) << o.status().message();
+    EXPECT_EQ(o->listenHost, "127.0.0.1");
+    EXPECT_EQ(o->listenPort, 9000);
+    EXPECT_EQ(o->db, "sqlite:/tmp/x.db");
+    EXPECT_TRUE(o->dev);
+    EXPECT_EQ(o->tlsKey, "k");
+
+    auto defaults = ServerOptions::Parse({});
+    ASSERT_TRUE(defaults.ok());
+    EXPECT_EQ(defaults->listenHost, "127.0.0.1") << "loopback unless told otherwise";
+    EXPECT_FALSE(defaults->dev) << "development tokens only when asked for";
+
+    auto secrets = ServerOptions::Parse({"make-dev-secrets", "/tmp/f.json"});
+    ASSERT_TRUE(secrets.ok());
+    EXPECT_EQ(secrets->makeDevSecrets, "/tmp/f.json");
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--listen", "9000"},
+                                         {"--listen", "host:99999"}, {"--db"}, {"--threads", "0"},
+                                         {"--frobnicate"}, {"make-dev-secrets"}})
+        EXPECT_FALSE(ServerOptions::Parse(bad).ok()) << bad[0];
+}
+
+std::string Program() { return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server"; }
+
+std::string FormOf(const api::ApiRequest& r) {
+    std::string out = "params=";
+    for (char c : r.Params()) {
+        if (c == '+') out += "%2B";
+        else if (c == '/') out += "%2F";
+        else if (c == '=') out += "%3D";
+        else out += c;
+    }
+    return out;
+}
+
+TEST(ServerProgramTest, HelpDescribesTheOptions) {
+    std::string cmd = Program() + " --help";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string text;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    for (const char* option : {"--listen", "--db", "--content", "--tls-cert", "--tls-key", "--secrets", "--dev",
+                               "make-dev-secrets"})
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
+    if (!std::filesystem::exists(Program())) GTEST_SKIP() << "program not built";
+    char tmpl[] = "/tmp/quill-program-test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    int port = 20000 + getpid() % 20000;
+    std::string listen = "127.0.0.1:" + std::to_string(port);
+    std::string db = "sqlite:" + dir + "/db.sqlite";
+    std::string content = std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        execl(Program().c_str(), "quillmoor-server", "--listen", listen.c_str(), "--db", db.c_str(),
+              "--content", content.c_str(), "--quiet", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        httplib::Client probe("127.0.0.1", port);
+        up = static_cast<bool>(probe.Get("/healthz"));
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(up);
+
+    // Logins keep coming while the stop arrives; every one that got an OK
+    // answer must be in the database afterwards.
+    std::atomic<int> answered{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; ++t) {
+        clients.emplace_back([&, t] {
+            httplib::Client c("127.0.0.1", port);
+            for (int i = 0; !stop; ++i) {
+                api::RequestContext ctx;
+                ctx.deviceId = "sig" + std::to_string(t) + "n" + std::to_string(i);
+                ctx.appVersion = "1.0.0";
+                auto res = c.Post("/User/login", FormOf(api::Login(ctx, LoginProvider::Guest, "")),
+                                  "application/x-www-form-urlencoded");
+                if (!res) break;
+                if (res->status == 200 && res->body.find("\"status\":0") != std::string::npos) ++answered;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    stop = true;
+    for (auto& c : clients) c.join();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by its own stop";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GT(answered.load(), 0);
+
+    auto storage = OpenStorage(db, "", 1);
+    ASSERT_TRUE(storage.ok()) << storage.status().message();
+    int64_t accounts = 0;
+    ASSERT_TRUE((*storage)->Run([&](StoreTx& tx) -> Status {
+        for (int64_t id = 1;; ++id) {
+            auto a = tx.LoadAccount(id);
+            if (!a.ok()) return a.status();
+            if (!a->has_value()) break;
+            ++accounts;
+        }
+        return Status::Ok();
+    }).ok());
+    EXPECT_GE(accounts, answered.load()) << "an answered login was lost";
+    storage->reset();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quill::server
