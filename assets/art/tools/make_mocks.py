@@ -181,7 +181,41 @@ def wheel_super_mock():
     wheel_mock(True)
 
 
+def calendar_mock():
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), topbar(), '<rect width="1136" height="640" fill="#0e0620" opacity="0.72"/>',
+         img('calendar/panel.svg', 88, 50, 960, 560), img('calendar/title.svg', 268, 30, 600, 110)]
+    for i in range(7):
+        x, y = 88 + 44 + i * 126, 50 + 134
+        tile = 'tile_today' if i == 3 else ('tile_day7' if i == 6 else 'tile_normal')
+        p.append(img(f'calendar/{tile}.svg', x, y, 120, 160))
+        p.append(label(x + 60, y + 29, f'Day {i + 1}', 17))
+        p.append(img(f'calendar/day_prize_{i + 1}.svg', x + 12, y + 44, 96, 100))
+        if i < 3:
+            p.append(img('calendar/tile_collected.svg', x, y, 120, 160))
+    bx, by = 568 - 270 + 0, 50 + 440
+    p += [img('calendar/month_frame.svg', bx, by, 540, 48),
+          '<svg x="%d" y="%d" width="%d" height="22" viewBox="0 0 %d 22" preserveAspectRatio="xMinYMin slice">' % (bx + 17, by + 12, 506 * 10 // 30, 506 * 10 // 30) + img('calendar/month_fill.svg', 0, 0, 506, 22) + '</svg>',
+          img('calendar/month_head.svg', bx + 17 + 506 * 10 // 30 - 22, by - 28, 44, 60)]
+    for day in (8, 15, 22, 30):
+        cx = bx + 17 + 506 * day / 30
+        state = 'open' if day == 8 else 'closed'
+        p.append(img(f'calendar/chest_day{day}_{state}.svg', cx - 40, by - (76 if state == 'closed' else 96), 80, 80 if state == 'closed' else 96))
+        p.append(img(f'calendar/day_plate_{day}.svg', cx - 22, by + 44, 44, 27))
+    p += [img('calendar/btn_collect.svg', 418, 558, 300, 96)]
+    build('calendar_mock', p)
+
+
+def calendar_chest_mock():
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), '<rect width="1136" height="640" fill="#0e0620" opacity="0.72"/>',
+         img('calendar/chest_popup_panel.svg', 208, 80, 720, 460), img('calendar/chest_popup_title.svg', 268, 50, 600, 110)]
+    for i, sp in enumerate(('dailyBonusCoin', 'dailyBonusTicket', 'dailyBonusPower')):
+        x = 208 + 80 + i * 200
+        p += [img('calendar/gift_slot.svg', x, 190, 190, 210), img(f'sprites/{sp}.svg', x + 31, 216, 128, 128), label(x + 95, 388, ['5,000', '20', '3'][i], 22)]
+    p += [img('calendar/btn_collect.svg', 418, 450, 300, 96)]
+    build('calendar_chest_mock', p)
+
+
 if __name__ == '__main__':
-    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock', 'wheel', 'wheel_super']
+    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock', 'wheel', 'wheel_super', 'calendar', 'calendar_chest']
     for w in which:
         globals()[w + '_mock']()
