@@ -2,6 +2,15 @@
 // What a step routine can wait on. Each resumes at the frame's routine point
 // (after the updates), except EndOfFrame, which resumes after drawing.
 // A wait always lasts at least until the next frame: WaitSeconds(0) is one frame.
+//
+// Compiler trap (g++ 12): a lambda written inside a co_await expression is
+// destroyed twice if it captures by value anything with a destructor
+// (shared_ptr, string, vector). Capture `this`, references or pointers, or
+// name the lambda first:
+//     co_await WaitUntil([this] { return _ready; });          // fine
+//     auto done = [tween] { return !tween->IsActive(); };      // fine
+//     co_await WaitUntil(done);
+//     co_await WaitUntil([tween] { return ...; });             // corrupts tween's count
 #include <functional>
 #include <utility>
 

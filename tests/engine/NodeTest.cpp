@@ -103,8 +103,8 @@ TEST(Node, SetParentKeepWorldStaysInPlace) {
 }
 
 TEST(Component, HooksRunInOrderAndOnlyWhileActive) {
+    std::vector<std::string> log;  // outlives the world: OnDestroy writes to it
     World w;
-    std::vector<std::string> log;
     Node* n = w.SceneLayer().CreateChild("n");
     n->AddComponent<Probe>(log, "p");
     EXPECT_EQ(log, (std::vector<std::string>{"p awake", "p enable"}));
@@ -121,8 +121,8 @@ TEST(Component, HooksRunInOrderAndOnlyWhileActive) {
 }
 
 TEST(Component, DestroyingANodeTakesComponentsChildrenRoutinesAndHandles) {
+    std::vector<std::string> log;  // outlives the world: OnDestroy writes to it
     World w;
-    std::vector<std::string> log;
     Node* n = w.SceneLayer().CreateChild("n");
     Node* kid = n->CreateChild("kid");
     auto* p = kid->AddComponent<Probe>(log, "kid");
@@ -159,9 +159,9 @@ TEST(Component, LookupsFindActiveComponentsAndSkipDestroyedOnes) {
 }
 
 TEST(Component, DisablingStopsUpdatesButNotRoutines) {
+    std::vector<std::string> log;
     World w;
     Node* n = w.SceneLayer().CreateChild("n");
-    std::vector<std::string> log;
     auto* p = n->AddComponent<Probe>(log, "p");
     int ticks = 0;
     p->StartRoutine([](int& t) -> Routine { for (;;) { co_await NextFrame(); ++t; } }(ticks));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -189,4 +190,22 @@ TEST(DelayedCall, FiresOnceUnlessCancelledOrOwnerFreed) {
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(orphan, 0);
+}
+
+// Guards the pattern Waits.h recommends against the g++ 12 double destruction
+// of lambdas written inside co_await: a named condition keeps counts right.
+TEST(Routine, NamedConditionCapturingASharedPointerKeepsItsCount) {
+    World w;
+    Node* n = w.SceneLayer().CreateChild("n");
+    auto flag = std::make_shared<bool>(false);
+    n->StartRoutine([](std::shared_ptr<bool> f) -> Routine {
+        auto ready = [f] { return *f; };
+        co_await WaitUntil(ready);
+    }(flag));
+    Frame(w);
+    *flag = true;
+    Frames(w, 2);
+    n->Destroy();
+    Frame(w);
+    EXPECT_EQ(flag.use_count(), 1);
 }

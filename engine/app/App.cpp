@@ -1,0 +1,177 @@
+#include "engine/app/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlWindowBackend.h"
+#include "engine/core/Random.h"
+#include "engine/http/CurlHttpClient.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/FilePreferenceStore.h"
+#include "engine/render/RenderContext.h"
+
+namespace engine {
+namespace {
+
+App*& CurrentApp() {
+    static App* app = nullptr;
+    return app;
+}
+
+}  // namespace
+
+App* App::Current() { return CurrentApp(); }
+
+App::App(AppOptions options, std::string assetsRoot) : _options(std::move(options)) {
+    if (_options.headless) {
+        auto h = std::make_unique<HeadlessBackend>(_options.width, _options.height, !_options.screenshot.empty());
+        _headless = h.get();
+        _backend = std::move(h);
+    } else {
+        _backend = SdlWindowBackend::Create("Quillmoor", _options.width, _options.height);
+        if (!_backend) _error = "no window could be opened (try --headless)";
+    }
+    _resources = std::make_unique<Resources>(assetsRoot.empty() ? Resources::FindRoot(nullptr) : assetsRoot,
+                                             _backend && _backend->DrawsFrames());
+    Init();
+}
+
+App::App(AppOptions options, std::unique_ptr<Backend> backend, std::string assetsRoot)
+    : _options(std::move(options)), _backend(std::move(backend)) {
+    _headless = dynamic_cast<HeadlessBackend*>(_backend.get());
+    _resources = std::make_unique<Resources>(assetsRoot.empty() ? Resources::FindRoot(nullptr) : assetsRoot,
+                                             _backend && _backend->DrawsFrames());
+    Init();
+}
+
+void App::Init() {
+    CurrentApp() = this;
+    if (_options.seed) Random::Shared().Seed(*_options.seed);
+    if (!_backend) {
+        if (_error.empty()) _error = "no back end";
+        return;
+    }
+    // Sharp pictures: rasterise at the pixels one layout unit covers.
+    Vec2 px = _backend->GetRenderer().OutputSize();
+    float scale = std::min(px.x / REFERENCE_WIDTH, px.y / REFERENCE_HEIGHT);
+    if (scale > 0) _resources->SetRasterScale(scale);
+    _world.SetViewSize({REFERENCE_WIDTH, REFERENCE_HEIGHT});
+
+    _dataFolder = DataFolder::Resolve(_options.dataDir);
+    std::string error;
+    if (!_dataFolder.empty() && DataFolder::Ensure(_dataFolder, error)) {
+        Log::Open(DataFolder::Join(_dataFolder, "quillmoor.log"));
+        _prefs = std::make_unique<FilePreferenceStore>(DataFolder::Join(_dataFolder, FilePreferenceStore::FILE_NAME));
+    } else {
+        LogWarning("no data folder (", error, "); preferences will not be kept");
+        _dataFolder.clear();
+    }
+    _http = std::make_unique<CurlHttpClient>();
+}
+
+App::~App() {
+    // The tree goes before the services its components may still call.
+    _world.SceneLayer().NotifyDestroyTree();
+    if (CurrentApp() == this) CurrentApp() = nullptr;
+}
+
+void App::SetPrefs(std::unique_ptr<PreferenceStore> prefs) { _prefs = std::move(prefs); }
+void App::SetHttp(std::unique_ptr<HttpClient> http) { _http = std::move(http); }
+
+Affine2D App::WorldToScreen() const {
+    Vec2 px = _backend ? _backend->GetRenderer().OutputSize() : Vec2{REFERENCE_WIDTH, REFERENCE_HEIGHT};
+    float s = std::min(px.x / REFERENCE_WIDTH, px.y / REFERENCE_HEIGHT);
+    // y flips: world y grows up, pixels grow down.
+    return {s, 0, 0, -s, px.x / 2, px.y / 2};
+}
+
+float App::Aspect() const {
+    Vec2 px = _backend ? _backend->GetRenderer().OutputSize() : Vec2{REFERENCE_WIDTH, REFERENCE_HEIGHT};
+    return px.y > 0 ? px.x / px.y : 1;
+}
+
+void App::HandleEvents() {
+    _input.BeginFrame();
+    _pending.clear();
+    _backend->PollEvents(_pending);
+    Affine2D toWorld = ScreenToWorld();
+    for (const InputEvent& e : _pending) {
+        _input.Feed(e, toWorld.Apply(e.position));
+        switch (e.type) {
+        case InputType::Quit: _quit = true; break;
+        case InputType::FocusGained:
+        case InputType::FocusLost:
+            for (auto& h : _focusHandlers) h(e.type == InputType::FocusGained);
+            break;
+        default: _events.Process(e, _world.Root(), toWorld); break;
+        }
+    }
+}
+
+void App::RunFrame() {
+    if (!_backend) return;
+    _scenes.ApplyPending();
+    _world.BeginFrame(_backend->BeginFrame());
+    if (_http) _http->Pump();
+    _world.RunPreUpdate();
+    HandleEvents();
+    _world.UpdateTree();
+    _world.StepTweens();
+    _world.RunRoutines();
+    _world.LateUpdateTree();
+    if (_backend->DrawsFrames()) Draw();
+    _world.RunEndOfFrame();
+    _world.FreeDestroyed();
+    _backend->EndFrame();
+}
+
+void App::Draw() {
+    Renderer& r = _backend->GetRenderer();
+    r.Clear(Color::Black());
+    Affine2D view = WorldToScreen();
+    RenderContext ctx(r, view);
+    // Letterbox: nothing is drawn outside the layout rectangle.
+    ctx.PushClip({-REFERENCE_WIDTH / 2, -REFERENCE_HEIGHT / 2, REFERENCE_WIDTH, REFERENCE_HEIGHT});
+    DrawTree(_world.Root(), ctx);
+    ctx.PopClip();
+}
+
+void App::RunFor(double seconds) {
+    Ticks end = _world.GetClock().GameTicks() + Clock::SecondsToTicks(seconds);
+    while (!_quit && _world.GetClock().GameTicks() < end) {
+        Ticks before = _world.GetClock().RealTicks();
+        RunFrame();
+        // A paused game (time scale 0) would never get there.
+        if (_world.GetClock().TimeScale() == 0 && _world.GetClock().RealTicks() - before > 0 &&
+            _world.GetClock().RealTicks() > end + 10 * TICKS_PER_SECOND)
+            break;
+    }
+}
+
+int App::Run() {
+    if (!Ok()) {
+        LogError(_error);
+        return 1;
+    }
+    if (_options.runFor) {
+        RunFor(*_options.runFor);
+    } else {
+        while (!_quit) RunFrame();
+    }
+    if (!_options.screenshot.empty() && !SaveScreenshot(_options.screenshot)) return 1;
+    return 0;
+}
+
+bool App::SaveScreenshot(const std::string& path) {
+    if (!_backend->DrawsFrames()) {
+        LogError("this run draws nothing to save");
+        return false;
+    }
+    Draw();
+    return SavePng(_backend->GetRenderer().ReadPixels(), path);
+}
+
+}  // namespace engine

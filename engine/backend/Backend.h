@@ -1,0 +1,32 @@
+#pragma once
+// The platform seam: a window (or none), a renderer, input events and frame
+// timing. Adding a platform means adding one Backend.
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/input/InputEvent.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual Renderer& GetRenderer() = 0;
+    // Appends the input that arrived since the last call.
+    virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+    // Real time the frame about to run stands for. Headless back ends answer
+    // exactly one 60 fps frame; the window waits for its turn and measures.
+    virtual Ticks BeginFrame() = 0;
+    // Shows the drawn frame.
+    virtual void EndFrame() = 0;
+    // Whether frames are drawn at all (headless without pixels skips drawing).
+    virtual bool DrawsFrames() const = 0;
+    // On-screen keyboard / text input for input fields.
+    virtual void SetTextInput(bool) {}
+    // Whether the player sees a window (false for headless and offscreen).
+    virtual bool HasWindow() const { return false; }
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// No window, no audio device, a virtual clock: each frame is exactly 1/60 s
+// and runs as fast as the machine allows. Tests and tools inject input. With
+// pixels on, frames are drawn offscreen (software renderer on a surface) so
+// they can be saved as PNG without any display.
+#include <deque>
+#include <memory>
+
+#include "engine/backend/Backend.h"
+
+namespace engine {
+
+class HeadlessBackend : public Backend {
+public:
+    // pixels: draw into an offscreen surface of width x height; otherwise only
+    // count draw calls.
+    HeadlessBackend(int width, int height, bool pixels);
+    ~HeadlessBackend() override;
+
+    // Queued input arrives at the next frame.
+    void Inject(InputEvent event) { _queue.push_back(std::move(event)); }
+
+    Renderer& GetRenderer() override { return *_renderer; }
+    void PollEvents(std::vector<InputEvent>& out) override;
+    Ticks BeginFrame() override { return TICKS_PER_FRAME; }
+    void EndFrame() override {}
+    bool DrawsFrames() const override { return _pixels; }
+
+private:
+    std::unique_ptr<Renderer> _renderer;
+    std::deque<InputEvent> _queue;
+    bool _pixels;
+};
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include "engine/backend/sdl/SdlWindowBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+
+Key MapKey(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    default: return Key::Unknown;
+    }
+}
+
+}  // namespace
+
+struct SdlWindowBackend::Impl {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    Uint64 last = 0;
+    ~Impl() {
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+SdlWindowBackend::SdlWindowBackend(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+SdlWindowBackend::~SdlWindowBackend() = default;
+
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogError("video start failed: ", SDL_GetError());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        LogError("window failed: ", SDL_GetError());
+        return nullptr;
+    }
+    impl->renderer = SdlRenderer::CreateForWindow(impl->window);
+    if (!impl->renderer) return nullptr;
+    SDL_StopTextInput();
+    return std::unique_ptr<SdlWindowBackend>(new SdlWindowBackend(std::move(impl)));
+}
+
+Renderer& SdlWindowBackend::GetRenderer() { return *_impl->renderer; }
+
+void SdlWindowBackend::PollEvents(std::vector<InputEvent>& out) {
+    // Mouse positions come in window points; the renderer may have more pixels.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_impl->window, &ww, &wh);
+    Vec2 px = _impl->renderer->OutputSize();
+    float kx = px.x / std::max(ww, 1), ky = px.y / std::max(wh, 1);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: out.push_back({InputType::Quit, {}, 0, Key::Unknown, {}}); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                out.push_back(InputEvent::PointerDown({e.button.x * kx, e.button.y * ky}));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                out.push_back(InputEvent::PointerUp({e.button.x * kx, e.button.y * ky}));
+            break;
+        case SDL_MOUSEMOTION: out.push_back(InputEvent::PointerMove({e.motion.x * kx, e.motion.y * ky})); break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) out.push_back(InputEvent::KeyDown(MapKey(e.key.keysym.sym)));
+            break;
+        case SDL_KEYUP: out.push_back(InputEvent::KeyUp(MapKey(e.key.keysym.sym))); break;
+        case SDL_TEXTINPUT: out.push_back(InputEvent::Text(e.text.text)); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back({InputType::FocusGained, {}, 0, Key::Unknown, {}});
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({InputType::FocusLost, {}, 0, Key::Unknown, {}});
+            break;
+        default: break;
+        }
+    }
+}
+
+Ticks SdlWindowBackend::BeginFrame() {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 frame = freq / 60;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (_impl->last == 0) _impl->last = now - frame;
+    // Wait out the rest of the frame when vsync did not.
+    while (now - _impl->last < frame) {
+        Uint64 leftMs = (frame - (now - _impl->last)) * 1000 / freq;
+        SDL_Delay(leftMs > 1 ? static_cast<Uint32>(leftMs - 1) : 0);
+        now = SDL_GetPerformanceCounter();
+    }
+    Uint64 elapsed = now - _impl->last;
+    _impl->last = now;
+    // A stall (window dragged, debugger) counts as at most 0.1 s so timers
+    // do not fire in a burst.
+    Ticks ticks = static_cast<Ticks>(elapsed * TICKS_PER_SECOND / freq);
+    return std::min<Ticks>(ticks, TICKS_PER_SECOND / 10);
+}
+
+void SdlWindowBackend::EndFrame() { _impl->renderer->Present(); }
+
+void SdlWindowBackend::SetTextInput(bool on) {
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+}  // namespace engine

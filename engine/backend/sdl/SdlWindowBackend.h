@@ -1,0 +1,30 @@
+#pragma once
+// A real SDL2 window with its own renderer; frames paced to 60 per second.
+#include <memory>
+#include <string>
+
+#include "engine/backend/Backend.h"
+
+namespace engine {
+
+class SdlWindowBackend : public Backend {
+public:
+    // nullptr (and a logged reason) when no window can be opened.
+    static std::unique_ptr<SdlWindowBackend> Create(const std::string& title, int width, int height);
+    ~SdlWindowBackend() override;
+
+    Renderer& GetRenderer() override;
+    void PollEvents(std::vector<InputEvent>& out) override;
+    Ticks BeginFrame() override;
+    void EndFrame() override;
+    bool DrawsFrames() const override { return true; }
+    void SetTextInput(bool on) override;
+    bool HasWindow() const override { return true; }
+
+private:
+    struct Impl;
+    explicit SdlWindowBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/ui/Button.h"
+
+#include "engine/node/Node.h"
+#include "engine/ui/Image.h"
+
+namespace engine {
+
+void Button::Awake() { ApplyLook(); }
+
+void Button::SetInteractable(bool on) {
+    _interactable = on;
+    ApplyLook();
+}
+
+bool Button::IsInteractable() const { return _interactable && GetNode().InteractableInHierarchy(); }
+
+int Button::AddListener(std::function<void()> fn) {
+    _listeners.emplace_back(_nextId, std::move(fn));
+    return _nextId++;
+}
+
+void Button::RemoveListener(int id) {
+    std::erase_if(_listeners, [&](auto& l) { return l.first == id; });
+}
+
+void Button::InvokeClick() {
+    // A copy: a listener may close the popup this button sits on.
+    auto listeners = _listeners;
+    for (auto& [id, fn] : listeners) {
+        if (fn) fn();
+    }
+}
+
+void Button::OnPointerDown(PointerEventData&) {
+    _pressed = true;
+    _inside = true;
+    ApplyLook();
+}
+
+void Button::OnPointerUp(PointerEventData&) {
+    _pressed = false;
+    ApplyLook();
+}
+
+void Button::OnPointerClick(PointerEventData&) {
+    if (!IsInteractable()) return;
+    InvokeClick();
+}
+
+void Button::ApplyLook() {
+    Node& n = GetNode();
+    bool enabled = IsInteractable();
+    bool down = enabled && IsPressed();
+    if (auto* g = n.GetComponent<Graphic>()) {
+        g->SetStateTint(!enabled ? disabledColor : down ? pressedColor : normalColor);
+        if (grayWhenDisabled) g->grayscale = !enabled;
+    }
+    if (auto* img = n.GetComponent<Image>(); img && (pressedPicture || disabledPicture)) {
+        if (!_normalCaptured) {
+            _normalPicture = img->GetPicture();
+            _normalCaptured = true;
+        }
+        auto want = !enabled && disabledPicture ? disabledPicture : down && pressedPicture ? pressedPicture : _normalPicture;
+        if (img->GetPicture() != want) img->SetPicture(want);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// A pressable control on a node with a graphic. Clicks reach the listeners
+// only while the button and every canvas group above it are interactable.
+// The look follows the state: the node's Graphic is tinted (pressed and
+// disabled colours), or its Image swaps pictures when those are given.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/input/PointerHandlers.h"
+#include "engine/node/Component.h"
+#include "engine/resource/Picture.h"
+
+namespace engine {
+
+class Button : public Component,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler,
+               public PointerEnterHandler,
+               public PointerExitHandler {
+public:
+    Color normalColor = Color::White();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Sprite swap (optional): shown instead of the normal picture.
+    std::shared_ptr<Picture> pressedPicture;
+    std::shared_ptr<Picture> disabledPicture;
+    // Disabled buttons also turn grey.
+    bool grayWhenDisabled = false;
+
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool on);
+    // Interactable here and in every enclosing canvas group.
+    bool IsInteractable() const;
+
+    // Listeners run in the order added. Returns an id for RemoveListener.
+    int AddListener(std::function<void()> fn);
+    void RemoveListener(int id);
+    void RemoveAllListeners() { _listeners.clear(); }
+    // Runs the listeners as a click would (ignores interactable).
+    void InvokeClick();
+
+    bool IsPressed() const { return _pressed && _inside; }
+
+    void Awake() override;
+    void LateUpdate(double) override { ApplyLook(); }
+    void OnPointerDown(PointerEventData&) override;
+    void OnPointerUp(PointerEventData&) override;
+    void OnPointerClick(PointerEventData&) override;
+    void OnPointerEnter(PointerEventData&) override { _inside = true; }
+    void OnPointerExit(PointerEventData&) override { _inside = false; }
+
+private:
+    void ApplyLook();
+
+    bool _interactable = true;
+    bool _pressed = false;
+    bool _inside = false;
+    std::shared_ptr<Picture> _normalPicture;
+    bool _normalCaptured = false;
+    std::vector<std::pair<int, std::function<void()>>> _listeners;
+    int _nextId = 1;
+};
+
+}  // namespace engine
