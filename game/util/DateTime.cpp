@@ -135,9 +135,11 @@ std::optional<TimeSpan> ParseTimeSpan(std::string_view text) {
         pos = dot + 1;
     }
     int h, mi, s, ms;
-    if (!ReadDigits(text, pos, 2, h) || !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, mi) ||
-        !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, s) || !ReadFraction(text, pos, ms) ||
-        pos != text.size()) {
+    // Hours may come with one digit ("1:00:00"), as the server's platform reads them.
+    int hourDigits = pos + 1 < text.size() && text[pos + 1] == ':' ? 1 : 2;
+    if (!ReadDigits(text, pos, hourDigits, h) || !Expect(text, pos, ':') ||
+        !ReadDigits(text, pos, 2, mi) || !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, s) ||
+        !ReadFraction(text, pos, ms) || pos != text.size()) {
         return std::nullopt;
     }
     if (h > 23 || mi > 59 || s > 59) return std::nullopt;
