@@ -14,8 +14,11 @@ int ReadInt(const char* key, int absent) {
     return gPrefs->GetInt(key, absent);
 }
 
+// Settings change rarely; saving at once keeps a toggle through a crash.
 void WriteInt(const char* key, int value) {
-    if (gPrefs) gPrefs->SetInt(key, value);
+    if (!gPrefs) return;
+    gPrefs->SetInt(key, value);
+    gPrefs->Save();
 }
 
 }  // namespace

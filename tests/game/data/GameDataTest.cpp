@@ -36,7 +36,11 @@ public:
         ints.clear();
         texts.clear();
     }
-    bool Save() override { return true; }
+    bool Save() override {
+        ++saves;
+        return true;
+    }
+    int saves = 0;
 };
 
 class GameDataPrefs : public ::testing::Test {
@@ -63,6 +67,7 @@ TEST_F(GameDataPrefs, SettingsGoStraightToTheStore) {
     EXPECT_EQ(prefs.ints.at("isSoundFxOn"), 0);
     EXPECT_EQ(prefs.ints.at("VoiceType"), 3);
     EXPECT_EQ(prefs.ints.at("is6CardsOn"), 1);
+    EXPECT_EQ(prefs.saves, 4);  // each change is on disk at once
     // Nothing cached: a change behind GameData's back shows at once.
     prefs.ints["isBgmOn"] = 1;
     prefs.ints["VoiceType"] = 4;
