@@ -158,7 +158,10 @@ std::optional<int> ReadInboxCount(const ServerAnswer& answer) {
 
 bool ApplyAcceptInvite(const ServerAnswer& answer) {
     if (!answer.IsOk()) return false;
-    if (auto* prefs = GameData::PreferenceStore()) prefs->SetInt(PrefKeys::INVITE_ACCEPTED, 1);
+    if (auto* prefs = GameData::PreferenceStore()) {
+        prefs->SetInt(PrefKeys::INVITE_ACCEPTED, 1);
+        prefs->Save();
+    }
     return true;
 }
 
