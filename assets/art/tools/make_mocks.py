@@ -215,7 +215,36 @@ def calendar_chest_mock():
     build('calendar_chest_mock', p)
 
 
+def settings_mock():
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), topbar(), '<rect width="1136" height="640" fill="#0e0620" opacity="0.6"/>',
+         img('settings/panel.svg', 238, 60, 660, 570), img('settings/title.svg', 308, 36, 520, 100), img('settings/btn_close.svg', 850, 62, 72, 76)]
+    rows = [('icon_music', 'Music', 'switch_on', 1), ('icon_sound', 'Sound effects', 'switch_off', 0), ('icon_cards', '6-card layout', 'switch_on', 1)]
+    for i, (ic, t, sw, on) in enumerate(rows):
+        y = 140 + i * 70
+        p += [img('settings/row.svg', 278, y, 580, 70), img(f'settings/{ic}.svg', 292, y + 5, 56, 59), label(366, y + 43, t, 22, anchor='start'),
+              img(f'settings/{sw}.svg', 740, y + 9, 104, 52), img('settings/knob.svg', 768 + (18.5 if on else -18.5), y + 11, 48, 48), img('settings/knob_cap.svg', 768 + (18.5 if on else -18.5), y + 11, 48, 48)]
+    y = 140 + 3 * 70
+    p += [img('settings/row.svg', 278, y, 580, 70), img('settings/icon_voice.svg', 292, y + 5, 56, 59)]
+    for k, (v, on) in enumerate((('both', 1), ('male', 0), ('female', 0), ('mute', 0))):
+        x = 380 + k * 118
+        p += [img(f'settings/radio_{"on" if on else "off"}.svg', x, y + 11, 48, 48), img(f'settings/icon_voice_{v}.svg', x + 48, y + 8, 52, 55)]
+    p += [img('settings/btn_facebook_connect.svg', 268, 440, 300, 84), img('settings/btn_like.svg', 568, 440, 300, 84),
+          img('settings/btn_support.svg', 268, 520, 300, 84), img('settings/btn_delete_account.svg', 548, 520, 340, 84), label(568, 614, 'Support ID : 48213', 16)]
+    build('settings_mock', p)
+
+
+def system_popups_mock():
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), '<rect width="1136" height="640" fill="#0e0620" opacity="0.6"/>']
+    for i, pic in enumerate(('pic_quit', 'pic_update', 'pic_connection', 'pic_rate', 'pic_like', 'pic_leave')):
+        x, y = 40 + (i % 3) * 360, 30 + (i // 3) * 300
+        p += [img('round/popup_frame.svg', x, y, 340, 234), img(f'settings/{pic}.svg', x + 110, y + 30, 120, 120)]
+        if pic == 'pic_rate':
+            p += [img(f'settings/star_{"on" if k < 4 else "off"}.svg', x + 70 + k * 40, y + 160, 40, 40) for k in range(5)]
+    p += [img('settings/pic_halloween.svg', 760, 560, 120, 68), img('sprites/shopTabOn.svg', 900, 580, 100, 36), img('sprites/shopTabOff.svg', 1000, 580, 100, 36)]
+    build('system_popups_mock', p)
+
+
 if __name__ == '__main__':
-    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock', 'wheel', 'wheel_super', 'calendar', 'calendar_chest']
+    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock', 'wheel', 'wheel_super', 'calendar', 'calendar_chest', 'settings', 'system_popups']
     for w in which:
         globals()[w + '_mock']()
