@@ -11,12 +11,12 @@ namespace {
 
 using nlohmann::json;
 
-std::string Envelope(int status, const std::string& message, const json* answer) {
-    json out = json::object();
+std::string Envelope(int status, const std::string& message, const Answer* answer) {
+    Answer out = Answer::object();
     out["result"] = {{"status", status}, {"message", message}};
     if (answer)
         for (auto& [k, v] : answer->items()) out[k] = v;
-    return out.dump(-1, ' ', false, json::error_handler_t::replace);
+    return DumpJson(out);
 }
 
 int HttpStatusFor(Code code) {

@@ -31,9 +31,16 @@ constexpr int kFriendsMax = 200;
 
 }  // namespace
 
-Result<Answer> AccountRules::CheckUpdate(const Call&) {
-    return Answer{{"config", wire::Config(_ctx.content.config)}};
-}
+AccountRules::AccountRules(RulesContext ctx)
+    : _ctx(ctx),
+      _config(wire::Config(ctx.content.config)),
+      _normalThemes(wire::Themes(ctx.content.rooms)),
+      _tournamentThemes(wire::Themes(ctx.content.tournamentRooms)),
+      _shopProducts(wire::ShopProducts(ctx.content)),
+      _wheel(wire::WheelBonus(ctx.content)),
+      _iapConsumable(wire::IapConsumable(ctx.content)) {}
+
+Result<Answer> AccountRules::CheckUpdate(const Call&) { return Answer{{"config", _config}}; }
 
 Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
                                               const std::string& deviceId,
@@ -97,41 +104,44 @@ Result<Answer> AccountRules::Login(const Call& call) {
     }
 
     int64_t now = _ctx.clock.Now();
-    Answer answer;
+    AccountRow account;
+    CollectionMap collections;
+    std::string token;
+    std::vector<FriendRow> friends;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
-        auto account = FindOrCreate(tx, provider, deviceId, facebookId, now);
-        QUILL_TRY(account);
-        auto collections = tx.LoadCollections(account->id);
-        QUILL_TRY(collections);
-        auto token = Sessions::Issue(tx, account->id, now, _ctx.content.sessionTtlSeconds);
-        QUILL_TRY(token);
-
-        const GameContent& c = _ctx.content;
-        answer = Answer{{"config", wire::Config(c.config)},
-                        {"user", wire::User(*account, c, now)},
-                        {"collection", wire::Collection(*collections)},
-                        {"normalTheme", wire::Themes(c.rooms)},
-                        {"tournamentTheme", wire::Themes(c.tournamentRooms)},
-                        {"shopProduct", wire::ShopProducts(c)},
-                        {"promotions", Answer::array()},
-                        {"bonusTime", wire::BonusTime(*account)},
-                        {"wheelBonus", wire::WheelBonus(c)},
-                        {"calendarBonus", wire::CalendarBonus(c, account->calendarDay)},
-                        {"iapConsumable", wire::IapConsumable(c)},
-                        {"sessionToken", *token}};
-        if (provider == Provider::Facebook) {
-            std::vector<FriendRow> friends;
-            if (_ctx.social && _ctx.social->EveryoneIsFriend()) {
-                auto all = tx.ListSocialAccounts(account->id, kFriendsMax);
-                QUILL_TRY(all);
-                friends = std::move(*all);
-            }
-            answer["friends"] = wire::Friends(friends);
+        auto found = FindOrCreate(tx, provider, deviceId, facebookId, now);
+        QUILL_TRY(found);
+        account = *found;
+        auto pieces = tx.LoadCollections(account.id);
+        QUILL_TRY(pieces);
+        collections = std::move(*pieces);
+        auto issued = Sessions::Issue(tx, account.id, now, _ctx.content.sessionTtlSeconds);
+        QUILL_TRY(issued);
+        token = *issued;
+        if (provider == Provider::Facebook && _ctx.social && _ctx.social->EveryoneIsFriend()) {
+            auto all = tx.ListSocialAccounts(account.id, kFriendsMax);
+            QUILL_TRY(all);
+            friends = std::move(*all);
         }
-        if (call.logAccount) *call.logAccount = account->id;
         return Status::Ok();
     });
     if (!s.ok()) return s;
+    if (call.logAccount) *call.logAccount = account.id;
+
+    // Written after the commit: the writer's time goes to storage only.
+    Answer answer = {{"config", _config},
+                     {"user", wire::User(account, _ctx.content, now)},
+                     {"collection", wire::Collection(collections)},
+                     {"normalTheme", _normalThemes},
+                     {"tournamentTheme", _tournamentThemes},
+                     {"shopProduct", _shopProducts},
+                     {"promotions", Answer::array()},
+                     {"bonusTime", wire::BonusTime(account)},
+                     {"wheelBonus", _wheel},
+                     {"calendarBonus", wire::CalendarBonus(_ctx.content, account.calendarDay)},
+                     {"iapConsumable", _iapConsumable},
+                     {"sessionToken", token}};
+    if (provider == Provider::Facebook) answer["friends"] = wire::Friends(friends);
     return answer;
 }
 

@@ -8,7 +8,7 @@ namespace quill::server {
 
 class AccountRules {
 public:
-    explicit AccountRules(RulesContext ctx) : _ctx(ctx) {}
+    explicit AccountRules(RulesContext ctx);
 
     Result<Answer> CheckUpdate(const Call& call);
     Result<Answer> Login(const Call& call);
@@ -21,6 +21,9 @@ private:
     Result<AccountRow> FindOrCreate(StoreTx& tx, Provider provider, const std::string& deviceId,
                                     const std::string& facebookId, int64_t now);
     RulesContext _ctx;
+    // The members of the login answer that only change with the content,
+    // written once.
+    Answer _config, _normalThemes, _tournamentThemes, _shopProducts, _wheel, _iapConsumable;
 };
 
 }  // namespace quill::server

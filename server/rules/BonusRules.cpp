@@ -43,7 +43,7 @@ Result<Answer> BonusRules::CollectDailyLevelBonus(const Call& call) {
         QUILL_TRY(collections);
         LedgerEntry e{LedgerReason::DailyLevelBonus, Key("level", a.id, a.levelBonusAt), {}, 0};
         e.delta.ticket = c.config.dailyBonusDefault + a.level / 10 +
-                         wire::CompleteCollections(*collections) * c.config.collectionBonusMultiplier;
+                         wire::CollectionModel(*collections).GetCompleteCount() * c.config.collectionBonusMultiplier;
         a.levelBonusAt = now + c.levelBonusPeriod;
         auto applied = Ledger::Apply(tx, a, e, now, c);
         QUILL_TRY(applied);

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/data/JsonRecord.h"
+
 #include "server/auth/SocialVerifier.h"
 #include "server/content/GameContent.h"
 #include "server/core/Clock.h"
@@ -25,7 +27,7 @@ struct Call {
     int64_t* logAccount = nullptr;  // login reports the account it signed in, for the request log
 };
 
-// The answer's members beside `result`.
-using Answer = nlohmann::json;
+// The answer's members beside `result`, in the order they are sent.
+using Answer = OrderedJson;
 
 }  // namespace quill::server

@@ -1,145 +1,200 @@
 #include "server/rules/WireModels.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 
-#include "server/core/TimeText.h"
+#include "game/data/BonusTimeModel.h"
+#include "game/data/ConfigModel.h"
+#include "game/data/DailyRewardModels.h"
+#include "game/data/ShopModels.h"
+#include "game/data/SocialModels.h"
+#include "game/data/ThemeModel.h"
+#include "game/data/UserModel.h"
 
 namespace quill::server::wire {
+namespace {
 
-json Config(const ServerConfig& c) {
-    return json{{"collectionBonusMultiplier", c.collectionBonusMultiplier},
-                {"dailyBonusDefault", c.dailyBonusDefault},
-                {"isForceUpdate", c.isForceUpdate},
-                {"updateVersion", c.updateVersion},
-                {"updateUrl", c.updateUrl},
-                {"videoAdsTicketCount", c.videoAdsTicketCount},
-                {"useAppleId", c.useAppleId}};
+// The records hold 32-bit ints; balances are kept inside that range by the
+// ledger, counters that only grow are held at its top.
+int Int(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max()));
 }
 
-json User(const AccountRow& a, const GameContent& content, int64_t now) {
+DateTime At(int64_t unixSeconds) { return DateTime{std::chrono::seconds(unixSeconds)}; }
+
+DailyWheelDataModel PrizeModel(const Prize& p) {
+    DailyWheelDataModel m;
+    m.id = p.id;
+    m.p = p.p;
+    m.value = p.value;
+    m.type = static_cast<ShopProductType>(p.type);
+    return m;
+}
+
+}  // namespace
+
+OrderedJson Config(const ServerConfig& c) {
+    ConfigModel m;
+    m.collectionBonusMultiplier = c.collectionBonusMultiplier;
+    m.dailyBonusDefault = c.dailyBonusDefault;
+    m.isForceUpdate = c.isForceUpdate;
+    m.updateVersion = c.updateVersion;
+    m.updateUrl = c.updateUrl;
+    m.videoAdsTicketCount = c.videoAdsTicketCount;
+    m.useAppleId = c.useAppleId;
+    return ToJson(m);
+}
+
+OrderedJson User(const AccountRow& a, const GameContent& content, int64_t now) {
     char support[32];
     std::snprintf(support, sizeof support, "QM%08lld", static_cast<long long>(a.id));
-    json u = {{"userId", std::to_string(a.id)},
-              {"supportId", support},
-              {"avatar", a.avatar},
-              {"name", a.name},
-              {"level", a.level},
-              {"exp", a.exp},
-              {"expMin", content.ExpMin(a.level)},
-              {"expMax", content.ExpMax(a.level)},
-              {"coin", a.wallet.coin},
-              {"ticket", a.wallet.ticket},
-              {"key", a.wallet.key}};
-    for (int i = 0; i < kPowerItemCount; ++i) u[kPowerItemFields[i]] = a.wallet.items[i];
-    u["bingoCount"] = a.bingoCount;
-    u["playSince"] = TimeSpanText(now - a.createdAt);
-    u["tutorial"] = a.tutorial;
-    return u;
+    UserModel u;
+    u.userId = std::to_string(a.id);
+    u.supportId = support;
+    u.avatar = a.avatar;
+    u.name = a.name;
+    u.level = a.level;
+    u.exp = Int(a.exp);
+    u.expMin = Int(content.ExpMin(a.level));
+    u.expMax = Int(content.ExpMax(a.level));
+    u.coin = Int(a.wallet.coin);
+    u.ticket = Int(a.wallet.ticket);
+    u.key = Int(a.wallet.key);
+    const auto& items = a.wallet.items;
+    u.itemCoin = Int(items[static_cast<int>(PowerItem::Coin)]);
+    u.itemChest = Int(items[static_cast<int>(PowerItem::Chest)]);
+    u.itemSingleDaub = Int(items[static_cast<int>(PowerItem::SingleDaub)]);
+    u.itemDoubleDaub = Int(items[static_cast<int>(PowerItem::DoubleDaub)]);
+    u.itemBomb = Int(items[static_cast<int>(PowerItem::Bomb)]);
+    u.itemInstantBingo = Int(items[static_cast<int>(PowerItem::InstantBingo)]);
+    u.bingoCount = Int(a.bingoCount);
+    u.playSince = std::chrono::seconds(std::max<int64_t>(0, now - a.createdAt));
+    u.tutorial = a.tutorial;
+    return ToJson(u);
 }
 
-json Collection(const CollectionMap& collections) {
-    json out = json::object();
-    for (const auto& [themeId, pieces] : collections) out[std::to_string(themeId)] = pieces;
-    return out;
+UserCollectionModel CollectionModel(const CollectionMap& collections) {
+    UserCollectionModel m;
+    for (const auto& [themeId, pieces] : collections)
+        m.themes[themeId] = std::vector<int>(pieces.begin(), pieces.end());
+    return m;
 }
 
-json Theme(const Room& r) {
-    return json{{"id", r.id},
-                {"name", r.name},
-                {"openLevel", r.openLevel},
-                {"cardCountMax", r.cardCountMax},
-                {"cardPrice", r.cardPrice},
-                {"cardPriceType", r.cardPriceType},
-                {"winPatterns", r.winPatterns},
-                {"autoPrice", r.autoPrice},
-                {"daubExp", r.daubExp},
-                {"bingoTicket", r.bingoTicket},
-                {"bingoCoin", r.bingoCoin},
-                {"winMultiplier", r.winMultiplier},
-                {"itemExp", r.itemExp},
-                {"itemCoin", r.itemCoin},
-                {"itemChest", r.itemChest},
-                {"itemKey", r.itemKey},
-                {"chestExp", r.chestExp},
-                {"chestCoin", r.chestCoin},
-                {"chestTicket", r.chestTicket},
-                {"chestKey", r.chestKey},
-                {"chestCollection", r.chestCollection},
-                {"playerMin", r.playerMin},
-                {"playerMax", r.playerMax},
-                {"playerFree", r.playerFree},
-                {"playerInstant", r.playerInstant},
-                {"playerPower", r.playerPower},
-                {"playerMiss", r.playerMiss}};
+OrderedJson Collection(const CollectionMap& collections) {
+    return UserCollectionModel::WriteJson(CollectionModel(collections));
 }
 
-json Themes(const std::vector<Room>& rooms) {
-    json out = json::array();
-    for (const Room& r : rooms) out.push_back(Theme(r));
-    return out;
+OrderedJson Themes(const std::vector<Room>& rooms) {
+    std::vector<ThemeModel> out;
+    for (const Room& r : rooms) {
+        ThemeModel t;
+        t.id = r.id;
+        t.name = r.name;
+        t.openLevel = r.openLevel;
+        t.cardCountMax = r.cardCountMax;
+        t.cardPrice = r.cardPrice;
+        t.cardPriceType = r.cardPriceType;
+        t.winPatterns = r.winPatterns;
+        t.autoPrice = r.autoPrice;
+        t.daubExp = r.daubExp;
+        t.bingoTicket = r.bingoTicket;
+        t.bingoCoin = r.bingoCoin;
+        t.winMultiplier = r.winMultiplier;
+        t.itemExp = r.itemExp;
+        t.itemCoin = r.itemCoin;
+        t.itemChest = r.itemChest;
+        t.itemKey = r.itemKey;
+        t.chestExp = r.chestExp;
+        t.chestCoin = r.chestCoin;
+        t.chestTicket = r.chestTicket;
+        t.chestKey = r.chestKey;
+        t.chestCollection = r.chestCollection;
+        t.playerMin = r.playerMin;
+        t.playerMax = r.playerMax;
+        t.playerFree = r.playerFree;
+        t.playerInstant = r.playerInstant;
+        t.playerPower = r.playerPower;
+        t.playerMiss = r.playerMiss;
+        out.push_back(std::move(t));
+    }
+    return ToJson(out);
 }
 
-json BonusTime(const AccountRow& a) {
-    return json{{"levelBonusTime", IsoUtc(a.levelBonusAt)},
-                {"wheelBonusTime", IsoUtc(a.wheelBonusAt)},
-                {"calendarBonusTime", IsoUtc(a.calendarBonusAt)},
-                {"calendarBonusDay", a.calendarDay}};
+OrderedJson BonusTime(const AccountRow& a) {
+    BonusTimeModel m;
+    m.levelBonusTime = At(a.levelBonusAt);
+    m.wheelBonusTime = At(a.wheelBonusAt);
+    m.calendarBonusTime = At(a.calendarBonusAt);
+    m.calendarBonusDay = a.calendarDay;
+    return ToJson(m);
 }
 
-static json PrizeJson(const Prize& p) {
-    return json{{"id", p.id}, {"p", p.p}, {"value", p.value}, {"type", static_cast<int>(p.type)}};
+OrderedJson WheelBonus(const GameContent& content) {
+    std::vector<DailyWheelDataModel> out;
+    for (const Prize& p : content.wheel) out.push_back(PrizeModel(p));
+    return ToJson(out);
 }
 
-json WheelBonus(const GameContent& content) {
-    json out = json::array();
-    for (const Prize& p : content.wheel) out.push_back(PrizeJson(p));
-    return out;
+OrderedJson CalendarBonus(const GameContent& content, int calendarDay) {
+    DailyCalendarModel m;
+    for (const Prize& p : content.calendarWeekly[calendarDay % 7]) m.weekly.push_back(PrizeModel(p));
+    auto chest = content.calendarMonthly.lower_bound(calendarDay % 30 + 1);
+    if (chest != content.calendarMonthly.end())
+        for (const Prize& p : chest->second) m.monthly.push_back(PrizeModel(p));
+    return ToJson(m);
 }
 
-json CalendarBonus(const GameContent& content, int calendarDay) {
-    json weekly = json::array(), monthly = json::array();
-    for (const Prize& p : content.calendarWeekly[calendarDay % 7]) weekly.push_back(PrizeJson(p));
-    int monthDay = calendarDay % 30 + 1;
-    auto it = content.calendarMonthly.lower_bound(monthDay);
-    if (it != content.calendarMonthly.end())
-        for (const Prize& p : it->second) monthly.push_back(PrizeJson(p));
-    return json{{"weekly", weekly}, {"monthly", monthly}};
+OrderedJson ShopProducts(const GameContent& content) {
+    std::vector<ShopProductModel> out;
+    for (const ShopProduct& p : content.shop) {
+        ShopProductModel m;
+        m.productId = p.productId;
+        m.type = static_cast<ShopProductType>(p.type);
+        m.paymentMethod = static_cast<PaymentMethod>(p.paymentMethod);
+        m.price = static_cast<float>(p.price);
+        m.bonusRate = p.bonusRate;
+        m.value = p.value;
+        out.push_back(std::move(m));
+    }
+    return ToJson(out);
 }
 
-json ShopProducts(const GameContent& content) {
-    json out = json::array();
-    for (const ShopProduct& p : content.shop)
-        out.push_back(json{{"productId", p.productId},
-                           {"type", static_cast<int>(p.type)},
-                           {"paymentMethod", p.paymentMethod},
-                           {"price", p.price},
-                           {"bonusRate", p.bonusRate},
-                           {"value", p.value}});
-    return out;
-}
-
-json IapConsumable(const GameContent& content) {
-    json out = json::array();
+OrderedJson IapConsumable(const GameContent& content) {
+    OrderedJson out = OrderedJson::array();
     for (const ShopProduct& p : content.shop)
         if (p.paymentMethod == 0) out.push_back(p.productId);
     for (const std::string& id : content.iapConsumable) out.push_back(id);
     return out;
 }
 
-json ShopResult(const Wallet& d) {
-    json r = {{"ticket", d.ticket}, {"coin", d.coin}, {"key", d.key}};
-    for (int i = 0; i < kPowerItemCount; ++i) r[kPowerItemFields[i]] = d.items[i];
-    return r;
+OrderedJson ShopResult(const Wallet& d) {
+    ShopResultModel m;
+    m.ticket = Int(d.ticket);
+    m.coin = Int(d.coin);
+    m.key = Int(d.key);
+    m.itemCoin = Int(d.items[static_cast<int>(PowerItem::Coin)]);
+    m.itemChest = Int(d.items[static_cast<int>(PowerItem::Chest)]);
+    m.itemSingleDaub = Int(d.items[static_cast<int>(PowerItem::SingleDaub)]);
+    m.itemDoubleDaub = Int(d.items[static_cast<int>(PowerItem::DoubleDaub)]);
+    m.itemBomb = Int(d.items[static_cast<int>(PowerItem::Bomb)]);
+    m.itemInstantBingo = Int(d.items[static_cast<int>(PowerItem::InstantBingo)]);
+    return ToJson(m);
 }
 
-json Friends(const std::vector<FriendRow>& friends) {
-    json out = json::array();
-    // Gifts are not served yet, so no friend can be sent one.
-    for (const FriendRow& f : friends)
-        out.push_back(json{{"facebookId", f.facebookId}, {"name", f.name}, {"level", f.level},
-                           {"canGift", false}});
-    return out;
+OrderedJson Friends(const std::vector<FriendRow>& friends) {
+    std::vector<FriendModel> out;
+    for (const FriendRow& f : friends) {
+        FriendModel m;
+        m.facebookId = f.facebookId;
+        m.name = f.name;
+        m.level = f.level;
+        m.canGift = false;  // gifts are not served yet
+        out.push_back(std::move(m));
+    }
+    return ToJson(out);
 }
 
 Wallet GoodsWallet(GoodsType type, int value, const std::optional<PowerItem>& item) {
@@ -154,16 +209,6 @@ Wallet GoodsWallet(GoodsType type, int value, const std::optional<PowerItem>& it
         default: break;
     }
     return w;
-}
-
-int CompleteCollections(const CollectionMap& collections) {
-    int complete = 0;
-    for (const auto& [id, pieces] : collections) {
-        int sum = 0;
-        for (int p : pieces) sum += p;
-        if (sum == 16) ++complete;
-    }
-    return complete;
 }
 
 }  // namespace quill::server::wire
