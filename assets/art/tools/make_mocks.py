@@ -244,7 +244,14 @@ def system_popups_mock():
     build('system_popups_mock', p)
 
 
+def dailybonus_mock():
+    p = [img('lobby/background.svg', 0, 0, 1136, 640), topbar(), '<rect width="1136" height="640" fill="#0e0620" opacity="0.6"/>',
+         img('lobby/daily_bonus_panel.svg', 218, 70, 700, 500), img('lobby/daily_bonus_title.svg', 288, 50, 560, 110),
+         label(790, 70 + 220 + 37, 'x 7', 24), label(790, 70 + 290 + 37, 'x 6', 24), label(620, 70 + 410, 'x 13', 26), img('lobby/btn_collect.svg', 418, 520, 300, 96)]
+    build('dailybonus_mock', p)
+
+
 if __name__ == '__main__':
-    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock', 'wheel', 'wheel_super', 'calendar', 'calendar_chest', 'settings', 'system_popups']
+    which = sys.argv[1:] or ['lobby', 'lobby_locked', 'cardselect', 'autodaub', 'login', 'reward', 'reward_collection', 'collection', 'levelup', 'unlock', 'wheel', 'wheel_super', 'calendar', 'calendar_chest', 'settings', 'system_popups', 'dailybonus']
     for w in which:
         globals()[w + '_mock']()
