@@ -1,6 +1,8 @@
 // The envelope check, the version comparison and what answers change in GameData.
 #include <gtest/gtest.h>
 
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "game/data/PrefKeys.h"
 #include "game/net/api/Answers.h"
 #include "game/net/api/Version.h"
 
@@ -209,6 +211,16 @@ TEST(SimpleAnswers, NameAvatarInboxAndDelete) {
     data.loginProvider = LoginProvider::Facebook;
     ApplyDeleteAccount(data);
     EXPECT_EQ(data.loginProvider, LoginProvider::Guest);
+}
+
+TEST(SimpleAnswers, AcceptedInviteIsRememberedOnlyOnOk) {
+    engine::MemoryPreferenceStore prefs;
+    GameData::SetPreferenceStore(&prefs);
+    EXPECT_FALSE(ApplyAcceptInvite(ServerAnswer::Check(R"({"result":{"status":4}})")));
+    EXPECT_FALSE(prefs.HasKey(PrefKeys::INVITE_ACCEPTED));
+    EXPECT_TRUE(ApplyAcceptInvite(ServerAnswer::Check(R"({"result":{"status":0}})")));
+    EXPECT_EQ(prefs.GetInt(PrefKeys::INVITE_ACCEPTED), 1);
+    GameData::SetPreferenceStore(nullptr);
 }
 
 }  // namespace
