@@ -17,12 +17,27 @@ std::string SpriteResource(const std::string& sprite) {
     auto starts = [&](std::string_view p) { return sprite.rfind(p, 0) == 0; };
     if (starts("avatar_")) return "art/avatars/" + sprite;
     if (starts("background_") || starts("thumbnail_")) return "art/rooms/" + sprite;
-    static constexpr std::array<std::string_view, 8> pooled = {
-        "ball", "cellItem", "gameItem", "item", "button", "key", "appIcon", "spTournamentBackground"};
-    for (std::string_view p : pooled) {
+    static constexpr std::array<std::string_view, 3> pooledKinds = {"cellItem", "gameItem", "item"};
+    static constexpr std::array<std::string_view, 13> pooledNames = {
+        "ballB", "ballI", "ballN", "ballG", "ballO", "buttonBlue", "buttonJade", "buttonGreen",
+        "buttonYellow", "buttonGray", "key", "appIcon", "spTournamentBackground"};
+    for (std::string_view p : pooledKinds) {
         if (starts(p)) return "art/sprites/" + sprite;
     }
-    return "art/round/" + sprite;
+    for (std::string_view p : pooledNames) {
+        if (sprite == p) return "art/sprites/" + sprite;
+    }
+    // The round's own pictures are files in snake case: bingoDefault -> bingo_default.
+    std::string file;
+    for (char c : sprite) {
+        if (c >= 'A' && c <= 'Z') {
+            file += '_';
+            file += static_cast<char>(c - 'A' + 'a');
+        } else {
+            file += c;
+        }
+    }
+    return "art/round/" + file;
 }
 
 void SetLabel(engine::Node* node, const std::string& text) {

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RoundTestKit.h"
+#include "engine/app/App.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/ui/Text.h"
+#include "game/round/Card.h"
+#include "game/round/Cell.h"
+#include "game/round/RoundLayout.h"
+#include "game/round/RoundWidgets.h"
+
+namespace quill {
+namespace {
+
+// The round screen as the game builds it, on an offscreen app fed with input.
+class RoundScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameData::Destroy();
+        GameData::SetPreferenceStore(nullptr);
+        Random::Seed(99);
+        ThemeModel room;
+        room.id = 10010;
+        room.daubExp = 5;
+        room.playerMin = room.playerMax = 20;
+        room.playerPower = 1000;
+        room.playerMiss = 999;
+        room.winPatterns = {{0, 1, 2, 3, 4}};
+        GameData::Instance().currentTheme = room;
+        GameData::Instance().cardCount = 3;
+        GameData::Instance().autoDaubCount = 1;
+
+        engine::AppOptions o;
+        o.headless = true;
+        o.dataDir = (std::filesystem::temp_directory_path() / ("quill-round-test-" + std::to_string(::getpid()))).string();
+        auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
+        app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
+        ASSERT_TRUE(app->Ok()) << app->Error();
+        host = std::make_unique<roundtest::RecordingHost>(app->GetWorld());
+        RoundHost::SetCurrent(host.get());
+        RegisterRoundTemplates(app->GetWorld().GetTemplates());
+        RegisterGameScene(app->Scenes());
+        ASSERT_TRUE(app->Scenes().LoadScene("Scene_Game"));
+        app->RunFrame();
+        app->RunFrame();
+        scene = app->Scenes().CurrentRoot()->GetComponent<GameScene>();
+        ASSERT_NE(scene, nullptr);
+    }
+    void TearDown() override { RoundHost::SetCurrent(nullptr); }
+
+    engine::Vec2 Screen(engine::Vec2 world) { return app->WorldToScreen().Apply(world); }
+    void Click(engine::Vec2 world) {
+        app->Headless()->Inject(engine::InputEvent::PointerDown(Screen(world)));
+        app->Headless()->Inject(engine::InputEvent::PointerUp(Screen(world)));
+        app->RunFrame();
+        app->RunFrame();
+    }
+    void Key(engine::Key k) {
+        app->Headless()->Inject(engine::InputEvent::KeyDown(k));
+        app->RunFrame();
+        app->Headless()->Inject(engine::InputEvent::KeyUp(k));
+        app->RunFrame();
+    }
+
+    std::unique_ptr<engine::App> app;
+    std::unique_ptr<roundtest::RecordingHost> host;
+    GameScene* scene = nullptr;
+};
+
+TEST_F(RoundScreenTest, TheRoundScreenDrawsAndAnswersTapsAndKeys) {
+    app->RunFor(8.0);
+    ASSERT_EQ(scene->Cards().size(), 3u);
+    Card& card = *scene->Cards()[0];
+    ASSERT_EQ(card.CellCount(), 25);
+    EXPECT_EQ(GetLabel(card.GetCell(0)->txtNumber), std::to_string(card.Board().Cell(0).number));
+    EXPECT_EQ(GetLabel(scene->txtRemain), "8");
+    ASSERT_EQ(GameData::Instance().calledNumbers.size(), 1u);
+
+    // Tapping a cell daubs it; the claim button without a bingo locks the card.
+    const engine::Vec2 cardAt = card.GetNode().WorldPosition();
+    Click(cardAt + engine::Vec2{-150, 160});
+    EXPECT_TRUE(card.Board().Cell(0).isDaub);
+    Click(cardAt + engine::Vec2{26, -212});
+    EXPECT_TRUE(card.IsBlocked());
+    app->RunFor(1.0);
+    EXPECT_EQ(GetLabel(card.badBingo->Find("txtBadBingoTime")), "00:04");
+
+    Key(engine::Key::Down);
+    EXPECT_EQ(scene->CardPage(), 1);
+    Key(engine::Key::W);
+    EXPECT_EQ(scene->CardPage(), 0);
+    Key(engine::Key::Escape);
+    EXPECT_EQ(host->Count("popup POPUP_LEAVE_GAME"), 1);
+
+    app->RunFor(0.5);
+    const std::string shot = QUILL_BUILD_DIR "/round_screen.png";
+    ASSERT_TRUE(app->SaveScreenshot(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 20000u);
+}
+
+}  // namespace
+}  // namespace quill
