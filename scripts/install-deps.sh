@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config ninja-build git python3
+  build-essential cmake pkg-config ninja-build git python3 curl
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev nlohmann-json3-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a local development server on
+# SQLite (unless one already answers on 127.0.0.1:8765) and opens the game.
+# Arguments are passed to the game, e.g. scripts/play.sh --seed 7
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+BUILD_DIR=${QUILL_BUILD_DIR:-build}
+URL=http://127.0.0.1:8765
+SERVER_DATA=${XDG_DATA_HOME:-$HOME/.local/share}/quillmoor-server
+SECRETS=$SERVER_DATA/dev-secrets.json
+mkdir -p "$SERVER_DATA"
+
+if ! curl -fsS "$URL/healthz" >/dev/null 2>&1; then
+  [ -f "$SECRETS" ] || "$BUILD_DIR/bin/quillmoor-server" make-dev-secrets "$SECRETS"
+  "$BUILD_DIR/bin/quillmoor-server" --dev --secrets "$SECRETS" --listen 127.0.0.1:8765 \
+    >>"$SERVER_DATA/server.log" 2>&1 &
+  SERVER_PID=$!
+  trap 'kill "$SERVER_PID" 2>/dev/null || true; wait "$SERVER_PID" 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do
+    curl -fsS "$URL/healthz" >/dev/null 2>&1 && break
+    kill -0 "$SERVER_PID" 2>/dev/null || { echo "the local server did not start; see $SERVER_DATA/server.log" >&2; exit 1; }
+    sleep 0.1
+  done
+fi
+
+"$BUILD_DIR/bin/quillmoor" --server "$URL" --dev-secrets "$SECRETS" "$@"
