@@ -1,6 +1,7 @@
 // The busy overlay in a world without a window.
 #include <gtest/gtest.h>
 
+#include "engine/input/EventSystem.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/ui/CanvasGroup.h"
@@ -62,6 +63,20 @@ TEST(Indicator, OneOverlayPerWorldAndItSpinsWhileShown) {
     float start = spinner->Rotation();
     for (int i = 0; i < 10; ++i) Frame(world);
     EXPECT_NE(spinner->Rotation(), start);
+}
+
+TEST(Indicator, WhileShownNothingBelowCanBePressed) {
+    engine::World world;
+    engine::Node* button = world.SceneLayer().CreateChild("button");
+    button->SetSize({200, 80});
+    button->AddComponent<engine::Image>();
+    Indicator& overlay = Indicator::Instance(world);
+    EXPECT_EQ(engine::EventSystem::Raycast(world.Root(), {0, 0}), button);
+    overlay.Show(false);
+    EXPECT_EQ(engine::EventSystem::Raycast(world.Root(), {0, 0}), overlay.indicator);
+    overlay.Hide();
+    // The idle fade layer lets the press through again.
+    EXPECT_EQ(engine::EventSystem::Raycast(world.Root(), {0, 0}), button);
 }
 
 }  // namespace
