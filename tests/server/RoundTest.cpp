@@ -172,6 +172,28 @@ TEST_P(RoundTest, TwoCopiesOfAReportAtOnceCreditOnce) {
     }
 }
 
+TEST_P(RoundTest, TwoServersOnOneDatabaseCreditOnce) {
+    // Stateless servers: a second process on the same database knows the
+    // session and the round, and the report still counts once.
+    auto second = ServerApp::Create(options, &clock);
+    ASSERT_TRUE(second.ok()) << second.status().message();
+    std::thread serving([&] { (*second)->Serve(); });
+    Player p = Login("twoservers");
+    ASSERT_TRUE(Send(api::StartGame(p.ctx, 10010, 4, 2), p).Ok());
+    AccountRow before = Account(p.Id());
+    api::ApiRequest request = api::FinishGame(p.ctx, GoodReport());
+    Reply a, b;
+    std::thread t1([&] { a = Send(request, p); });
+    std::thread t2([&] { b = Send(request, p, (*second)->Port()); });
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(a.Ok()) << a.text;
+    EXPECT_TRUE(b.Ok()) << b.text;
+    EXPECT_EQ(Account(p.Id()).wallet.coin, before.wallet.coin + 200);
+    (*second)->Stop();
+    serving.join();
+}
+
 TEST_P(RoundTest, ReportsTheRoundCouldNotHaveProducedAreRefused) {
     Player p = Login("cheater");
     // Own piece 3 of room 10010 already.

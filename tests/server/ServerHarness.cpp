@@ -54,6 +54,7 @@ void ServerTest::SetUp() {
         o.dbSchema = pgSchema;
     }
     Adjust(o);
+    options = o;
     auto created = ServerApp::Create(o, &clock);
     ASSERT_TRUE(created.ok()) << created.status().message();
     app = std::move(*created);
@@ -101,15 +102,15 @@ static Reply MakeReply(const httplib::Result& res) {
 }
 
 Reply ServerTest::PostRaw(const std::string& path, const std::string& contentType,
-                          const std::string& body, const std::string& token) const {
-    httplib::Client client("127.0.0.1", port);
+                          const std::string& body, const std::string& token, int toPort) const {
+    httplib::Client client("127.0.0.1", toPort ? toPort : port);
     client.set_read_timeout(30);
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
     return MakeReply(client.Post(path.c_str(), headers, body, contentType.c_str()));
 }
 
-Reply ServerTest::Send(const api::ApiRequest& request, const std::string& token) const {
+Reply ServerTest::Send(const api::ApiRequest& request, const std::string& token, int toPort) const {
     // Base64 needs only '+', '/' and '=' escaped in a form.
     std::string escaped;
     for (char c : request.Params()) {
@@ -118,7 +119,7 @@ Reply ServerTest::Send(const api::ApiRequest& request, const std::string& token)
         else if (c == '/') escaped += "%2F";
         else escaped += c;
     }
-    return PostRaw(request.path, "application/x-www-form-urlencoded", "params=" + escaped, token);
+    return PostRaw(request.path, "application/x-www-form-urlencoded", "params=" + escaped, token, toPort);
 }
 
 Reply ServerTest::Get(const std::string& path) const {

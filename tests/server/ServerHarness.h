@@ -47,12 +47,13 @@ protected:
     // Lets a suite change the options before the server starts.
     virtual void Adjust(ServerOptions&) {}
 
-    Reply Send(const api::ApiRequest& request, const std::string& token) const;
-    Reply Send(const api::ApiRequest& request, const Player& player) const {
-        return Send(request, player.token);
+    // toPort 0: this test's server.
+    Reply Send(const api::ApiRequest& request, const std::string& token, int toPort = 0) const;
+    Reply Send(const api::ApiRequest& request, const Player& player, int toPort = 0) const {
+        return Send(request, player.token, toPort);
     }
     Reply PostRaw(const std::string& path, const std::string& contentType, const std::string& body,
-                  const std::string& token = "") const;
+                  const std::string& token = "", int toPort = 0) const;
     Reply Get(const std::string& path) const;
 
     static api::RequestContext Device(const std::string& deviceId);
@@ -68,6 +69,7 @@ protected:
 
     std::string MintFacebookToken(const std::string& facebookId, int64_t expiry) const;
 
+    ServerOptions options;  // as the server was started
     ManualClock clock{kStart};
     std::string dir;
     std::string hmacKey;
