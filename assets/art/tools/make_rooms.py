@@ -211,7 +211,13 @@ def scene8(d):  # Thanksgiving
     b.append(f'<path d="M0,170 Q100,140 200,165 T400,155 V270 H0Z" fill="{d.lg("f8", "#e8a23a", "#b8701a")}"/>')
     for i in range(12):
         b.append(f'<path d="M{i * 36},{175 + (i % 2) * 6} v-22" stroke="#a05a10" stroke-width="2"/>')
+    b.append('<g transform="translate(300 110)"><rect x="0" y="20" width="70" height="50" fill="#c8322a" stroke="#6e1a10" stroke-width="2"/><polygon points="-6,24 35,-4 76,24" fill="#8e1e18" stroke="#6e1a10" stroke-width="2"/>'
+             '<rect x="24" y="40" width="22" height="30" fill="#fff3e0"/><path d="M24,40 L46,70 M46,40 L24,70" stroke="#c8322a" stroke-width="3"/><rect x="28" y="14" width="14" height="10" fill="#fff3e0"/></g>')
+    for x, y in ((40, 175), (85, 180), (250, 178)):
+        b.append(f'<g><rect x="{x}" y="{y}" width="36" height="24" rx="6" fill="#f2c14a" stroke="#a0701a" stroke-width="2"/><path d="M{x + 4},{y + 8} h28 M{x + 4},{y + 16} h28" stroke="#c8901a" stroke-width="1.5"/></g>')
     b.append(f'<path d="M0,215 Q200,195 400,215 V270 H0Z" fill="{d.lg("gr8", "#8a5a2e", "#5a3414")}"/>')
+    for k in range(8):
+        b.append(f'<path d="M{10 + k * 50},{262 - (k % 3) * 4} q10,-14 20,0" stroke="#e8a23a" stroke-width="3" fill="none" opacity="0.7"/>')
     # turkey
     fan = ['#d62839', '#f4a722', '#ffe066', '#8a4a1a', '#d84315']
     for i in range(9):
@@ -311,19 +317,35 @@ def scene12(d):  # Lantern
 
 
 def scene13(d):  # Santorini
-    b = [sky(d, 'sk13', '#4fb6ff', '#cdeeff'), sun(d, 330, 55, 20), cloud(120, 45, 0.9)]
-    b.append(f'<rect y="170" width="{W}" height="100" fill="{d.lg("sea13", "#2a9ad9", "#0f5aa0")}"/>')
-    b.append('<path d="M0,160 Q50,120 120,140 Q190,120 240,170 V270 H0Z" fill="#e8d6b8"/>')
-    houses = [(10, 150, 40, 30), (48, 140, 36, 40), (84, 150, 34, 30), (20, 185, 44, 32), (66, 180, 40, 38), (110, 190, 40, 30), (150, 200, 38, 30), (5, 225, 50, 40), (60, 222, 46, 48), (110, 225, 50, 45), (165, 232, 44, 38)]
-    for x, y, w, h in houses:
-        b.append(f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="#ffffff" stroke="#a8b8d0" stroke-width="1.5"/><rect x="{x + w / 2 - 4}" y="{y + h / 2 - 4}" width="8" height="12" rx="4" fill="#1e6fd9"/>')
-    # blue domes
-    for cx, cy, r in ((66, 140, 16), (86, 180, 14), (130, 225, 18)):
-        b.append(f'<path d="M{cx - r},{cy} A{r},{r} 0 0 1 {cx + r},{cy}Z" fill="{d.lg("dome13", "#5fb8ff", "#1e5fc0")}" stroke="#134a96" stroke-width="2"/><line x1="{cx}" y1="{cy - r}" x2="{cx}" y2="{cy - r - 10}" stroke="#fff" stroke-width="2"/><line x1="{cx - 4}" y1="{cy - r - 6}" x2="{cx + 4}" y2="{cy - r - 6}" stroke="#fff" stroke-width="2"/>')
-    # windmill + sailboat
-    b.append('<g transform="translate(300 175)"><path d="M-40,0 L40,0 L28,14 H-30Z" fill="#fff" stroke="#3a1d5c" stroke-width="2"/><line x1="0" y1="0" x2="0" y2="-70" stroke="#3a1d5c" stroke-width="3"/><path d="M2,-68 Q30,-40 24,-6 H2Z" fill="#fff" stroke="#a8b8d0" stroke-width="1.5"/><path d="M-2,-60 Q-22,-34 -20,-6 H-2Z" fill="#ffe0e8" stroke="#a8b8d0" stroke-width="1.5"/></g>')
-    b.append('<path d="M250,200 Q300,195 360,200 M270,225 Q320,218 390,226" stroke="#fff" stroke-width="2" fill="none" opacity="0.6"/>')
-    b.append('<g fill="#ff5a8a"><circle cx="30" cy="255" r="5"/><circle cx="40" cy="262" r="5"/><circle cx="22" cy="264" r="5"/><circle cx="170" cy="262" r="5"/><circle cx="182" cy="258" r="5"/></g>')
+    b = [sky(d, 'sk13', '#3aa8f5', '#d6f1ff'), sun(d, 320, 60, 20), cloud(150, 40, 0.8), cloud(380, 70, 0.6)]
+    b.append(f'<rect y="140" width="{W}" height="130" fill="{d.lg("sea13", "#38b0e8", "#0d5aa6")}"/>')
+    b.append('<path d="M240,150 Q280,138 320,146 Q350,140 400,148 V152 H240Z" fill="#7aa0c8" opacity="0.8"/>')
+    b.append('<g stroke="#fff" stroke-width="2" opacity="0.55" fill="none"><path d="M250,180 q20,-4 40,0 M300,200 q24,-4 48,0 M260,230 q30,-5 60,0 M330,250 q24,-4 48,0"/></g>')
+    b.append('<ellipse cx="320" cy="190" rx="16" ry="40" fill="#fff6c2" opacity="0.25"/>')
+    # cliff with terraces
+    b.append(f'<path d="M0,120 Q60,96 120,108 Q180,116 220,150 Q250,190 240,270 H0Z" fill="{d.lg("cliff13", "#e8b48a", "#a8603a")}" stroke="#8a4a2a" stroke-width="2"/>')
+    b.append('<path d="M0,150 Q90,140 200,160 M0,190 Q100,180 225,200 M0,230 Q100,222 238,238" stroke="#c88a5a" stroke-width="2" fill="none" opacity="0.7"/>')
+    houses = [(8, 104, 34, 24), (44, 100, 30, 28), (76, 104, 30, 22), (110, 110, 26, 22), (14, 136, 40, 26), (58, 132, 36, 30), (98, 138, 34, 24), (138, 142, 30, 24),
+              (6, 170, 38, 28), (48, 168, 44, 32), (96, 174, 36, 26), (136, 176, 40, 26), (178, 180, 30, 26), (10, 208, 46, 32), (62, 210, 40, 30), (106, 212, 44, 32), (154, 214, 38, 28), (196, 220, 30, 26)]
+    for k, (x, y, w, h) in enumerate(houses):
+        col = '#ffffff' if k % 5 else '#fff1d6'
+        b.append(f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="2" fill="{col}" stroke="#b8c4dc" stroke-width="1.5"/>')
+        b.append(f'<rect x="{x + w / 2 - 4}" y="{y + h - 14}" width="8" height="12" rx="4" fill="{"#1e6fd9" if k % 3 else "#ff8a3d"}"/>')
+        if k % 2 == 0:
+            b.append(f'<rect x="{x + 4}" y="{y + 5}" width="6" height="6" fill="#5fb8ff"/>')
+    for cx, cy, r in ((60, 100, 14), (118, 136, 12), (92, 168, 15), (150, 210, 13)):
+        b.append(f'<path d="M{cx - r},{cy} A{r},{r} 0 0 1 {cx + r},{cy}Z" fill="{d.lg("dome13", "#5fb8ff", "#1e5fc0")}" stroke="#134a96" stroke-width="2"/>'
+                 f'<line x1="{cx}" y1="{cy - r}" x2="{cx}" y2="{cy - r - 9}" stroke="#fff" stroke-width="2"/><line x1="{cx - 4}" y1="{cy - r - 6}" x2="{cx + 4}" y2="{cy - r - 6}" stroke="#fff" stroke-width="2"/>')
+    # windmill on the ridge
+    b.append('<g transform="translate(180 104)"><path d="M-10,0 L-8,-34 H8 L10,0Z" fill="#fff" stroke="#b8c4dc" stroke-width="1.5"/><path d="M-10,-32 Q0,-44 10,-32Z" fill="#a85a3a"/>'
+             '<g stroke="#7a4418" stroke-width="2">' + ''.join(f'<line x1="0" y1="-36" x2="{26 * math.cos(math.radians(a)):.1f}" y2="{-36 + 26 * math.sin(math.radians(a)):.1f}"/>' for a in (20, 110, 200, 290)) + '</g>'
+             + ''.join(f'<path d="M0,-36 L{26 * math.cos(math.radians(a)):.1f},{-36 + 26 * math.sin(math.radians(a)):.1f} L{26 * math.cos(math.radians(a + 14)):.1f},{-36 + 26 * math.sin(math.radians(a + 14)):.1f}Z" fill="#fff6e8" stroke="#c8b89a" stroke-width="1"/>' for a in (20, 110, 200, 290)) + '</g>')
+    # bougainvillea
+    for x, y in ((40, 132), (34, 166), (130, 172), (100, 208), (190, 214), (84, 100)):
+        b.append(f'<g fill="#ff4ab0"><circle cx="{x}" cy="{y}" r="5"/><circle cx="{x + 6}" cy="{y + 3}" r="4"/><circle cx="{x - 5}" cy="{y + 4}" r="4"/></g>')
+    # sailboat
+    b.append('<g transform="translate(318 200)"><path d="M-34,0 L34,0 L24,14 H-26Z" fill="#fff" stroke="#3a1d5c" stroke-width="2"/><line x1="0" y1="0" x2="0" y2="-64" stroke="#3a1d5c" stroke-width="3"/><path d="M2,-62 Q26,-36 22,-6 H2Z" fill="#fff" stroke="#a8b8d0" stroke-width="1.5"/><path d="M-2,-54 Q-20,-30 -18,-6 H-2Z" fill="#ffe0e8" stroke="#a8b8d0" stroke-width="1.5"/><path d="M-40,16 q20,-4 40,0 q20,4 40,0" stroke="#fff" stroke-width="2" fill="none" opacity="0.6"/></g>')
+    b.append('<path d="M255,110 q6,-5 12,0 q6,-5 12,0 M282,96 q4,-3 8,0 q4,-3 8,0" stroke="#3a1d5c" stroke-width="2" fill="none"/>')
     return b
 
 
