@@ -20,6 +20,7 @@ void Winner::SetRank(int rank, bool isMe) {
     SetLabel(txtCoin, _coinText);
 
     if (isMe) {
+        SetSprite(&GetNode(), "winnerRowMe", false);
         // The social profile picture for avatar 0 is the picture component's
         // to fetch; the built-in pictures are ours.
         const int avatar = data.user.avatar;

@@ -12,20 +12,6 @@ using roundtest::RoundFixture;
 
 class RoundPowerTest : public ::testing::Test, protected RoundFixture {
 protected:
-    // Daubs, on the first card, each called number it holds, n good daubs in all.
-    int DaubCalled(GameScene& s, int n) {
-        Card& card = *s.Cards()[0];
-        int done = 0;
-        for (int number : GameData::Instance().calledNumbers) {
-            for (int i = 0; i < card.CellCount() && done < n; ++i) {
-                if (card.Board().Cell(i).number == number && !card.Board().Cell(i).isDaub && i != 12) {
-                    card.Board().OnClick(i);
-                    ++done;
-                }
-            }
-        }
-        return done;
-    }
     // Gives the first card n good daubs by calling its numbers into the round.
     void GoodDaubs(GameScene& s, int n) {
         Card& card = *s.Cards()[0];

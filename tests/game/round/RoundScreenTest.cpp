@@ -100,5 +100,31 @@ TEST_F(RoundScreenTest, TheRoundScreenDrawsAndAnswersTapsAndKeys) {
     EXPECT_GT(std::filesystem::file_size(shot), 20000u);
 }
 
+TEST_F(RoundScreenTest, APerfectBingoEndsInTheSummaryOfPlaces) {
+    GameData::Instance().currentTheme->winPatterns = {{12}};  // every card wins from the start
+    app->RunFor(6.5);
+    // The auto-daub card claims at the first call; the player claims the others.
+    ASSERT_TRUE(scene->Cards()[2]->IsBingo());
+    Click(scene->Cards()[0]->GetNode().WorldPosition() + engine::Vec2{26, -212});
+    Click(engine::Vec2{-460, 280});  // the winners list instead of the board
+    EXPECT_FALSE(scene->isAllNumbersVisible);
+    Key(engine::Key::S);
+    Click(scene->Cards()[1]->GetNode().WorldPosition() + engine::Vec2{26, -212});
+    EXPECT_TRUE(scene->IsGameFinish());
+    EXPECT_EQ(GameData::Instance().bingoPlaces, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(scene->winnerContainer->ChildCount(), 3u);
+    EXPECT_EQ(GetLabel(scene->txtRemain), "5");
+
+    app->RunFor(5.5);
+    engine::Node* summary = scene->uiPopup->Find("POPUP_SUMMARY");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(GameData::Instance().bingoPlaces, (std::vector<int>{3, 2, 1}));
+    engine::Node* places = summary->Find("cardPlaceParent");
+    ASSERT_EQ(places->ChildCount(), 3u);
+    EXPECT_EQ(GetLabel(places->Child(0)->Find("txtPlace")), "1<SIZE=20>st</SIZE>");
+    EXPECT_LT(places->Child(0)->Position().x, places->Child(2)->Position().x);
+    ASSERT_TRUE(app->SaveScreenshot(QUILL_BUILD_DIR "/round_summary.png"));
+}
+
 }  // namespace
 }  // namespace quill
