@@ -5,6 +5,7 @@ namespace engine {
 void Input::BeginFrame() {
     _down.clear();
     _up.clear();
+    _typed.clear();
     _pressed = _released = false;
 }
 
@@ -28,6 +29,7 @@ void Input::Feed(const InputEvent& e, Vec2 world) {
         _released = true;
         break;
     case InputType::PointerMove: _pointer = world; break;
+    case InputType::TextInput: _typed += e.text; break;
     case InputType::FocusLost:
         // Keys let go while we were away would otherwise stick.
         _held.clear();

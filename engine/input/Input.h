@@ -2,6 +2,7 @@
 // Keys and pointer as of this frame. Down/Up answers are true only in the
 // frame the change arrived in.
 #include <set>
+#include <string>
 
 #include "engine/input/InputEvent.h"
 #include "engine/math/Vec2.h"
@@ -20,6 +21,9 @@ public:
     // The device back key was released this frame (Escape on desktop).
     bool BackKeyReleased() const { return GetKeyUp(Key::Escape); }
 
+    // Text typed this frame (UTF-8), for the focused input field.
+    const std::string& TypedText() const { return _typed; }
+
     // Last pointer position in world units, and whether it is pressed.
     Vec2 PointerPosition() const { return _pointer; }
     bool PointerHeld() const { return _pointerHeld; }
@@ -28,6 +32,7 @@ public:
 
 private:
     std::set<Key> _held, _down, _up;
+    std::string _typed;
     Vec2 _pointer;
     bool _pointerHeld = false;
     bool _pressed = false;
