@@ -23,6 +23,8 @@ protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         server.set_tcp_nodelay(true);
+        // One request per connection, so stopping never waits on an idle keep-alive.
+        server.set_keep_alive_max_count(1);
         server.Get("/img/banner.png", [this](const httplib::Request&, httplib::Response& res) {
             ++pictureHits;
             res.set_content("\x89PNG fake bytes", "image/png");
