@@ -451,8 +451,8 @@ def lock_overlay():
     d = Doc(W, H)
     d.add(f'<rect width="{W}" height="{H}" rx="18" fill="#1e0e36" opacity="0.45"/>')
     d.add(f'<g filter="{d.shadow(dy=5, sd=5)}">' + padlock(d, 200, 118, 110) + '</g>')
-    d.add(f'<g filter="{d.shadow()}"><rect x="95" y="186" width="210" height="50" rx="25" fill="{d.lg("lp", "#6b3fa0", "#3a1d5c")}" stroke="{d.pal("gold")}" stroke-width="4"/>'
-          f'<rect x="110" y="191" width="180" height="16" rx="8" fill="#fff" opacity="0.18"/></g>')
+    d.add(f'<g filter="{d.shadow()}"><rect x="66" y="186" width="268" height="50" rx="25" fill="{d.lg("lp", "#6b3fa0", "#3a1d5c")}" stroke="{d.pal("gold")}" stroke-width="4"/>'
+          f'<rect x="82" y="191" width="236" height="16" rx="8" fill="#fff" opacity="0.18"/></g>')
     d.save(f'{ART}/rooms/lock_overlay.svg')
     # small lock icon for the card's locker object
     d = Doc(96, 96)
