@@ -61,6 +61,20 @@ def chests():
     d = Doc(260, 300)
     d.add(f'<g filter="{d.shadow(dy=6, sd=5)}">' + big_chest(d, 130, 274, 210, True) + '</g>')
     d.save(f'{D}/chest_open.svg')
+    # half-open: the lid lifted on its back hinge, light spilling out of the gap
+    d = Doc(260, 260)
+    w, by, cx = 210, 234, 130
+    seam = by - w * 0.5
+    art = big_chest(d, cx, by, w)
+    lo = d.clip('lo', f'<rect x="0" y="{seam:.0f}" width="260" height="200"/>')
+    hi = d.clip('hi', f'<rect x="0" y="0" width="260" height="{seam:.0f}"/>')
+    beams = ''.join(f'<path d="M{cx},{seam - 4:.0f} L{cx + 150 * math.sin(math.radians(a - 7)):.0f},{seam - 4 - 150 * math.cos(math.radians(a - 7)):.0f} L{cx + 150 * math.sin(math.radians(a + 7)):.0f},{seam - 4 - 150 * math.cos(math.radians(a + 7)):.0f}Z"/>' for a in (-60, -30, 0, 30, 60))
+    d.add(f'<g fill="{d.rg("ob", ("0", "#fffbe0", 0.95), ("1", "#fffbe0", 0))}">{beams}</g>')
+    d.add(f'<g filter="{d.shadow(dy=6, sd=5)}"><g clip-path="{lo}">{art}</g>'
+          f'<ellipse cx="{cx}" cy="{seam - 2:.0f}" rx="{w * 0.47:.0f}" ry="16" fill="{d.rg("gap", "#ffffff", "#fff3a0", "#ffc43a")}"/>'
+          f'<g clip-path="{hi}" transform="rotate(-7 {cx:.0f} {seam:.0f}) translate(0 -26)">{art}</g></g>')
+    d.add(sparkle(cx + 40, seam - 40, 10) + sparkle(cx - 50, seam - 30, 7))
+    d.save(f'{D}/chest_opening.svg')
     # glow burst behind the chest (the game may spin it)
     d = Doc(420, 420)
     d.add(f'<circle cx="210" cy="210" r="200" fill="{d.rg("bg", ("0", "#fff6c2", 0.9), ("0.45", "#ffd54a", 0.45), ("1", "#ff9a3a", 0))}"/>')
