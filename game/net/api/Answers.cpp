@@ -156,6 +156,14 @@ std::optional<int> ReadInboxCount(const ServerAnswer& answer) {
     return answer.Read<int>("inboxCount");
 }
 
+bool ApplySendGift(const ServerAnswer& answer, GameData& data, const std::string& targetId) {
+    if (!answer.IsOk()) return false;
+    for (auto& f : data.friends) {
+        if (f.facebookId == targetId) f.canGift = false;
+    }
+    return true;
+}
+
 bool ApplyAcceptInvite(const ServerAnswer& answer) {
     if (!answer.IsOk()) return false;
     if (auto* prefs = GameData::PreferenceStore()) {

@@ -98,6 +98,10 @@ TournamentRewardOutcome ApplyTournamentReward(const ServerAnswer& answer, GameDa
 std::optional<std::vector<InboxModel>> ReadInbox(const ServerAnswer& answer);
 std::optional<int> ReadInboxCount(const ServerAnswer& answer);
 
+// /Social/sendGift: on OK the friend with that Facebook id can take no
+// further gift for now.
+bool ApplySendGift(const ServerAnswer& answer, GameData& data, const std::string& targetId);
+
 // /Social/acceptInvite: on OK the preference "INVITE_ACCEPTED" becomes 1.
 bool ApplyAcceptInvite(const ServerAnswer& answer);
 

@@ -208,6 +208,12 @@ TEST(SimpleAnswers, NameAvatarInboxAndDelete) {
     EXPECT_TRUE(user.userReplaced);
     EXPECT_EQ(data.user.ticket, 7);
     EXPECT_EQ(data.bonusTime.calendarBonusDay, 2);
+    data.friends = {{"fb1", "A", 1, true}, {"fb2", "B", 2, true}};
+    EXPECT_FALSE(ApplySendGift(ServerAnswer::Check(std::nullopt), data, "fb2"));
+    EXPECT_TRUE(data.friends[1].canGift);
+    EXPECT_TRUE(ApplySendGift(ok, data, "fb2"));
+    EXPECT_TRUE(data.friends[0].canGift);
+    EXPECT_FALSE(data.friends[1].canGift);
     data.loginProvider = LoginProvider::Facebook;
     ApplyDeleteAccount(data);
     EXPECT_EQ(data.loginProvider, LoginProvider::Guest);
