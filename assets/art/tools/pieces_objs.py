@@ -617,10 +617,10 @@ def _(p, c='#9aa0b8'):
 def _(p, c='#dcd4f0'):
     for a in range(0, 360, 45):
         r = math.radians(a)
-        p.L(f'M48,48 L{48 + 42 * math.cos(r):.1f},{48 + 42 * math.sin(r):.1f}', c, 2.5)
+        p.L(f'M48,48 L{48 + 42 * math.cos(r):.1f},{48 + 42 * math.sin(r):.1f}', '#8a7ab0', 3)
     for rr in (12, 24, 36):
         pts = ' '.join(f'{48 + rr * math.cos(math.radians(a)):.1f},{48 + rr * math.sin(math.radians(a)):.1f}' for a in range(0, 405, 45))
-        p.add(f'<polyline points="{pts}" fill="none" stroke="{c}" stroke-width="2.5"/>')
+        p.add(f'<polyline points="{pts}" fill="none" stroke="#8a7ab0" stroke-width="2.5"/>')
     p.C(60, 30, 6, '#3a2a4a', w=1.5)
 
 @obj('lollipop')
@@ -1300,3 +1300,13 @@ def _(p, c='#9a5a2e'):
 def _(p, c='#ff8a2a'):
     p.C(48, 50, 38, c, True); p.F('M10,62 H86 Q80,80 68,86 H28 Q16,80 10,62Z', '#2a1a0a', 0.8)
     p.L('M54,62 Q56,48 50,40 M54,50 Q62,46 66,40', '#2a1a0a', 3); p.E(54, 38, 14, 4, '#2a1a0a') ; p.L('M18,30 l4,-3 l4,3 M28,22 l3,-2 l3,2', '#5a2e1a', 2)
+
+
+@obj('party_popper')
+def _(p, c='#ff5aa0'):
+    p.P('M14,86 L34,36 L64,66Z', c); p.L('M22,66 L44,74 M27,54 L54,64', '#ffe066', 4)
+    p.E(49, 51, 21, 8, dark(c, 0.15), 45)
+    p.L('M56,42 Q62,24 54,12 M62,48 Q80,44 86,28 M52,36 Q48,24 38,20', '#5fd0ff', 3.5)
+    for x, y, col in ((70, 18, '#ffe066'), (84, 44, '#7be38a'), (44, 12, '#ff7a7a'), (78, 60, '#d38cff'), (64, 30, '#ffffff')):
+        p.add(f'<rect x="{x}" y="{y}" width="7" height="4" rx="1" fill="{col}" transform="rotate({x} {x} {y})"/>')
+    p.star(76, 12, 6, 2.5, '#ffe066', w=1.5)
