@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/audio/SdlMixerAudio.h"
+#include "engine/audio/SilentAudio.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/backend/sdl/SdlWindowBackend.h"
 #include "engine/core/Random.h"
 #include "engine/http/CurlHttpClient.h"
@@ -52,6 +55,9 @@ void App::Init() {
     if (_options.seed) Random::Shared().Seed(*_options.seed);
     if (!_backend) {
         if (_error.empty()) _error = "no back end";
+        // Still answer every service, so callers need not check Ok() first.
+        _audio = std::make_unique<SilentAudio>(_resources->Root());
+        _device = std::make_unique<DeviceInfo>("");
         return;
     }
     // Sharp pictures: rasterise at the pixels one layout unit covers.
@@ -70,11 +76,29 @@ void App::Init() {
         _dataFolder.clear();
     }
     _http = std::make_unique<CurlHttpClient>();
+
+    if (_options.headless || !_backend->HasWindow()) {
+        auto silent = std::make_unique<SilentAudio>(_resources->Root());
+        // Recorded plays carry the real time of the run's clock.
+        silent->SetClock([this] { return _world.GetClock().RealTime(); });
+        _audio = std::move(silent);
+    } else {
+        _audio = std::make_unique<SdlMixerAudio>(_resources->Root());
+    }
+    _device = std::make_unique<DeviceInfo>(_dataFolder);
+    _device->SetScreenSize(static_cast<int>(px.x), static_cast<int>(px.y));
 }
+
+void App::SetAudio(std::unique_ptr<AudioDevice> audio) {
+    if (audio) _audio = std::move(audio);
+}
+
+SilentAudio* App::Silent() const { return dynamic_cast<SilentAudio*>(_audio.get()); }
 
 App::~App() {
     // The tree goes before the services its components may still call.
     _world.SceneLayer().NotifyDestroyTree();
+    _world.ServiceLayer().NotifyDestroyTree();
     if (CurrentApp() == this) CurrentApp() = nullptr;
 }
 

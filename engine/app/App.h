@@ -27,6 +27,9 @@ namespace engine {
 class HttpClient;
 class PreferenceStore;
 class HeadlessBackend;
+class AudioDevice;
+class SilentAudio;
+class DeviceInfo;
 
 class App {
 public:
@@ -62,6 +65,14 @@ public:
     void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
     HttpClient* Http() const { return _http.get(); }
     void SetHttp(std::unique_ptr<HttpClient> http);
+    // Sound: SDL_mixer with a window (silent when the machine has no sound
+    // device), the recording silent device when headless.
+    AudioDevice& Audio() { return *_audio; }
+    void SetAudio(std::unique_ptr<AudioDevice> audio);
+    // The silent device when that is what plays (tests read what was played).
+    SilentAudio* Silent() const;
+    // Unique id, model, system, language, screen of this machine.
+    DeviceInfo& Device() { return *_device; }
     // The data folder in use (created at start), empty if unavailable.
     const std::string& DataFolder() const { return _dataFolder; }
 
@@ -100,6 +111,8 @@ private:
     std::unique_ptr<Resources> _resources;
     std::unique_ptr<PreferenceStore> _prefs;
     std::unique_ptr<HttpClient> _http;
+    std::unique_ptr<AudioDevice> _audio;
+    std::unique_ptr<DeviceInfo> _device;
     std::string _dataFolder;
     World _world;
     SceneManager _scenes{_world};

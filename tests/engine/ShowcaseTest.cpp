@@ -6,6 +6,7 @@
 #include "engine/node/Node.h"
 #include "engine/showcase/Showcase.h"
 #include "engine/showcase/ShowcaseScene.h"
+#include "engine/audio/SilentAudio.h"
 
 using namespace engine;
 
@@ -69,4 +70,28 @@ TEST(Showcase, ButtonClickReachesTheScene) {
     EXPECT_EQ(scene->presses, 1);
     enginetest::Click(*app, {0, -300});  // empty background
     EXPECT_EQ(scene->presses, 1);
+}
+
+TEST(App, HeadlessRunsOwnTheSilentRecordingAudioAndDeviceFacts) {
+    auto app = enginetest::MakeApp(false);
+    ASSERT_NE(app->Silent(), nullptr);
+    EXPECT_TRUE(app->Audio().IsSilent());
+    EXPECT_FALSE(app->Audio().PlayEffect("sfx/NoSuchClip", 1).ok);
+    EXPECT_FALSE(app->DataFolder().empty());
+    ASSERT_NE(app->Prefs(), nullptr);
+    ASSERT_NE(app->Http(), nullptr);
+    EXPECT_FLOAT_EQ(app->Aspect(), 1136.f / 640.f);
+    // Letterboxing maps the layout's corners onto the surface's corners.
+    Vec2 topLeft = app->WorldToScreen().Apply({-568, 320});
+    EXPECT_NEAR(topLeft.x, 0, 1e-3);
+    EXPECT_NEAR(topLeft.y, 0, 1e-3);
+}
+
+TEST(App, RunForAdvancesGameTimeAndStopsOnQuit) {
+    auto app = enginetest::MakeApp(false);
+    app->RunFor(6 * 60);  // a six-minute round
+    EXPECT_EQ(app->GetWorld().GetClock().GameTicks(), 6 * 60 * TICKS_PER_SECOND);
+    app->Quit();
+    app->RunFor(10);
+    EXPECT_EQ(app->GetWorld().GetClock().GameTicks(), 6 * 60 * TICKS_PER_SECOND);
 }
