@@ -202,7 +202,7 @@ Result<Answer> AccountRules::DeleteAccount(const Call& call) {
 
 Result<Answer> AccountRules::GetInboxCount(const Call& call) {
     int64_t count = 0;
-    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+    Status s = _ctx.storage.Read([&](StoreTx& tx) -> Status {
         auto n = tx.CountInbox(call.accountId);
         QUILL_TRY(n);
         count = *n;

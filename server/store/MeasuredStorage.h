@@ -19,6 +19,12 @@ public:
         _observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         return s;
     }
+    Status Read(const std::function<Status(StoreTx&)>& body) override {
+        auto start = std::chrono::steady_clock::now();
+        Status s = _inner.Read(body);
+        _observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return s;
+    }
     Status Ping() override { return _inner.Ping(); }
     const char* Kind() const override { return _inner.Kind(); }
     int SchemaVersion() override { return _inner.SchemaVersion(); }

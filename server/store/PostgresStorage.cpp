@@ -315,6 +315,9 @@ public:
         return result;
     }
 
+    // Connections are pooled alike for reads and writes.
+    Status Read(const std::function<Status(StoreTx&)>& body) override { return Run(body); }
+
     Status Ping() override {
         return Run([](StoreTx&) { return Status::Ok(); });
     }

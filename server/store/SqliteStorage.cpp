@@ -55,6 +55,8 @@ private:
     int _n = 0;
 };
 
+constexpr int kReaders = 8;
+
 const char* kAccountColumns =
     "id, provider, device_id, facebook_id, name, avatar, level, exp, coin, ticket, keys, "
     "item_coin, item_chest, item_single_daub, item_double_daub, item_bomb, item_instant_bingo, "
@@ -145,182 +147,17 @@ private:
     std::thread _thread;
 };
 
-class SqliteDb final : public Storage, private StoreTx {
+// One connection with its statement cache; it is the StoreTx of the
+// transaction running on it. Used by one thread at a time.
+class SqliteConn final : public StoreTx {
 public:
-    explicit SqliteDb(sqlite3* db) : _db(db) {}
-    ~SqliteDb() override {
-        StopWriter();
-        _checkpointer.reset();
+    explicit SqliteConn(sqlite3* db) : _db(db) {}
+    ~SqliteConn() override {
         for (auto& [sql, s] : _cache) sqlite3_finalize(s);
-        // Closing the last connection checkpoints and removes the WAL.
         sqlite3_close(_db);
     }
-
-    void StartCheckpointer(sqlite3* second) {
-        _checkpointer = std::make_unique<Checkpointer>(second);
-        // Replaces the automatic checkpoint, which would run inside the commit.
-        sqlite3_wal_hook(
-            _db,
-            [](void* self, sqlite3*, const char*, int pages) {
-                if (pages >= Checkpointer::kPages) static_cast<SqliteDb*>(self)->_checkpointer->Nudge();
-                return SQLITE_OK;
-            },
-            this);
-    }
-
-    Status Migrate() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        try {
-            Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-                 "name TEXT NOT NULL, applied_at INTEGER NOT NULL)");
-            int current = CurrentVersion();
-            for (const Migration& m : SqliteMigrations()) {
-                if (m.version <= current) continue;
-                Exec("BEGIN IMMEDIATE");
-                try {
-                    Exec(m.sql);
-                    Prepare("INSERT INTO schema_migrations (version, name, applied_at) "
-                            "VALUES (?, ?, strftime('%s','now'))")
-                        .Bind(m.version)
-                        .Bind(std::string(m.name))
-                        .Step();
-                    Exec("COMMIT");
-                } catch (...) {
-                    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                    throw;
-                }
-            }
-        } catch (const SqliteError& e) {
-            return Status(Code::Internal, std::string("sqlite migration failed: ") + e.what());
-        }
-        return Status::Ok();
-    }
-
-    // Requests queue their bodies; the writer thread runs a batch of them in
-    // one transaction, each inside its own savepoint so a refused request
-    // undoes only itself, and answers them all after the one commit.
-    Status Run(const std::function<Status(StoreTx&)>& body) override {
-        Job job{&body, Status::Ok(), false};
-        std::unique_lock<std::mutex> lock(_queueMutex);
-        _queue.push_back(&job);
-        _queueReady.notify_one();
-        _jobDone.wait(lock, [&] { return job.done; });
-        return job.result;
-    }
-
-    void StartWriter() {
-        _writer = std::thread([this] { WriterLoop(); });
-    }
-
-    void StopWriter() {
-        {
-            std::lock_guard<std::mutex> lock(_queueMutex);
-            _stopping = true;
-        }
-        _queueReady.notify_all();
-        if (_writer.joinable()) _writer.join();
-    }
-
-    Status Ping() override {
-        return Run([](StoreTx&) { return Status::Ok(); });
-    }
-    const char* Kind() const override { return "sqlite"; }
-    int SchemaVersion() override {
-        std::lock_guard<std::mutex> lock(_mutex);
-        try {
-            return CurrentVersion();
-        } catch (const SqliteError&) {
-            return -1;
-        }
-    }
-
-private:
-    struct Job {
-        const std::function<Status(StoreTx&)>* body;
-        Status result;
-        bool done = false;
-    };
-    static constexpr size_t kBatchMax = 64;
-
-    void WriterLoop() {
-        std::vector<Job*> batch;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(_queueMutex);
-                _queueReady.wait(lock, [&] { return _stopping || !_queue.empty(); });
-                if (_queue.empty()) return;  // stopping, and everything answered
-                while (!_queue.empty() && batch.size() < kBatchMax) {
-                    batch.push_back(_queue.front());
-                    _queue.pop_front();
-                }
-            }
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                RunBatch(batch);
-            }
-            {
-                std::lock_guard<std::mutex> lock(_queueMutex);
-                for (Job* job : batch) job->done = true;
-            }
-            _jobDone.notify_all();
-            batch.clear();
-        }
-    }
-
-    bool ExecOk(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-    void RunBatch(std::vector<Job*>& batch) {
-        std::vector<Job*> pending;  // succeeded, waiting for the commit
-        bool open = false;
-        auto failPending = [&](const std::string& why) {
-            for (Job* j : pending) j->result = Status(Code::Internal, why);
-            pending.clear();
-        };
-        for (Job* job : batch) {
-            if (!open) {
-                if (!ExecOk("BEGIN IMMEDIATE")) {
-                    job->result = Status(Code::Internal, std::string("sqlite begin failed: ") + sqlite3_errmsg(_db));
-                    continue;
-                }
-                open = true;
-            }
-            ExecOk("SAVEPOINT request");
-            _failed = Status::Ok();
-            Status result = (*job->body)(*this);
-            if (result.ok() && !_failed.ok()) result = _failed;
-            if (sqlite3_get_autocommit(_db)) {
-                // A fault rolled the whole transaction back: earlier work is gone too.
-                open = false;
-                failPending("sqlite transaction aborted");
-                job->result = result.ok() ? Status(Code::Internal, "sqlite transaction aborted") : result;
-                continue;
-            }
-            if (result.ok()) {
-                ExecOk("RELEASE request");
-                pending.push_back(job);
-            } else {
-                ExecOk("ROLLBACK TO request");
-                ExecOk("RELEASE request");
-            }
-            job->result = result;
-        }
-        if (!open) return;
-        if (!ExecOk("COMMIT")) {
-            failPending(std::string("sqlite commit failed: ") + sqlite3_errmsg(_db));
-            ExecOk("ROLLBACK");
-        }
-    }
-
-    // Storage faults inside a transaction become values, and doom the commit.
-    template <class F>
-    auto Guard(F&& f) -> decltype(f()) {
-        try {
-            return f();
-        } catch (const SqliteError& e) {
-            _failed = Status(Code::Internal, std::string("sqlite: ") + e.what());
-            return _failed;
-        }
-    }
+    sqlite3* Handle() const { return _db; }
+    Status failed;
 
     void Exec(const char* sql) {
         char* err = nullptr;
@@ -346,6 +183,20 @@ private:
     int CurrentVersion() {
         Stmt s = Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
         return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+    }
+
+    bool ExecOk(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+private:
+    // Storage faults inside a transaction become values, and doom the commit.
+    template <class F>
+    auto Guard(F&& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (const SqliteError& e) {
+            failed = Status(Code::Internal, std::string("sqlite: ") + e.what());
+            return failed;
+        }
     }
 
     Result<std::optional<AccountRow>> FindOne(const std::string& where, const std::string& arg) {
@@ -538,49 +389,251 @@ private:
     }
 
     sqlite3* _db;
-    std::mutex _mutex;
     std::unordered_map<std::string, sqlite3_stmt*> _cache;
-    Status _failed;
+};
+
+class SqliteDb final : public Storage {
+public:
+    SqliteDb(std::unique_ptr<SqliteConn> writer, std::vector<std::unique_ptr<SqliteConn>> readers)
+        : _writer(std::move(writer)), _idleReaders(std::move(readers)) {}
+    ~SqliteDb() override {
+        StopWriter();
+        _checkpointer.reset();
+        _idleReaders.clear();
+        // The writer closes last: closing the last connection checkpoints and
+        // removes the WAL.
+        _writer.reset();
+    }
+
+    void StartCheckpointer(sqlite3* second) {
+        _checkpointer = std::make_unique<Checkpointer>(second);
+        // Replaces the automatic checkpoint, which would run inside the commit.
+        sqlite3_wal_hook(
+            _writer->Handle(),
+            [](void* self, sqlite3*, const char*, int pages) {
+                if (pages >= Checkpointer::kPages) static_cast<SqliteDb*>(self)->_checkpointer->Nudge();
+                return SQLITE_OK;
+            },
+            this);
+    }
+
+    Status Migrate() {
+        SqliteConn& c = *_writer;
+        try {
+            c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                   "name TEXT NOT NULL, applied_at INTEGER NOT NULL)");
+            int current = c.CurrentVersion();
+            for (const Migration& m : SqliteMigrations()) {
+                if (m.version <= current) continue;
+                c.Exec("BEGIN IMMEDIATE");
+                try {
+                    c.Exec(m.sql);
+                    c.Prepare("INSERT INTO schema_migrations (version, name, applied_at) "
+                              "VALUES (?, ?, strftime('%s','now'))")
+                        .Bind(m.version)
+                        .Bind(std::string(m.name))
+                        .Step();
+                    c.Exec("COMMIT");
+                } catch (...) {
+                    c.ExecOk("ROLLBACK");
+                    throw;
+                }
+            }
+        } catch (const SqliteError& e) {
+            return Status(Code::Internal, std::string("sqlite migration failed: ") + e.what());
+        }
+        return Status::Ok();
+    }
+
+    // Requests queue their bodies; the writer thread runs a batch of them in
+    // one transaction, each inside its own savepoint so a refused request
+    // undoes only itself, and answers them all after the one commit.
+    Status Run(const std::function<Status(StoreTx&)>& body) override {
+        Job job{&body, Status::Ok(), false};
+        std::unique_lock<std::mutex> lock(_queueMutex);
+        _queue.push_back(&job);
+        _queueReady.notify_one();
+        _jobDone.wait(lock, [&] { return job.done; });
+        return job.result;
+    }
+
+    // Reads run on their own connections beside the writer (WAL readers see
+    // the last commit and never wait for the writer).
+    Status Read(const std::function<Status(StoreTx&)>& body) override {
+        std::unique_ptr<SqliteConn> conn;
+        {
+            std::unique_lock<std::mutex> lock(_readerMutex);
+            _readerFree.wait(lock, [&] { return !_idleReaders.empty(); });
+            conn = std::move(_idleReaders.back());
+            _idleReaders.pop_back();
+        }
+        Status result;
+        if (!conn->ExecOk("BEGIN")) {
+            result = Status(Code::Internal, std::string("sqlite begin failed: ") + sqlite3_errmsg(conn->Handle()));
+        } else {
+            conn->failed = Status::Ok();
+            result = body(*conn);
+            if (result.ok() && !conn->failed.ok()) result = conn->failed;
+            conn->ExecOk("COMMIT");
+        }
+        {
+            std::lock_guard<std::mutex> lock(_readerMutex);
+            _idleReaders.push_back(std::move(conn));
+        }
+        _readerFree.notify_one();
+        return result;
+    }
+
+    void StartWriter() {
+        _writerThread = std::thread([this] { WriterLoop(); });
+    }
+
+    Status Ping() override {
+        return Read([](StoreTx&) { return Status::Ok(); });
+    }
+    const char* Kind() const override { return "sqlite"; }
+    int SchemaVersion() override {
+        int version = -1;
+        Read([&](StoreTx& tx) {
+            try {
+                version = static_cast<SqliteConn&>(tx).CurrentVersion();
+            } catch (const SqliteError&) {
+            }
+            return Status::Ok();
+        });
+        return version;
+    }
+
+private:
+    struct Job {
+        const std::function<Status(StoreTx&)>* body;
+        Status result;
+        bool done = false;
+    };
+    static constexpr size_t kBatchMax = 64;
+
+    void StopWriter() {
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _stopping = true;
+        }
+        _queueReady.notify_all();
+        if (_writerThread.joinable()) _writerThread.join();
+    }
+
+    void WriterLoop() {
+        std::vector<Job*> batch;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(_queueMutex);
+                _queueReady.wait(lock, [&] { return _stopping || !_queue.empty(); });
+                if (_queue.empty()) return;  // stopping, and everything answered
+                while (!_queue.empty() && batch.size() < kBatchMax) {
+                    batch.push_back(_queue.front());
+                    _queue.pop_front();
+                }
+            }
+            RunBatch(batch);
+            {
+                std::lock_guard<std::mutex> lock(_queueMutex);
+                for (Job* job : batch) job->done = true;
+            }
+            _jobDone.notify_all();
+            batch.clear();
+        }
+    }
+
+    void RunBatch(std::vector<Job*>& batch) {
+        SqliteConn& c = *_writer;
+        sqlite3* db = c.Handle();
+        std::vector<Job*> pending;  // succeeded, waiting for the commit
+        bool open = false;
+        auto failPending = [&](const std::string& why) {
+            for (Job* j : pending) j->result = Status(Code::Internal, why);
+            pending.clear();
+        };
+        for (Job* job : batch) {
+            if (!open) {
+                if (!c.ExecOk("BEGIN IMMEDIATE")) {
+                    job->result = Status(Code::Internal, std::string("sqlite begin failed: ") + sqlite3_errmsg(db));
+                    continue;
+                }
+                open = true;
+            }
+            c.ExecOk("SAVEPOINT request");
+            c.failed = Status::Ok();
+            Status result = (*job->body)(c);
+            if (result.ok() && !c.failed.ok()) result = c.failed;
+            if (sqlite3_get_autocommit(db)) {
+                // A fault rolled the whole transaction back: earlier work is gone too.
+                open = false;
+                failPending("sqlite transaction aborted");
+                job->result = result.ok() ? Status(Code::Internal, "sqlite transaction aborted") : result;
+                continue;
+            }
+            if (result.ok()) {
+                c.ExecOk("RELEASE request");
+                pending.push_back(job);
+            } else {
+                c.ExecOk("ROLLBACK TO request");
+                c.ExecOk("RELEASE request");
+            }
+            job->result = result;
+        }
+        if (!open) return;
+        if (!c.ExecOk("COMMIT")) {
+            failPending(std::string("sqlite commit failed: ") + sqlite3_errmsg(db));
+            c.ExecOk("ROLLBACK");
+        }
+    }
+
+    std::unique_ptr<SqliteConn> _writer;
     std::unique_ptr<Checkpointer> _checkpointer;
 
     std::mutex _queueMutex;
     std::condition_variable _queueReady, _jobDone;
     std::deque<Job*> _queue;
     bool _stopping = false;
-    std::thread _writer;
+    std::thread _writerThread;
+
+    std::mutex _readerMutex;
+    std::condition_variable _readerFree;
+    std::vector<std::unique_ptr<SqliteConn>> _idleReaders;
 };
 
 }  // namespace
 
 Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path) {
-    sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return Status(Code::Internal, "cannot open sqlite database " + path + ": " + message);
-    }
-    auto storage = std::make_unique<SqliteDb>(db);
+    auto open = [&](int flags, sqlite3** db) -> Status {
+        if (sqlite3_open_v2(path.c_str(), db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            std::string message = *db ? sqlite3_errmsg(*db) : "out of memory";
+            sqlite3_close(*db);
+            *db = nullptr;
+            return Status(Code::Internal, "cannot open sqlite database " + path + ": " + message);
+        }
+        sqlite3_busy_timeout(*db, 5000);
+        return Status::Ok();
+    };
+    sqlite3* writerDb = nullptr;
+    QUILL_TRY(open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &writerDb));
+    auto writer = std::make_unique<SqliteConn>(writerDb);
     // NORMAL keeps commits cheap in WAL mode; a power cut can lose the last
     // commits but never corrupts the file.
-    const char* setup =
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-        "PRAGMA busy_timeout=5000;";
-    char* err = nullptr;
-    if (sqlite3_exec(db, setup, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string message = err ? err : "unknown";
-        sqlite3_free(err);
-        return Status(Code::Internal, "sqlite set-up failed: " + message);
+    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;";
+    if (!writer->ExecOk(setup))
+        return Status(Code::Internal, std::string("sqlite set-up failed: ") + sqlite3_errmsg(writerDb));
+
+    std::vector<std::unique_ptr<SqliteConn>> readers;
+    for (int i = 0; i < kReaders; ++i) {
+        sqlite3* r = nullptr;
+        QUILL_TRY(open(SQLITE_OPEN_READONLY, &r));
+        readers.push_back(std::make_unique<SqliteConn>(r));
     }
+    auto storage = std::make_unique<SqliteDb>(std::move(writer), std::move(readers));
     Status migrated = storage->Migrate();
     if (!migrated.ok()) return migrated;
     sqlite3* second = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(second);
-        return Status(Code::Internal, "cannot open the checkpoint connection of " + path);
-    }
-    sqlite3_busy_timeout(second, 5000);
+    QUILL_TRY(open(SQLITE_OPEN_READWRITE, &second));
     storage->StartCheckpointer(second);
     storage->StartWriter();
     return std::unique_ptr<Storage>(std::move(storage));

@@ -60,6 +60,9 @@ public:
     // Runs body in one transaction: commits when it returns Ok, rolls back
     // otherwise (and on any storage fault, reported as Code::Internal).
     virtual Status Run(const std::function<Status(StoreTx&)>& body) = 0;
+    // A read-only transaction (the body must not write). It may run on another
+    // connection than Run and sees everything committed before it began.
+    virtual Status Read(const std::function<Status(StoreTx&)>& body) = 0;
 
     virtual Status Ping() = 0;
     virtual const char* Kind() const = 0;
