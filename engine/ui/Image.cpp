@@ -79,11 +79,10 @@ void Image::DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) {
 }
 
 void Image::DrawRadial(RenderContext& ctx, const Texture* tex, const Rect& r, Color color) {
-    // A fan from the centre: segments small enough to look round.
+    // A fan from the centre out to the rectangle's edge.
     constexpr float PI = std::numbers::pi_v<float>;
     float startAngle = PI / 2 - fillOrigin * PI / 2;  // top, right, bottom, left
     float sweep = 2 * PI * _fill * (fillClockwise ? -1.f : 1.f);
-    int steps = std::max(2, static_cast<int>(std::ceil(64 * _fill)));
     Vec2 c = r.Center();
     // Points on the rectangle's edge along each ray, so the picture is cut
     // rather than squeezed.
@@ -95,16 +94,31 @@ void Image::DrawRadial(RenderContext& ctx, const Texture* tex, const Rect& r, Co
         return Vec2{c.x + dx * t, c.y + dy * t};
     };
     auto uvOf = [&](Vec2 p) { return Vec2{(p.x - r.x) / r.w, 1 - (p.y - r.y) / r.h}; };
+    // The outline is exact: the start and end points plus every corner the
+    // sweep passes, in sweep order.
+    float cornerAngle[4] = {std::atan2(r.h, r.w), std::atan2(r.h, -r.w), std::atan2(-r.h, -r.w),
+                            std::atan2(-r.h, r.w)};
+    std::vector<float> angles{startAngle};
+    float dir = sweep < 0 ? -1.f : 1.f;
+    std::vector<float> passed;
+    for (float ca : cornerAngle) {
+        // Distance from the start to the corner, measured along the sweep.
+        float d = std::fmod((ca - startAngle) * dir + 4 * PI, 2 * PI);
+        if (d > 1e-5f && d < std::fabs(sweep)) passed.push_back(d);
+    }
+    std::sort(passed.begin(), passed.end());
+    for (float d : passed) angles.push_back(startAngle + dir * d);
+    angles.push_back(startAngle + sweep);
     std::vector<Vertex> vs;
     std::vector<int> idx;
     vs.push_back({c, color, uvOf(c)});
-    for (int i = 0; i <= steps; ++i) {
-        Vec2 p = edge(startAngle + sweep * i / steps);
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        Vec2 p = edge(angles[i]);
         vs.push_back({p, color, uvOf(p)});
         if (i > 0) {
             idx.push_back(0);
-            idx.push_back(i);
-            idx.push_back(i + 1);
+            idx.push_back(static_cast<int>(i));
+            idx.push_back(static_cast<int>(i + 1));
         }
     }
     ctx.DrawLocalTriangles(tex, std::move(vs), idx);

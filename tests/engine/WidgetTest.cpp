@@ -71,6 +71,7 @@ TEST_F(Offscreen, HorizontalAndRadialFillsCutThePicture) {
     r->fillOrigin = 0;  // from the top, clockwise: a quarter covers the top-right
     r->SetFillAmount(0.25f);
     EXPECT_EQ(At({20, -80}).g, 255);
+    EXPECT_EQ(At({47, -53}).g, 255);  // the corner is covered, not cut off
     EXPECT_EQ(At({-20, -80}).g, 0);
     EXPECT_EQ(At({20, -120}).g, 0);
     EXPECT_NO_FATAL_FAILURE(r->SetFillAmount(2));
