@@ -132,6 +132,17 @@ void GameScene::Update(double) {
     }
     if (input.GetKeyDown(engine::Key::Up) || input.GetKeyDown(engine::Key::W)) PageUp();
     if (input.GetKeyDown(engine::Key::Down) || input.GetKeyDown(engine::Key::S)) PageDown();
+
+    if (input.PointerPressedThisFrame()) {
+        OnTouchStart();
+        const engine::Vec2 at = input.PointerPosition();
+        // Pages turn by drags that start on the card area.
+        if (!scrollCollider || scrollCollider->ContainsWorldPoint(at)) _touchStart = at;
+    }
+    if (input.PointerReleasedThisFrame() && _touchStart) {
+        OnDragEnd(*_touchStart, input.PointerPosition());
+        _touchStart.reset();
+    }
 }
 
 void GameScene::ArrangeCards() {

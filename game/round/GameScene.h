@@ -81,7 +81,8 @@ public:
     void Awake() override;
     // First frame: cards, opponents, winner places, then the countdown.
     void Start() override;
-    // The keys: back (Escape), page up (Up, W) and page down (Down, S).
+    // The keys (back: Escape; page up: Up, W; page down: Down, S) and the
+    // touch gestures: any press closes the mini shop, a vertical drag pages.
     void Update(double dt) override;
     void OnDestroy() override;
 
@@ -152,6 +153,8 @@ private:
     int _cardPage = 0;
     PowerMeter _meter;
     engine::RoutineHandle _miniShopHide;
+    // Where the pointer went down, while it is down (for paging drags).
+    std::optional<engine::Vec2> _touchStart;
 };
 
 }  // namespace quill

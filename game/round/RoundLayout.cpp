@@ -73,8 +73,9 @@ void BuildCell(engine::Node& root) {
     cell->imgItem = Hidden(Picture(root, "imgItem", "cellItemExp"));
     cell->txtNumber = Label(root, "txtNumber", {0, 0}, 30, {0, 0, 0, 1}, {70, 70});
     cell->outline = Hidden(Picture(root, "outline", "cellOutline"));
+    // Hints rest invisible and only pulse up while their loop runs.
     cell->imgHint = Hidden(Picture(root, "imgHint", "cellHint"));
-    cell->imgHint->SetAlpha(1);
+    cell->imgHint->SetAlpha(0);
     Press(&root, [cell] { cell->OnClick(); });
 }
 
@@ -88,8 +89,9 @@ void BuildCard(engine::Node& root) {
     }
     card->cellGroup = root.CreateChild("cellGroup");
     card->txtCardNumber = Label(root, "txtCardNumber", {-154, -212}, 24, PLUM, {40, 40});
-    card->imgHint = Hidden(Picture(root, "imgHint", "cardHint", {26, -212}));
     card->btnBingo = Picture(root, "btnBingo", card->spBingoDefault, {26, -212});
+    // The glow rides on the button, so it goes when the card's bingo hides it.
+    card->imgHint = Hidden(Picture(*card->btnBingo, "imgHint", "cardHint"));
     Press(card->btnBingo, [card] { card->OnClickBingo(); });
     card->bingo = Hidden(Picture(root, "bingo", "cardBingo", {-2, 12}));
     card->badBingo = Hidden(Picture(root, "badBingo", "cardBadBingo", {-2, 12}));
@@ -278,6 +280,8 @@ void BuildGameScene(engine::Node& root) {
     scene->cardGroup = cards;
     scene->playerContainer = players;
     scene->scrollCollider = root.CreateChild("scrollCollider");
+    scene->scrollCollider->SetSize({800, 540});
+    scene->scrollCollider->SetPosition({0, -42});
 
     engine::Node* rack = Picture(root, "ballBox", "ballRack", {0, 283});
     rack->SetScale(0.62f);
