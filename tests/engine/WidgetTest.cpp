@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/RecycledList.h"
 #include "engine/ui/ScrollView.h"
@@ -353,4 +354,34 @@ TEST_F(Headless, AnimatorPlaysStatesFiresEventsAndChains) {
     app->RunFor(1);
     EXPECT_TRUE(anim->IsPlaying(1));  // the loop goes on
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(Offscreen, SiblingOrderMasksAndOutlinesShapeWhatIsDrawn) {
+    Node* red = Panel({0, 0}, {100, 100}, Color(1, 0, 0));
+    Node* blue = Panel({0, 0}, {100, 100}, Color(0, 0, 1));
+    EXPECT_EQ(At({0, 0}).b, 255);  // the later sibling is on top
+    blue->SetAsFirstSibling();
+    EXPECT_EQ(At({0, 0}).r, 255);
+
+    Node* viewport = scene.CreateChild("viewport");
+    viewport->SetPosition({300, 0});
+    viewport->SetSize({50, 50});
+    viewport->AddComponent<Mask>();
+    Node* inside = viewport->CreateChild("inside");
+    inside->SetSize({200, 200});
+    inside->SetColor(Color(0, 1, 0));
+    inside->AddComponent<Image>();
+    EXPECT_EQ(At({300, 0}).g, 255);
+    EXPECT_EQ(At({340, 0}).g, 0);  // clipped by the mask
+
+    Node* ringed = Panel({-300, 0}, {40, 40}, Color(1, 1, 1));
+    auto* outline = ringed->AddComponent<Outline>();
+    outline->effectColor = Color(1, 0, 1);
+    outline->effectDistance = {6, 6};
+    Px edge = At({-300 + 23, 0});
+    EXPECT_EQ(edge.r, 255);
+    EXPECT_EQ(edge.g, 0);
+    EXPECT_EQ(edge.b, 255);
+    Px middle = At({-300, 0});
+    EXPECT_EQ(middle.g, 255);  // the picture itself stays on top
 }
