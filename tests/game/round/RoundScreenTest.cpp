@@ -100,6 +100,23 @@ TEST_F(RoundScreenTest, TheRoundScreenDrawsAndAnswersTapsAndKeys) {
     EXPECT_GT(std::filesystem::file_size(shot), 20000u);
 }
 
+TEST_F(RoundScreenTest, AnUpwardDragOnTheCardsTurnsToTheNextPage) {
+    app->RunFor(1.0);
+    auto drag = [&](engine::Vec2 from, engine::Vec2 to) {
+        app->Headless()->Inject(engine::InputEvent::PointerDown(Screen(from)));
+        app->RunFrame();
+        app->Headless()->Inject(engine::InputEvent::PointerMove(Screen(to)));
+        app->Headless()->Inject(engine::InputEvent::PointerUp(Screen(to)));
+        app->RunFrame();
+    };
+    drag({0, -100}, {0, 0});
+    EXPECT_EQ(scene->CardPage(), 1);
+    drag({0, 0}, {0, -30});  // too short to count
+    EXPECT_EQ(scene->CardPage(), 1);
+    drag({0, 100}, {0, -100});
+    EXPECT_EQ(scene->CardPage(), 0);
+}
+
 TEST_F(RoundScreenTest, APerfectBingoEndsInTheSummaryOfPlaces) {
     GameData::Instance().currentTheme->winPatterns = {{12}};  // every card wins from the start
     app->RunFor(6.5);
