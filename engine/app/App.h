@@ -82,6 +82,8 @@ public:
     Affine2D ScreenToWorld() const { return WorldToScreen().Inverse(); }
     // Width / height of the window or offscreen surface.
     float Aspect() const;
+    // Dots per inch of the screen.
+    float ScreenDpi() const { return _backend ? _backend->Dpi() : 96; }
 
     // Focus changes (true = gained), for purchases and timers that resume.
     void OnFocus(std::function<void(bool)> handler) { _focusHandlers.push_back(std::move(handler)); }

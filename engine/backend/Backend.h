@@ -27,6 +27,8 @@ public:
     virtual void SetTextInput(bool) {}
     // Whether the player sees a window (false for headless and offscreen).
     virtual bool HasWindow() const { return false; }
+    // Dots per inch of the screen (sizes given in centimetres use it).
+    virtual float Dpi() const { return 96; }
 };
 
 }  // namespace engine

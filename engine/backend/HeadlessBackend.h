@@ -25,11 +25,15 @@ public:
     Ticks BeginFrame() override { return TICKS_PER_FRAME; }
     void EndFrame() override {}
     bool DrawsFrames() const override { return _pixels; }
+    float Dpi() const override { return _dpi; }
+    // Pretend to be another screen (a 320 dpi phone).
+    void SetDpi(float dpi) { _dpi = dpi; }
 
 private:
     std::unique_ptr<Renderer> _renderer;
     std::deque<InputEvent> _queue;
     bool _pixels;
+    float _dpi = 96;
 };
 
 }  // namespace engine

@@ -81,6 +81,8 @@ TEST(App, HeadlessRunsOwnTheSilentRecordingAudioAndDeviceFacts) {
     ASSERT_NE(app->Prefs(), nullptr);
     ASSERT_NE(app->Http(), nullptr);
     EXPECT_FLOAT_EQ(app->Aspect(), 1136.f / 640.f);
+    app->Headless()->SetDpi(320);
+    EXPECT_FLOAT_EQ(app->ScreenDpi(), 320);
     // Letterboxing maps the layout's corners onto the surface's corners.
     Vec2 topLeft = app->WorldToScreen().Apply({-568, 320});
     EXPECT_NEAR(topLeft.x, 0, 1e-3);

@@ -121,6 +121,13 @@ Ticks SdlWindowBackend::BeginFrame() {
     return std::min<Ticks>(ticks, TICKS_PER_SECOND / 10);
 }
 
+float SdlWindowBackend::Dpi() const {
+    float ddpi = 0;
+    int display = SDL_GetWindowDisplayIndex(_impl->window);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) return ddpi;
+    return 96;  // what desktops assume when the display does not say
+}
+
 void SdlWindowBackend::EndFrame() { _impl->renderer->Present(); }
 
 void SdlWindowBackend::SetTextInput(bool on) {

@@ -20,6 +20,7 @@ public:
     bool DrawsFrames() const override { return true; }
     void SetTextInput(bool on) override;
     bool HasWindow() const override { return true; }
+    float Dpi() const override;
 
 private:
     struct Impl;
