@@ -9,6 +9,11 @@
 //
 // A routine can wait on another: `co_await Other();` runs Other as a nested
 // step and continues when it ends.
+//
+// Member functions make the best routines (`this` lives as long as the
+// routine, which dies with its node or component). A lambda that is itself a
+// coroutine must not capture anything: its closure is gone once the call
+// returns, so pass what it needs as parameters.
 #include <memory>
 #include <utility>
 
