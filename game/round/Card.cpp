@@ -28,7 +28,7 @@ bool InHintRoom() {
 }
 }  // namespace
 
-Card::Card() : _board(GameData::Instance(), this) {}
+Card::Card() : _board(this) {}
 
 void Card::Start() { StartRoutine(coStart()); }
 

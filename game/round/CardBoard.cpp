@@ -9,10 +9,12 @@
 
 namespace quill {
 
+GameData& CardBoard::Data() const { return _data ? *_data : GameData::Instance(); }
+
 const ThemeModel& CardBoard::Theme() const {
     // Outside a room (a card on its own in a tool) the card plays to no patterns.
     static const ThemeModel none;
-    return _data.currentTheme ? *_data.currentTheme : none;
+    return Data().currentTheme ? *Data().currentTheme : none;
 }
 
 void CardBoard::Deal() { SetNumbers(CardGrid::Deal()); }
@@ -30,7 +32,7 @@ bool CardBoard::IsFreeDaub(int index) const {
 }
 
 bool CardBoard::IsValidNumber(int index) const {
-    const auto& called = _data.calledNumbers;
+    const auto& called = Data().calledNumbers;
     return std::find(called.begin(), called.end(), _cells[index].number) != called.end();
 }
 
@@ -53,7 +55,7 @@ void CardBoard::PlaceItem(int index, CellItem item) {
     if (item == CellItem::Daub) {
         // A free daub over an instant bingo still gives the bingo.
         if (cell.item == CellItem::Instant) Bingo();
-        _data.daubCount += 1;
+        Data().daubCount += 1;
     }
     cell.item = item;
 }
@@ -123,9 +125,9 @@ void CardBoard::Daub(int index, bool isAutoDaub) {
     if (_view) _view->OnChargePower();
 
     const ThemeModel& theme = Theme();
-    EarnProperty& earn = _data.earnProperty;
+    EarnProperty& earn = Data().earnProperty;
     earn.SetExp(earn.Exp() + theme.daubExp);
-    _data.daubCount += 1;
+    Data().daubCount += 1;
 
     const CellItem item = _cells[index].item;
     switch (item) {

@@ -46,8 +46,11 @@ public:
 
 class CardBoard {
 public:
-    // data must outlive the board; view may be null.
-    explicit CardBoard(GameData& data, CardView* view = nullptr) : _data(data), _view(view) {}
+    // Plays on the game's data (GameData::Instance(), looked up at each step:
+    // the object is replaced when Facebook is connected mid-run).
+    explicit CardBoard(CardView* view = nullptr) : _view(view) {}
+    // Plays on given data, which must outlive the board (tools, tests).
+    explicit CardBoard(GameData& data, CardView* view = nullptr) : _data(&data), _view(view) {}
     void SetView(CardView* view) { _view = view; }
 
     // Deals by 75-ball rules and marks the free centre.
@@ -99,8 +102,9 @@ public:
 
 private:
     const ThemeModel& Theme() const;
+    GameData& Data() const;
 
-    GameData& _data;
+    GameData* _data = nullptr;
     CardView* _view;
     std::vector<CardCell> _cells;
     bool _isAutoDaub = false;

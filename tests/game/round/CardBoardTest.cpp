@@ -412,3 +412,26 @@ TEST_F(CardBoardTest, AnAutoDaubCardClaimsRightAfterAFreeDaubCompletesAPattern) 
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST(CardBoardGameDataTest, APlayersCardFollowsTheGameDataWhenItIsReplaced) {
+    GameData::Destroy();
+    CardBoard board;
+    board.SetNumbers(OrderedNumbers());
+    // Connecting Facebook mid-run replaces the game data; the card must not hold the old one.
+    GameData::Destroy();
+    GameData& fresh = GameData::Instance();
+    ThemeModel room;
+    room.daubExp = 5;
+    fresh.currentTheme = room;
+    fresh.calledNumbers.push_back(board.Cell(3).number);
+    board.OnClick(3);
+    EXPECT_EQ(fresh.earnProperty.Exp(), 5);
+    EXPECT_EQ(fresh.daubCount, 1);
+    GameData::Destroy();
+}
+
+}  // namespace
+}  // namespace quill
