@@ -1,0 +1,23 @@
+#include "game/shell/SceneTable.h"
+
+#include <algorithm>
+
+#include "engine/scene/SceneManager.h"
+#include "game/data/Define.h"
+#include "game/round/RoundLayout.h"
+
+namespace quill {
+
+const std::array<const char*, 9> SceneTable::NAMES = {
+    Define::SCENE_SPLASH,      Define::SCENE_LOGIN,           Define::SCENE_LOBBY,
+    Define::SCENE_CARD_SELECT, Define::SCENE_GAME,            Define::SCENE_TOURNAMENT,
+    Define::SCENE_TOURNAMENT_CARD, Define::SCENE_TUTO_CARD_SELECT, Define::SCENE_TUTO_GAME,
+};
+
+void SceneTable::RegisterAll(engine::SceneManager& scenes) { RegisterGameScene(scenes); }
+
+bool SceneTable::IsGameScene(const std::string& name) {
+    return std::any_of(NAMES.begin(), NAMES.end(), [&](const char* n) { return name == n; });
+}
+
+}  // namespace quill

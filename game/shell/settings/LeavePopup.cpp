@@ -1,0 +1,16 @@
+#include "game/shell/settings/LeavePopup.h"
+
+#include "game/data/Define.h"
+#include "game/shell/SceneFlow.h"
+#include "game/shell/settings/PopupParts.h"
+
+namespace quill {
+
+void LeavePopup::Start() {
+    TarnPopup::Start();
+    parts::PlayOpen(rtPopup);
+}
+
+void LeavePopup::OnClickLeave() { SceneFlow::LoadScene(Define::SCENE_LOBBY); }
+
+}  // namespace quill

@@ -1,0 +1,17 @@
+#include "game/shell/settings/LikePopup.h"
+
+#include "game/shell/settings/PopupParts.h"
+#include "game/shell/settings/ShellLinks.h"
+
+namespace quill {
+
+void LikePopup::Start() {
+    TarnPopup::Start();
+    parts::PlayOpen(anim);
+}
+
+void LikePopup::OnClickLike() { ShellLinks::OpenFacebookPage(); }
+
+void LikePopup::OnClickClose() { parts::PlayClose(*this, anim, _closing); }
+
+}  // namespace quill

@@ -1,0 +1,73 @@
+#pragma once
+// The settings popup of the lobby, card selection, round, tournament and
+// tutorial scenes: music, effects and card layout switches, the caller's
+// voice, Facebook connect / disconnect, account deletion, like-our-page and
+// support mail. Every change takes effect at once and is kept in the
+// preference store.
+#include <string>
+
+#include "game/data/Enums.h"
+#include "game/shell/TarnPopup.h"
+
+namespace engine {
+class Toggle;
+}
+
+namespace quill {
+
+class SettingPopup : public TarnPopup {
+public:
+    static constexpr float KNOB_ON_X = 18.5f;
+    static constexpr float KNOB_OFF_X = -18.5f;
+    static constexpr double KNOB_SECONDS = 0.2;
+    static constexpr float SIGNED_IN_HEIGHT = 550;
+
+    engine::Node* rtBack = nullptr;
+    engine::Node* btnDeleteAccount = nullptr;
+    engine::Node* btnFacebook = nullptr;
+    engine::Node* btnLike = nullptr;
+    std::string spFacebookConnect;     // picture resources of the Facebook button
+    std::string spFacebookDisconnect;
+    std::string spToggleOn;            // switch track pictures
+    std::string spToggleOff;
+    engine::Node* btnMusic = nullptr;
+    engine::Node* rtMusic = nullptr;
+    engine::Node* rtMusicCap = nullptr;
+    engine::Node* btnSound = nullptr;
+    engine::Node* rtSound = nullptr;
+    engine::Node* rtSoundCap = nullptr;
+    engine::Toggle* tgVoiceBoth = nullptr;
+    engine::Toggle* tgVoiceMale = nullptr;
+    engine::Toggle* tgVoiceFemale = nullptr;
+    engine::Toggle* tgVoiceMute = nullptr;
+    engine::Node* btn4Cards = nullptr;
+    engine::Node* rt4Cards = nullptr;
+    engine::Node* rt4CardsCap = nullptr;
+    engine::Node* txtSupportId = nullptr;
+
+    void Start() override;
+    void OnBackButtonPressed() override { Close(); }
+
+    void OnClickMusic();
+    void OnClickSound();
+    void OnClick4Cards();
+    // A voice toggle changed; only turning on does anything.
+    void OnVoiceChanged(VoiceType voice, bool isOn);
+    void ConnectFacebook();
+    void OnClickDeleteAccount();
+    void OnClickLike();
+    void SendSupportMail();
+    void OnClickClose() { Close(); }
+
+    // The support mail's subject and body for this player and device.
+    static std::string SupportSubject(const std::string& supportId);
+    static std::string SupportBody(const std::string& supportId, const std::string& osRelease,
+                                   const std::string& appVersion, const std::string& osDescription);
+
+private:
+    void DrawSwitches();
+    void DrawSwitch(engine::Node* button, engine::Node* knob, engine::Node* cap, bool on);
+    engine::Toggle* ToggleOf(VoiceType voice) const;
+};
+
+}  // namespace quill
