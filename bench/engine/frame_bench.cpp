@@ -76,6 +76,58 @@ void BM_FrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMicrosecond);
 
+// Six cards of 25 cells (picture, number label, hidden daub mark), a board of
+// 75 numbers and a few running tweens: the round screen at its busiest.
+std::unique_ptr<App> RoundApp() {
+    AppOptions o;
+    o.headless = true;
+    o.dataDir = "/tmp/quill-bench-data";
+    auto app = std::make_unique<App>(o, std::make_unique<HeadlessBackend>(o.width, o.height, true),
+                                     QUILL_BUILD_DIR "/assets");
+    Node& root = app->GetWorld().SceneLayer();
+    for (int card = 0; card < 6; ++card) {
+        Node* c = root.CreateChild("card");
+        c->SetPosition({static_cast<float>(card % 3) * 300 - 300, card < 3 ? 120.f : -160.f});
+        c->SetSize({260, 260});
+        c->AddComponent<Image>()->SetPicture("engine/showcase_card");
+        for (int cell = 0; cell < 25; ++cell) {
+            Node* n = c->CreateChild("cell");
+            n->SetPosition({static_cast<float>(cell / 5) * 50 - 100, 100 - static_cast<float>(cell % 5) * 50});
+            n->SetSize({46, 46});
+            n->SetColor(Color::Rgb(0xf5f0ff));
+            n->AddComponent<Image>();
+            Node* label = n->CreateChild("number");
+            label->SetSize({46, 46});
+            label->SetColor(Color::Black());
+            auto* t = label->AddComponent<Text>();
+            t->SetFontSize(20);
+            t->SetText(std::to_string(cell * 3 + card + 1));
+            Node* daub = n->CreateChild("daub");
+            daub->SetSize({40, 40});
+            daub->AddComponent<Image>()->SetPicture("engine/showcase_sun");
+            daub->SetActive(cell % 4 == 0);
+        }
+        DoScale(*c, 1.02f, 0.7)->SetLoops(-1, LoopType::Yoyo);
+    }
+    for (int i = 0; i < 75; ++i) {
+        Node* n = root.CreateChild("board");
+        n->SetPosition({static_cast<float>(i % 15) * 30 - 210, 290 - static_cast<float>(i / 15) * 22});
+        n->SetSize({28, 20});
+        auto* t = n->AddComponent<Text>();
+        t->SetFontSize(14);
+        t->SetText(std::to_string(i + 1));
+    }
+    app->RunFrame();
+    return app;
+}
+
+void BM_RoundScreenOffscreen(benchmark::State& state) {
+    auto app = RoundApp();
+    for (auto _ : state) app->RunFrame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RoundScreenOffscreen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
