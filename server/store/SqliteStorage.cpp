@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -57,6 +58,14 @@ private:
 
 constexpr int kReaders = 8;
 
+// SQLite's own busy handler sleeps in steps of up to 100 ms; locks here are
+// held for well under a millisecond, so wait in short steps (up to 5 s).
+int ShortBusyWait(void*, int count) {
+    if (count >= 50000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return 1;
+}
+
 const char* kAccountColumns =
     "id, provider, device_id, facebook_id, name, avatar, level, exp, coin, ticket, keys, "
     "item_coin, item_chest, item_single_daub, item_double_daub, item_bomb, item_instant_bingo, "
@@ -101,51 +110,6 @@ void BindAccount(Stmt& s, const AccountRow& a) {
     s.Bind(a.wheelBonusAt).Bind(a.calendarBonusAt).Bind(a.calendarDay).Bind(a.adsDay);
     s.Bind(a.adsCount).Bind(a.deletedAt);
 }
-
-// Checkpoints run on a connection of their own, so a commit never waits for
-// the fsync of a checkpoint. The writer's WAL hook wakes it once enough pages
-// have gathered; passive checkpoints never block the writer.
-class Checkpointer {
-public:
-    static constexpr int kPages = 1000;
-
-    explicit Checkpointer(sqlite3* db) : _db(db), _thread([this] { Loop(); }) {}
-    ~Checkpointer() {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _stop = true;
-        }
-        _wake.notify_one();
-        _thread.join();
-        sqlite3_close(_db);
-    }
-    void Nudge() {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _due = true;
-        }
-        _wake.notify_one();
-    }
-
-private:
-    void Loop() {
-        std::unique_lock<std::mutex> lock(_mutex);
-        while (!_stop) {
-            _wake.wait_for(lock, std::chrono::seconds(1), [&] { return _due || _stop; });
-            _due = false;
-            lock.unlock();
-            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            lock.lock();
-        }
-    }
-
-    sqlite3* _db;
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    bool _due = false;
-    bool _stop = false;
-    std::thread _thread;
-};
 
 // One connection with its statement cache; it is the StoreTx of the
 // transaction running on it. Used by one thread at a time.
@@ -397,24 +361,36 @@ public:
     SqliteDb(std::unique_ptr<SqliteConn> writer, std::vector<std::unique_ptr<SqliteConn>> readers)
         : _writer(std::move(writer)), _idleReaders(std::move(readers)) {}
     ~SqliteDb() override {
+        StopCheckpointer();
         StopWriter();
-        _checkpointer.reset();
+        sqlite3_close(_checkpointDb);
         _idleReaders.clear();
         // The writer closes last: closing the last connection checkpoints and
         // removes the WAL.
         _writer.reset();
     }
 
-    void StartCheckpointer(sqlite3* second) {
-        _checkpointer = std::make_unique<Checkpointer>(second);
+    // Checkpoints run on a connection of their own, so commits never wait for
+    // their fsync: passive ones copy the WAL into the file beside the writer.
+    // A writer that never pauses keeps them from ever finishing, and the WAL
+    // would grow without end; so past a limit the writer is held between two
+    // batches for the short rest of the work, and the WAL starts over.
+    void StartCheckpointer(sqlite3* db) {
+        _checkpointDb = db;
+        // A connection joins the WAL only with its first read; until then a
+        // checkpoint on it does nothing.
+        sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         // Replaces the automatic checkpoint, which would run inside the commit.
         sqlite3_wal_hook(
             _writer->Handle(),
             [](void* self, sqlite3*, const char*, int pages) {
-                if (pages >= Checkpointer::kPages) static_cast<SqliteDb*>(self)->_checkpointer->Nudge();
+                auto* db = static_cast<SqliteDb*>(self);
+                db->_walPages = pages;
+                if (pages >= kCheckpointPages) db->NudgeCheckpointer();
                 return SQLITE_OK;
             },
             this);
+        _checkpointThread = std::thread([this] { CheckpointLoop(); });
     }
 
     Status Migrate() {
@@ -511,6 +487,8 @@ private:
         bool done = false;
     };
     static constexpr size_t kBatchMax = 64;
+    static constexpr int kCheckpointPages = 4000;  // 16 MiB
+    static constexpr int kRestartPages = 16384;  // 64 MiB of WAL
 
     void StopWriter() {
         {
@@ -526,7 +504,10 @@ private:
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(_queueMutex);
-                _queueReady.wait(lock, [&] { return _stopping || !_queue.empty(); });
+                _writerAtRest = true;
+                _writerRests.notify_all();
+                _queueReady.wait(lock, [&] { return _stopping || (!_queue.empty() && !_holdWriter); });
+                _writerAtRest = false;
                 if (_queue.empty()) return;  // stopping, and everything answered
                 while (!_queue.empty() && batch.size() < kBatchMax) {
                     batch.push_back(_queue.front());
@@ -541,6 +522,52 @@ private:
             _jobDone.notify_all();
             batch.clear();
         }
+    }
+
+    void NudgeCheckpointer() {
+        {
+            std::lock_guard<std::mutex> lock(_checkpointMutex);
+            _checkpointDue = true;
+        }
+        _checkpointWake.notify_one();
+    }
+
+    void CheckpointLoop() {
+        std::unique_lock<std::mutex> lock(_checkpointMutex);
+        while (!_checkpointStop) {
+            _checkpointWake.wait_for(lock, std::chrono::seconds(1),
+                                     [&] { return _checkpointDue || _checkpointStop; });
+            _checkpointDue = false;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(_checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (_walPages.load() > kRestartPages) {
+                HoldWriter(true);
+                if (sqlite3_wal_checkpoint_v2(_checkpointDb, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr,
+                                              nullptr) == SQLITE_OK)
+                    _walPages = 0;
+                HoldWriter(false);
+            }
+            lock.lock();
+        }
+    }
+
+    // Holding waits until the writer is between batches (no transaction open).
+    void HoldWriter(bool hold) {
+        std::unique_lock<std::mutex> lock(_queueMutex);
+        _holdWriter = hold;
+        if (hold)
+            _writerRests.wait(lock, [&] { return _writerAtRest || _stopping; });
+        else
+            _queueReady.notify_all();
+    }
+
+    void StopCheckpointer() {
+        {
+            std::lock_guard<std::mutex> lock(_checkpointMutex);
+            _checkpointStop = true;
+        }
+        _checkpointWake.notify_one();
+        if (_checkpointThread.joinable()) _checkpointThread.join();
     }
 
     void RunBatch(std::vector<Job*>& batch) {
@@ -588,12 +615,20 @@ private:
     }
 
     std::unique_ptr<SqliteConn> _writer;
-    std::unique_ptr<Checkpointer> _checkpointer;
+    std::atomic<int> _walPages{0};  // frames in the WAL, from the writer's WAL hook
+
+    sqlite3* _checkpointDb = nullptr;
+    std::mutex _checkpointMutex;
+    std::condition_variable _checkpointWake;
+    bool _checkpointDue = false, _checkpointStop = false;
+    std::thread _checkpointThread;
 
     std::mutex _queueMutex;
     std::condition_variable _queueReady, _jobDone;
     std::deque<Job*> _queue;
     bool _stopping = false;
+    bool _holdWriter = false, _writerAtRest = false;
+    std::condition_variable _writerRests;
     std::thread _writerThread;
 
     std::mutex _readerMutex;
@@ -611,7 +646,7 @@ Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path) {
             *db = nullptr;
             return Status(Code::Internal, "cannot open sqlite database " + path + ": " + message);
         }
-        sqlite3_busy_timeout(*db, 5000);
+        sqlite3_busy_handler(*db, ShortBusyWait, nullptr);
         return Status::Ok();
     };
     sqlite3* writerDb = nullptr;
@@ -619,7 +654,9 @@ Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path) {
     auto writer = std::make_unique<SqliteConn>(writerDb);
     // NORMAL keeps commits cheap in WAL mode; a power cut can lose the last
     // commits but never corrupts the file.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;";
+    const char* setup =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+        "PRAGMA journal_size_limit=67108864;";
     if (!writer->ExecOk(setup))
         return Status(Code::Internal, std::string("sqlite set-up failed: ") + sqlite3_errmsg(writerDb));
 
