@@ -357,7 +357,7 @@ TEST_F(Headless, AnimatorPlaysStatesFiresEventsAndChains) {
 }
 
 TEST_F(Offscreen, SiblingOrderMasksAndOutlinesShapeWhatIsDrawn) {
-    Node* red = Panel({0, 0}, {100, 100}, Color(1, 0, 0));
+    Panel({0, 0}, {100, 100}, Color(1, 0, 0));
     Node* blue = Panel({0, 0}, {100, 100}, Color(0, 0, 1));
     EXPECT_EQ(At({0, 0}).b, 255);  // the later sibling is on top
     blue->SetAsFirstSibling();
