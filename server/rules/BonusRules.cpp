@@ -18,18 +18,21 @@ void AddWallet(Wallet& into, const Wallet& w) {
     for (int i = 0; i < kPowerItemCount; ++i) into.items[i] += w.items[i];
 }
 
-// Loads the caller's account for a balance change, runs `change` and answers.
-template <class F>
-Result<Answer> WithAccount(const RulesContext& ctx, const Call& call, F&& change) {
-    Answer answer;
+// Loads the caller's account, runs `change` in the transaction, and writes
+// the answer from the account as committed.
+template <class Change, class Build>
+Result<Answer> WithAccount(const RulesContext& ctx, const Call& call, Change&& change, Build&& build) {
+    AccountRow committed;
     Status s = ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto account = tx.LoadAccount(call.accountId);
         QUILL_TRY(account);
         if (!account->has_value()) return Status(Code::NotFound, "account not found");
-        return change(tx, **account, answer);
+        QUILL_TRY(change(tx, **account));
+        committed = **account;
+        return Status::Ok();
     });
     if (!s.ok()) return s;
-    return answer;
+    return build(committed);
 }
 
 }  // namespace
@@ -37,7 +40,7 @@ Result<Answer> WithAccount(const RulesContext& ctx, const Call& call, F&& change
 Result<Answer> BonusRules::CollectDailyLevelBonus(const Call& call) {
     int64_t now = _ctx.clock.Now();
     const GameContent& c = _ctx.content;
-    return WithAccount(_ctx, call, [&](StoreTx& tx, AccountRow& a, Answer& answer) -> Status {
+    return WithAccount(_ctx, call, [&](StoreTx& tx, AccountRow& a) -> Status {
         if (now < a.levelBonusAt) return Status(Code::NotDue, "daily level bonus is not due yet");
         auto collections = tx.LoadCollections(a.id);
         QUILL_TRY(collections);
@@ -48,9 +51,9 @@ Result<Answer> BonusRules::CollectDailyLevelBonus(const Call& call) {
         auto applied = Ledger::Apply(tx, a, e, now, c);
         QUILL_TRY(applied);
         if (!*applied) return Status(Code::Conflict, "daily level bonus already collected");
-        answer = Answer{{"user", wire::User(a, c, now)}, {"bonusTime", wire::BonusTime(a)}};
         return Status::Ok();
-    });
+        },
+        [&](const AccountRow& a) { return Answer{{"user", wire::User(a, c, now)}, {"bonusTime", wire::BonusTime(a)}}; });
 }
 
 Result<Answer> BonusRules::CollectWheelBonus(const Call& call) {
@@ -59,7 +62,7 @@ Result<Answer> BonusRules::CollectWheelBonus(const Call& call) {
     int win = call.params["win"].get<int>();
     if (win < 0 || win >= static_cast<int>(c.wheel.size()))
         return Status(Code::BadRequest, "win is not a slice of the wheel");
-    return WithAccount(_ctx, call, [&](StoreTx& tx, AccountRow& a, Answer& answer) -> Status {
+    return WithAccount(_ctx, call, [&](StoreTx& tx, AccountRow& a) -> Status {
         if (now < a.wheelBonusAt) return Status(Code::NotDue, "free wheel spin is not due yet");
         const Prize& slice = c.wheel[win];
         LedgerEntry e{LedgerReason::WheelBonus, Key("wheel", a.id, a.wheelBonusAt),
@@ -68,16 +71,16 @@ Result<Answer> BonusRules::CollectWheelBonus(const Call& call) {
         auto applied = Ledger::Apply(tx, a, e, now, c);
         QUILL_TRY(applied);
         if (!*applied) return Status(Code::Conflict, "free wheel spin already collected");
-        answer = Answer{{"user", wire::User(a, c, now)}, {"bonusTime", wire::BonusTime(a)}};
         return Status::Ok();
-    });
+        },
+        [&](const AccountRow& a) { return Answer{{"user", wire::User(a, c, now)}, {"bonusTime", wire::BonusTime(a)}}; });
 }
 
 Result<Answer> BonusRules::CollectCalendarBonus(const Call& call) {
     int64_t now = _ctx.clock.Now();
     const GameContent& c = _ctx.content;
     int day = call.params["day"].get<int>();
-    return WithAccount(_ctx, call, [&](StoreTx& tx, AccountRow& a, Answer& answer) -> Status {
+    return WithAccount(_ctx, call, [&](StoreTx& tx, AccountRow& a) -> Status {
         if (day != a.calendarDay)
             return Status(Code::Conflict, "day is not the account's current calendar day");
         if (now < a.calendarBonusAt) return Status(Code::NotDue, "calendar day is not due yet");
@@ -92,17 +95,17 @@ Result<Answer> BonusRules::CollectCalendarBonus(const Call& call) {
         auto applied = Ledger::Apply(tx, a, e, now, c);
         QUILL_TRY(applied);
         if (!*applied) return Status(Code::Conflict, "calendar day already collected");
-        answer = Answer{{"user", wire::User(a, c, now)},
-                        {"bonusTime", wire::BonusTime(a)},
-                        {"calendarBonus", wire::CalendarBonus(c, a.calendarDay)}};
         return Status::Ok();
-    });
+        },
+        [&](const AccountRow& a) { return Answer{{"user", wire::User(a, c, now)},
+                        {"bonusTime", wire::BonusTime(a)},
+                        {"calendarBonus", wire::CalendarBonus(c, a.calendarDay)}}; });
 }
 
 Result<Answer> BonusRules::RewardAdsComplete(const Call& call) {
     int64_t now = _ctx.clock.Now();
     const GameContent& c = _ctx.content;
-    return WithAccount(_ctx, call, [&](StoreTx& tx, AccountRow& a, Answer& answer) -> Status {
+    return WithAccount(_ctx, call, [&](StoreTx& tx, AccountRow& a) -> Status {
         int64_t today = UtcDayIndex(now);
         if (a.adsDay != today) {
             a.adsDay = today;
@@ -119,9 +122,9 @@ Result<Answer> BonusRules::RewardAdsComplete(const Call& call) {
         auto applied = Ledger::Apply(tx, a, e, now, c);
         QUILL_TRY(applied);
         if (!*applied) return Status(Code::Conflict, "rewarded video already credited");
-        answer = Answer{{"user", wire::User(a, c, now)}};
         return Status::Ok();
-    });
+        },
+        [&](const AccountRow& a) { return Answer{{"user", wire::User(a, c, now)}}; });
 }
 
 }  // namespace quill::server

@@ -114,7 +114,7 @@ Result<Answer> RoundRules::StartGame(const Call& call) {
         return Status(Code::BadRequest, "autoDaubCount must be 0 to " + std::to_string(autoMax));
 
     int64_t now = _ctx.clock.Now();
-    Answer answer;
+    AccountRow committed;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto account = tx.LoadAccount(call.accountId);
         QUILL_TRY(account);
@@ -129,11 +129,11 @@ Result<Answer> RoundRules::StartGame(const Call& call) {
         auto applied = Ledger::Apply(tx, a, e, now, c);
         QUILL_TRY(applied);
         if (!*applied) return Status(Code::Conflict, "round already charged");
-        answer = Answer{{"user", wire::User(a, c, now)}};
+        committed = a;
         return Status::Ok();
     });
     if (!s.ok()) return s;
-    return answer;
+    return Answer{{"user", wire::User(committed, c, now)}};
 }
 
 Result<Answer> RoundRules::FinishGame(const Call& call) {
@@ -144,7 +144,8 @@ Result<Answer> RoundRules::FinishGame(const Call& call) {
     std::string digest = report.Digest();
 
     int64_t now = _ctx.clock.Now();
-    Answer answer;
+    AccountRow committed;
+    CollectionMap pieces;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         // The account row is locked first: a second copy of this report waits
         // here and then finds the round reported.
@@ -163,7 +164,8 @@ Result<Answer> RoundRules::FinishGame(const Call& call) {
         if (r.reportedAt != 0) {
             // The client repeats its report until it sees OK.
             if (r.reportDigest != digest) return Status(Code::Conflict, "round already reported");
-            answer = Answer{{"user", wire::User(a, c, now)}, {"collection", wire::Collection(*collections)}};
+            committed = a;
+            pieces = std::move(*collections);
             return Status::Ok();
         }
         QUILL_TRY(CheckReport(report, r, *room, a, *collections));
@@ -179,20 +181,20 @@ Result<Answer> RoundRules::FinishGame(const Call& call) {
         if (!*applied) return Status(Code::Conflict, "round already credited");
         if (report.earnCollection >= 0) {
             QUILL_TRY(tx.SetCollectionPiece(a.id, room->id, report.earnCollection));
-            auto& pieces = (*collections)[room->id];
-            pieces[report.earnCollection] = 1;
+            (*collections)[room->id][report.earnCollection] = 1;
         }
         QUILL_TRY(tx.MarkRoundReported(r.id, now, digest));
-        answer = Answer{{"user", wire::User(a, c, now)}, {"collection", wire::Collection(*collections)}};
+        committed = a;
+        pieces = std::move(*collections);
         return Status::Ok();
     });
     if (!s.ok()) return s;
-    return answer;
+    return Answer{{"user", wire::User(committed, c, now)}, {"collection", wire::Collection(pieces)}};
 }
 
 Result<Answer> RoundRules::FinishTutorial(const Call& call) {
     int64_t now = _ctx.clock.Now();
-    Answer answer;
+    AccountRow committed;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto account = tx.LoadAccount(call.accountId);
         QUILL_TRY(account);
@@ -202,11 +204,11 @@ Result<Answer> RoundRules::FinishTutorial(const Call& call) {
             a.tutorial = 1;
             QUILL_TRY(tx.SaveAccount(a));
         }
-        answer = Answer{{"user", wire::User(a, _ctx.content, now)}};
+        committed = a;
         return Status::Ok();
     });
     if (!s.ok()) return s;
-    return answer;
+    return Answer{{"user", wire::User(committed, _ctx.content, now)}};
 }
 
 }  // namespace quill::server

@@ -18,7 +18,7 @@ Result<Answer> ShopRules::ProcessPurchase(const Call& call) {
 
     int64_t now = _ctx.clock.Now();
     Wallet goods = wire::GoodsWallet(product->type, product->value, product->item);
-    Answer answer;
+    AccountRow committed;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto account = tx.LoadAccount(call.accountId);
         QUILL_TRY(account);
@@ -31,11 +31,11 @@ Result<Answer> ShopRules::ProcessPurchase(const Call& call) {
         auto applied = Ledger::Apply(tx, a, e, now, c);
         QUILL_TRY(applied);
         if (!*applied) return Status(Code::Internal, "purchase key collided");
-        answer = Answer{{"user", wire::User(a, c, now)}, {"shopResult", wire::ShopResult(goods)}};
+        committed = a;
         return Status::Ok();
     });
     if (!s.ok()) return s;
-    return answer;
+    return Answer{{"user", wire::User(committed, c, now)}, {"shopResult", wire::ShopResult(goods)}};
 }
 
 }  // namespace quill::server
