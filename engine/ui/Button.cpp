@@ -5,7 +5,11 @@
 
 namespace engine {
 
-void Button::Awake() { ApplyLook(); }
+void Button::Awake() {
+    // A control is pressed through its own graphic, even a label.
+    if (auto* g = GetNode().GetComponent<Graphic>()) g->raycastTarget = true;
+    ApplyLook();
+}
 
 void Button::SetInteractable(bool on) {
     _interactable = on;

@@ -3,6 +3,7 @@
 #include "engine/app/App.h"
 #include "engine/input/EventSystem.h"
 #include "engine/node/Node.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -24,6 +25,11 @@ void PopUtf8(std::string& s) {
 }
 
 }  // namespace
+
+void InputField::Awake() {
+    if (auto* g = GetNode().GetComponent<Graphic>()) g->raycastTarget = true;
+    Show();
+}
 
 void InputField::SetText(const std::string& text) {
     std::string t;

@@ -27,7 +27,7 @@ public:
     void Focus();
     void Unfocus();
 
-    void Awake() override { Show(); }
+    void Awake() override;
     void OnDisable() override { Unfocus(); }
     void Update(double) override;
     void OnPointerClick(PointerEventData&) override;

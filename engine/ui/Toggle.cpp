@@ -3,8 +3,14 @@
 #include <algorithm>
 
 #include "engine/node/Node.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
+
+void Toggle::Awake() {
+    if (auto* g = GetNode().GetComponent<Graphic>()) g->raycastTarget = true;
+    ShowCheckmark();
+}
 
 void Toggle::SetIsOn(bool on) {
     if (_on == on) return;

@@ -27,7 +27,7 @@ public:
     void SetGroup(ToggleGroup* group);
     ToggleGroup* Group() const { return _group; }
 
-    void Awake() override { ShowCheckmark(); }
+    void Awake() override;
     void OnDestroy() override;
     void OnPointerClick(PointerEventData&) override;
 

@@ -167,6 +167,36 @@ TEST_F(Headless, ButtonTintsFollowPressAndDisable) {
     EXPECT_TRUE(img->grayscale);
 }
 
+TEST_F(Headless, AButtonOnALabelIsPressable) {
+    Node* n = scene.CreateChild("link");
+    n->SetSize({200, 40});
+    n->AddComponent<Text>()->SetText("Terms");
+    int clicks = 0;
+    n->AddComponent<Button>()->AddListener([&clicks] { ++clicks; });
+    Click(*app, {0, 0});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Headless, ParticlesRepeatUnderTheSameSeed) {
+    auto run = [this] {
+        Random::Shared().Seed(42);
+        Node* n = scene.CreateChild("fx");
+        auto* fx = n->AddComponent<ParticleEffect>();
+        fx->rate = 20;
+        fx->gravity = {0, -100};
+        app->RunFor(0.5);
+        std::vector<Vec2> out;
+        for (auto& p : fx->Particles()) out.push_back(p.position);
+        n->Destroy();
+        app->RunFrame();
+        return out;
+    };
+    auto first = run();
+    auto second = run();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
 TEST_F(Headless, ToggleGroupKeepsExactlyOneOn) {
     auto* group = scene.AddComponent<ToggleGroup>();
     std::vector<Toggle*> toggles;
