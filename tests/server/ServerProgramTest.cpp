@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <filesystem>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "game/net/api/Requests.h"
 #include "server/app/ServerOptions.h"
@@ -137,6 +140,68 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
     }).ok());
     EXPECT_GE(accounts, answered.load()) << "an answered login was lost";
     storage->reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ServerProgramTest, LogsOneLinePerRequestAndNeverTheToken) {
+    if (!std::filesystem::exists(Program())) GTEST_SKIP() << "program not built";
+    char tmpl[] = "/tmp/quill-log-test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    int port = 20000 + (getpid() + 7919) % 20000;
+    std::string listen = "127.0.0.1:" + std::to_string(port);
+    std::string db = "sqlite:" + dir + "/db.sqlite";
+    std::string content = std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
+    std::string logPath = dir + "/server.log";
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FILE* log = std::freopen(logPath.c_str(), "w", stderr);
+        (void)log;
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        execl(Program().c_str(), "quillmoor-server", "--listen", listen.c_str(), "--db", db.c_str(),
+              "--content", content.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    httplib::Client c("127.0.0.1", port);
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        up = static_cast<bool>(c.Get("/healthz"));
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(up);
+    api::RequestContext ctx;
+    ctx.deviceId = "logdevice";
+    ctx.appVersion = "1.0.0";
+    auto login = c.Post("/User/login", FormOf(api::Login(ctx, LoginProvider::Guest, "")),
+                        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    auto doc = nlohmann::json::parse(login->body);
+    std::string token = doc["sessionToken"].get<std::string>();
+    ctx.userId = doc["user"]["userId"].get<std::string>();
+    httplib::Headers auth{{"Authorization", "Bearer " + token}};
+    ASSERT_TRUE(c.Post("/Game/startGame", auth, FormOf(api::StartGame(ctx, 10010, 1, 0)),
+                       "application/x-www-form-urlencoded"));
+    ASSERT_TRUE(c.Post("/Game/startGame", FormOf(api::StartGame(ctx, 10010, 1, 0)),
+                       "application/x-www-form-urlencoded"));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    std::ifstream in(logPath);
+    std::string line, all;
+    int requestLines = 0;
+    while (std::getline(in, line)) {
+        all += line + "\n";
+        if (line.find(" POST ") != std::string::npos) ++requestLines;
+    }
+    EXPECT_EQ(requestLines, 3) << all;
+    EXPECT_NE(all.find("POST /User/login user=" + ctx.userId + " status=0 http=200 ms="), std::string::npos) << all;
+    EXPECT_NE(all.find("POST /Game/startGame user=" + ctx.userId + " status=0"), std::string::npos) << all;
+    EXPECT_NE(all.find("POST /Game/startGame user=- status=3"), std::string::npos) << all;
+    EXPECT_EQ(all.find(token), std::string::npos) << "the session token reached the log";
+    EXPECT_EQ(all.find(token.substr(0, 16)), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
