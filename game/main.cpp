@@ -6,6 +6,7 @@
 #include "engine/app/AppOptions.h"
 #include "engine/app/CommandLine.h"
 #include "engine/showcase/Showcase.h"
+#include "game/util/Random.h"
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
         std::fputs(line.Usage("quillmoor").c_str(), stdout);
         return 0;
     }
+    // The engine (particles) and the game (deals, calls, opponents) each
+    // draw from their own source; --seed fixes both.
+    if (options.seed) quill::Random::Seed(*options.seed);
     engine::App app(options);
     if (!app.Ok()) {
         std::fprintf(stderr, "quillmoor: %s\n", app.Error().c_str());
