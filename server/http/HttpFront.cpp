@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "game/net/api/ServerAnswer.h"
 #include "server/http/RequestDecoder.h"
 
 namespace quill::server {
@@ -12,8 +13,7 @@ namespace {
 using nlohmann::json;
 
 std::string Envelope(int status, const std::string& message, const Answer* answer) {
-    Answer out = Answer::object();
-    out["result"] = {{"status", status}, {"message", message}};
+    Answer out = api::MakeAnswer(status, message);
     if (answer)
         for (auto& [k, v] : answer->items()) out[k] = v;
     return DumpJson(out);

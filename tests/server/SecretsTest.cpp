@@ -7,6 +7,7 @@
 #include <openssl/pem.h>
 
 #include "server/app/Secrets.h"
+#include "server/app/ServerApp.h"
 #include "server/auth/DevSocialVerifier.h"
 
 namespace quill::server {
@@ -47,6 +48,27 @@ TEST_F(SecretsTest, MakeDevWritesAPrivateFileWithUsableKeys) {
 
     ASSERT_TRUE(SecretsFile::MakeDev(dir + "/other.json").ok());
     EXPECT_NE(SecretsFile::Load(dir + "/other.json")->hmacKey, s->hmacKey) << "keys are random";
+}
+
+TEST_F(SecretsTest, DevelopmentRunMakesItsSecretsOnceInTheDataFolder) {
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    ServerOptions o;
+    o.listenPort = 0;
+    o.db = "sqlite:" + dir + "/db.sqlite";
+    o.content = std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
+    o.dev = true;
+    o.quiet = true;
+    o.threads = 1;
+    std::string path = dir + "/quillmoor-server/dev-secrets.json";
+    ASSERT_TRUE(ServerApp::Create(o, nullptr).ok());
+    auto first = SecretsFile::Load(path);
+    ASSERT_TRUE(first.ok()) << first.status().message();
+    ASSERT_TRUE(ServerApp::Create(o, nullptr).ok());
+    EXPECT_EQ(SecretsFile::Load(path)->hmacKey, first->hmacKey) << "the file is kept, not remade";
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(DevSocialVerifierTest, AcceptsOnlyLiveTokensOfTheClaimedId) {
