@@ -16,18 +16,15 @@ void Sequence::Place(Ticks at, TweenPtr tween) {
     _duration = std::max(_duration, end);
 }
 
+// The end of the sequence is its whole length so far, inserted parts included.
 SequencePtr Sequence::Append(TweenPtr tween) {
-    _lastStart = _end;
-    Ticks len = tween ? tween->TotalTicks() : 0;
-    Place(_end, std::move(tween));
-    _end += len;
+    _lastStart = _duration;
+    Place(_duration, std::move(tween));
     return Self();
 }
 
 SequencePtr Sequence::Join(TweenPtr tween) {
-    Ticks len = tween ? tween->TotalTicks() : 0;
     Place(_lastStart, std::move(tween));
-    _end = std::max(_end, _lastStart + len);
     return Self();
 }
 
@@ -37,13 +34,14 @@ SequencePtr Sequence::Insert(double atSeconds, TweenPtr tween) {
 }
 
 SequencePtr Sequence::AppendInterval(double seconds) {
-    _end += Clock::SecondsToTicks(seconds);
-    _duration = std::max(_duration, _end);
+    _lastStart = _duration;
+    _duration += Clock::SecondsToTicks(seconds);
     return Self();
 }
 
 SequencePtr Sequence::AppendCallback(std::function<void()> fn) {
-    _elements.push_back(Element{_end, nullptr, std::move(fn)});
+    _lastStart = _duration;
+    _elements.push_back(Element{_duration, nullptr, std::move(fn)});
     return Self();
 }
 

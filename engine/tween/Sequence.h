@@ -18,9 +18,9 @@ public:
     Sequence();
     static SequencePtr Make() { return std::make_shared<Sequence>(); }
 
-    // After everything so far.
+    // After everything so far (inserted parts included).
     SequencePtr Append(TweenPtr tween);
-    // Together with the last appended or joined tween.
+    // At the start of the last appended tween, interval or callback.
     SequencePtr Join(TweenPtr tween);
     // At a fixed time from the sequence's start.
     SequencePtr Insert(double atSeconds, TweenPtr tween);
@@ -42,8 +42,7 @@ private:
     void Place(Ticks at, TweenPtr tween);
 
     std::vector<Element> _elements;
-    Ticks _end = 0;        // where Append puts the next element
-    Ticks _lastStart = 0;  // where Join puts it
+    Ticks _lastStart = 0;  // where Join puts the next element
     int _lastLoop = -1;
 };
 

@@ -182,3 +182,23 @@ TEST(Tween, RoutineCanWaitForATween) {
     EXPECT_EQ(resumedOn, 16u);
     EXPECT_FLOAT_EQ(n->Alpha(), 0);
 }
+
+TEST(Sequence, JoinFollowsIntervalsAndAppendGoesAfterInsertedParts) {
+    World w;
+    Node* n = w.SceneLayer().CreateChild("n");
+    Frame(w);
+    auto seq = NewSequence(*n);
+    seq->Insert(0, DoMoveX(*n, 10, 1)->SetEase(Ease::Linear))
+        ->Append(DoMoveY(*n, 10, 0.5)->SetEase(Ease::Linear))  // after the inserted second
+        ->AppendInterval(0.5)
+        ->Join(DoFade(*n, 0, 0.25)->SetEase(Ease::Linear));  // with the interval, at 1.5 s
+    EXPECT_DOUBLE_EQ(seq->Duration(), 2.0);
+    Frames(w, 60);
+    EXPECT_FLOAT_EQ(n->Position().x, 10);
+    EXPECT_FLOAT_EQ(n->Position().y, 0);
+    Frames(w, 30);
+    EXPECT_FLOAT_EQ(n->Position().y, 10);
+    EXPECT_FLOAT_EQ(n->Alpha(), 1);
+    Frames(w, 15);
+    EXPECT_FLOAT_EQ(n->Alpha(), 0);
+}
