@@ -45,6 +45,13 @@ protected:
     void Begin() override {
         if (!_fixedFrom) _from = _get();
     }
+    void FlipToFrom() override {
+        T now = _get();
+        _from = _to;
+        _to = now;
+        _fixedFrom = true;
+        _set(_from);
+    }
     void Apply(float eased, int loop, Ticks) override {
         float k = Loops() == LoopType::Incremental ? static_cast<float>(loop) + eased : eased;
         T v = LerpValue(_from, _to, k);

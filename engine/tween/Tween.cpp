@@ -42,6 +42,11 @@ TweenPtr Tween::SetTarget(NodeHandle target) {
     return shared_from_this();
 }
 
+TweenPtr Tween::From() {
+    FlipToFrom();
+    return shared_from_this();
+}
+
 TweenPtr Tween::SetSnapping(bool snap) {
     _snap = snap;
     return shared_from_this();

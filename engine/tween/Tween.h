@@ -40,6 +40,9 @@ public:
     TweenPtr SetLoops(int loops, LoopType type = LoopType::Restart);
     TweenPtr SetUpdate(TimeKind kind);
     TweenPtr SetTarget(NodeHandle target);
+    // Plays backward from the given value: the target jumps to it now and
+    // tweens back to where it was ("scale from 1.5 to its size").
+    TweenPtr From();
     // Rounds tweened positions, sizes and floats to whole units.
     TweenPtr SetSnapping(bool snap);
     TweenPtr OnStart(std::function<void()> fn);
@@ -91,6 +94,8 @@ protected:
     explicit Tween(double seconds);
     // Captures start values, the first time the tween passes its delay.
     virtual void Begin() {}
+    // Swaps start and end for From(); tweens without a value ignore it.
+    virtual void FlipToFrom() {}
     // Shows the tween at eased progress (0 start, 1 end) in loop number `loop`
     // (0-based); `local` is the raw time within the loop, already mirrored on
     // the backward loops of a yoyo.

@@ -131,3 +131,16 @@ TEST_F(InputTest, KeysAreSeenForOneFrameAndEscapeIsTheBackKey) {
     EXPECT_FALSE(app->GetInput().BackKeyReleased());
     EXPECT_FALSE(app->GetInput().GetKey(Key::Escape));
 }
+
+TEST_F(InputTest, AButtonCanCloseThePopupItSitsOn) {
+    Node* popup = scene.CreateChild("popup");
+    int clicks = 0;
+    Button* close = MakeButton(*popup, {0, 0}, clicks);
+    close->AddListener([popup] { popup->Destroy(); });
+    NodeHandle handle = popup->Handle();
+    Click(*app, {0, 0});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(handle);  // freed at the end of that frame
+    Click(*app, {0, 0});   // nothing left to press
+    EXPECT_EQ(clicks, 1);
+}

@@ -202,3 +202,14 @@ TEST(Sequence, JoinFollowsIntervalsAndAppendGoesAfterInsertedParts) {
     Frames(w, 15);
     EXPECT_FLOAT_EQ(n->Alpha(), 0);
 }
+
+TEST(Tween, FromJumpsToTheGivenValueAndComesBack) {
+    World w;
+    Node* n = w.SceneLayer().CreateChild("mark");
+    DoScale(*n, 1.5f, 0.2)->SetEase(Ease::Linear)->From();
+    EXPECT_FLOAT_EQ(n->Scale().x, 1.5f);  // at once, before any frame
+    Frames(w, 6);
+    EXPECT_NEAR(n->Scale().x, 1.25f, 1e-4);
+    Frames(w, 6);
+    EXPECT_FLOAT_EQ(n->Scale().x, 1);
+}
