@@ -1,0 +1,239 @@
+#include "server/store/PostgresTx.h"
+
+namespace quill::server {
+namespace {
+
+const char* kAccountColumns =
+    "id, provider, device_id, facebook_id, name, avatar, level, exp, coin, ticket, keys, "
+    "item_coin, item_chest, item_single_daub, item_double_daub, item_bomb, item_instant_bingo, "
+    "bingo_count, tutorial, created_at, level_bonus_at, wheel_bonus_at, calendar_bonus_at, "
+    "calendar_day, ads_day, ads_count, deleted_at";
+
+// Statements prepared on every pooled connection.
+
+std::vector<PostgresStatement> MakeStatements() {
+    std::string select = std::string("SELECT ") + kAccountColumns + " FROM accounts ";
+    const char* accountValues =
+        "provider, device_id, facebook_id, name, avatar, level, exp, coin, ticket, keys, item_coin, "
+        "item_chest, item_single_daub, item_double_daub, item_bomb, item_instant_bingo, bingo_count, "
+        "tutorial, created_at, level_bonus_at, wheel_bonus_at, calendar_bonus_at, calendar_day, "
+        "ads_day, ads_count, deleted_at";
+    return {
+        {"find_guest", select + "WHERE provider = 0 AND device_id = $1 AND device_id <> '' AND "
+                                "deleted_at = 0"},
+        {"find_social", select + "WHERE facebook_id = $1 AND facebook_id <> '' AND deleted_at = 0"},
+        {"load_account", select + "WHERE id = $1 AND deleted_at = 0 FOR UPDATE"},
+        {"create_account",
+         std::string("INSERT INTO accounts (") + accountValues +
+             ") VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20,$21,"
+             "$22,$23,$24,$25,$26) ON CONFLICT DO NOTHING RETURNING id"},
+        {"save_account",
+         "UPDATE accounts SET provider=$1, device_id=$2, facebook_id=$3, name=$4, avatar=$5, "
+         "level=$6, exp=$7, coin=$8, ticket=$9, keys=$10, item_coin=$11, item_chest=$12, "
+         "item_single_daub=$13, item_double_daub=$14, item_bomb=$15, item_instant_bingo=$16, "
+         "bingo_count=$17, tutorial=$18, created_at=$19, level_bonus_at=$20, wheel_bonus_at=$21, "
+         "calendar_bonus_at=$22, calendar_day=$23, ads_day=$24, ads_count=$25, deleted_at=$26 "
+         "WHERE id=$27"},
+        {"insert_ledger",
+         "INSERT INTO ledger (account_id, reason, idempotency_key, d_coin, d_ticket, d_keys, "
+         "d_item_coin, d_item_chest, d_item_single_daub, d_item_double_daub, d_item_bomb, "
+         "d_item_instant_bingo, d_exp, created_at) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,"
+         "$13,$14) ON CONFLICT (idempotency_key) DO NOTHING"},
+        {"ledger_has", "SELECT 1 FROM ledger WHERE idempotency_key = $1"},
+        {"insert_session", "INSERT INTO sessions (token_hash, account_id, created_at, expires_at) "
+                           "VALUES ($1,$2,$3,$4)"},
+        {"find_session", "SELECT token_hash, account_id, created_at, expires_at FROM sessions "
+                         "WHERE token_hash = $1"},
+        {"delete_sessions", "DELETE FROM sessions WHERE account_id = $1"},
+        {"delete_expired", "DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2"},
+        {"insert_round", "INSERT INTO rounds (account_id, theme_id, card_count, auto_daub_count, "
+                         "started_at) VALUES ($1,$2,$3,$4,$5) RETURNING id"},
+        {"last_round", "SELECT id, account_id, theme_id, card_count, auto_daub_count, started_at, "
+                       "reported_at, report_digest FROM rounds WHERE account_id = $1 "
+                       "ORDER BY id DESC LIMIT 1"},
+        {"mark_round", "UPDATE rounds SET reported_at = $1, report_digest = $2 WHERE id = $3"},
+        {"load_collections", "SELECT theme_id, pieces FROM collections WHERE account_id = $1"},
+        {"insert_collection", "INSERT INTO collections (account_id, theme_id, pieces) "
+                              "VALUES ($1,$2,$3) ON CONFLICT DO NOTHING"},
+        {"set_piece", "UPDATE collections SET pieces = overlay(pieces placing '1' from $1 for 1) "
+                      "WHERE account_id = $2 AND theme_id = $3"},
+        {"list_social", "SELECT facebook_id, name, level FROM accounts WHERE facebook_id <> '' "
+                        "AND deleted_at = 0 AND id <> $1 ORDER BY id LIMIT $2"},
+        {"count_inbox", "SELECT COUNT(*) FROM inbox WHERE account_id = $1 AND collected_at = 0"},
+    };
+}
+
+AccountRow ReadAccount(const pqxx::row& r) {
+    AccountRow a;
+    int c = 0;
+    auto i64 = [&](int col) { return r[col].as<int64_t>(); };
+    a.id = i64(c++);
+    a.provider = static_cast<Provider>(i64(c++));
+    a.deviceId = r[c++].as<std::string>();
+    a.facebookId = r[c++].as<std::string>();
+    a.name = r[c++].as<std::string>();
+    a.avatar = static_cast<int>(i64(c++));
+    a.level = static_cast<int>(i64(c++));
+    a.exp = i64(c++);
+    a.wallet.coin = i64(c++);
+    a.wallet.ticket = i64(c++);
+    a.wallet.key = i64(c++);
+    for (auto& item : a.wallet.items) item = i64(c++);
+    a.bingoCount = i64(c++);
+    a.tutorial = static_cast<int>(i64(c++));
+    a.createdAt = i64(c++);
+    a.levelBonusAt = i64(c++);
+    a.wheelBonusAt = i64(c++);
+    a.calendarBonusAt = i64(c++);
+    a.calendarDay = static_cast<int>(i64(c++));
+    a.adsDay = i64(c++);
+    a.adsCount = static_cast<int>(i64(c++));
+    a.deletedAt = i64(c++);
+    return a;
+}
+
+}  // namespace
+
+const std::vector<PostgresStatement>& PostgresStatements() {
+    static const std::vector<PostgresStatement> statements = MakeStatements();
+    return statements;
+}
+
+Result<std::optional<AccountRow>> PostgresTx::One(pqxx::result r) {
+    if (r.empty()) return std::optional<AccountRow>();
+    return std::optional<AccountRow>(ReadAccount(r[0]));
+}
+
+Result<std::optional<AccountRow>> PostgresTx::FindGuest(const std::string& deviceId) {
+    return Guard([&] { return One(Exec("find_guest", deviceId)); });
+}
+
+Result<std::optional<AccountRow>> PostgresTx::FindSocial(const std::string& facebookId) {
+    return Guard([&] { return One(Exec("find_social", facebookId)); });
+}
+
+Result<std::optional<AccountRow>> PostgresTx::LoadAccount(int64_t id) {
+    return Guard([&] { return One(Exec("load_account", id)); });
+}
+
+Result<std::optional<int64_t>> PostgresTx::CreateAccount(const AccountRow& row) {
+    return Guard([&]() -> Result<std::optional<int64_t>> {
+        pqxx::result r = ExecAccount("create_account", row);
+        if (r.empty()) return std::optional<int64_t>();
+        return std::optional<int64_t>(r[0][0].as<int64_t>());
+    });
+}
+
+Status PostgresTx::SaveAccount(const AccountRow& row) {
+    return Guard([&]() -> Status {
+        ExecAccount("save_account", row, row.id);
+        return Status::Ok();
+    });
+}
+
+Result<bool> PostgresTx::InsertLedger(const LedgerRow& l) {
+    return Guard([&]() -> Result<bool> {
+        const auto& d = l.delta;
+        pqxx::result r = Exec("insert_ledger", l.accountId, std::string(LedgerReasonName(l.reason)),
+                              l.idempotencyKey, d.coin, d.ticket, d.key, d.items[0], d.items[1],
+                              d.items[2], d.items[3], d.items[4], d.items[5], l.expDelta,
+                              l.createdAt);
+        return r.affected_rows() == 1;
+    });
+}
+
+Result<bool> PostgresTx::LedgerHas(const std::string& key) {
+    return Guard([&]() -> Result<bool> { return !Exec("ledger_has", key).empty(); });
+}
+
+Status PostgresTx::InsertSession(const SessionRow& s) {
+    return Guard([&]() -> Status {
+        Exec("insert_session", s.tokenHash, s.accountId, s.createdAt, s.expiresAt);
+        return Status::Ok();
+    });
+}
+
+Result<std::optional<SessionRow>> PostgresTx::FindSession(const std::string& hash) {
+    return Guard([&]() -> Result<std::optional<SessionRow>> {
+        pqxx::result r = Exec("find_session", hash);
+        if (r.empty()) return std::optional<SessionRow>();
+        return std::optional<SessionRow>(SessionRow{r[0][0].as<std::string>(),
+                                                    r[0][1].as<int64_t>(), r[0][2].as<int64_t>(),
+                                                    r[0][3].as<int64_t>()});
+    });
+}
+
+Status PostgresTx::DeleteSessions(int64_t accountId) {
+    return Guard([&]() -> Status {
+        Exec("delete_sessions", accountId);
+        return Status::Ok();
+    });
+}
+
+Status PostgresTx::DeleteExpiredSessions(int64_t accountId, int64_t now) {
+    return Guard([&]() -> Status {
+        Exec("delete_expired", accountId, now);
+        return Status::Ok();
+    });
+}
+
+Result<int64_t> PostgresTx::InsertRound(const RoundRow& r) {
+    return Guard([&]() -> Result<int64_t> {
+        pqxx::result res = Exec("insert_round", r.accountId, int64_t(r.themeId),
+                                int64_t(r.cardCount), int64_t(r.autoDaubCount), r.startedAt);
+        return res[0][0].as<int64_t>();
+    });
+}
+
+Result<std::optional<RoundRow>> PostgresTx::LastRound(int64_t accountId) {
+    return Guard([&]() -> Result<std::optional<RoundRow>> {
+        pqxx::result res = Exec("last_round", accountId);
+        if (res.empty()) return std::optional<RoundRow>();
+        const pqxx::row& x = res[0];
+        RoundRow r{x[0].as<int64_t>(), x[1].as<int64_t>(), x[2].as<int>(), x[3].as<int>(),
+                   x[4].as<int>(), x[5].as<int64_t>(), x[6].as<int64_t>(), x[7].as<std::string>()};
+        return std::optional<RoundRow>(r);
+    });
+}
+
+Status PostgresTx::MarkRoundReported(int64_t roundId, int64_t at, const std::string& digest) {
+    return Guard([&]() -> Status {
+        Exec("mark_round", at, digest, roundId);
+        return Status::Ok();
+    });
+}
+
+Result<CollectionMap> PostgresTx::LoadCollections(int64_t accountId) {
+    return Guard([&]() -> Result<CollectionMap> {
+        CollectionMap map;
+        for (const pqxx::row& x : Exec("load_collections", accountId)) {
+            std::array<int, 16> pieces{};
+            std::string text = x[1].as<std::string>();
+            for (size_t i = 0; i < 16 && i < text.size(); ++i) pieces[i] = text[i] == '1';
+            map[x[0].as<int>()] = pieces;
+        }
+        return map;
+    });
+}
+
+Status PostgresTx::SetCollectionPiece(int64_t accountId, int themeId, int index) {
+    return Guard([&]() -> Status {
+        Exec("insert_collection", accountId, int64_t(themeId), std::string(16, '0'));
+        Exec("set_piece", int64_t(index + 1), accountId, int64_t(themeId));
+        return Status::Ok();
+    });
+}
+
+Result<std::vector<FriendRow>> PostgresTx::ListSocialAccounts(int64_t excludeId, int limit) {
+    return Guard([&]() -> Result<std::vector<FriendRow>> {
+        std::vector<FriendRow> out;
+        for (const pqxx::row& x : Exec("list_social", excludeId, int64_t(limit)))
+            out.push_back({x[0].as<std::string>(), x[1].as<std::string>(), x[2].as<int>()});
+        return out;
+    });
+}
+
+Result<int64_t> PostgresTx::CountInbox(int64_t accountId) {
+    return Guard([&]() -> Result<int64_t> { return Exec("count_inbox", accountId)[0][0].as<int64_t>(); });
+}
+}  // namespace quill::server

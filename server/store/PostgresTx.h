@@ -1,0 +1,77 @@
+#pragma once
+// The StoreTx of one PostgreSQL transaction, on prepared statements.
+
+#include <string>
+#include <vector>
+
+#include <pqxx/pqxx>
+
+#include "server/store/Storage.h"
+
+namespace quill::server {
+
+// The statements every pooled connection prepares.
+struct PostgresStatement {
+    const char* name;
+    std::string sql;
+};
+const std::vector<PostgresStatement>& PostgresStatements();
+
+class PostgresTx final : public StoreTx {
+public:
+    explicit PostgresTx(pqxx::work& w) : _w(w) {}
+    Status failed;
+
+private:
+    template <class F>
+    auto Guard(F&& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            failed = Status(Code::Internal, std::string("postgresql: ") + e.what());
+            return failed;
+        }
+    }
+
+    template <class... Args>
+    pqxx::result Exec(const char* name, Args&&... args) {
+        return _w.exec_prepared(name, std::forward<Args>(args)...);
+    }
+
+    Result<std::optional<AccountRow>> One(pqxx::result r);
+
+    Result<std::optional<AccountRow>> FindGuest(const std::string& deviceId) override;
+    Result<std::optional<AccountRow>> FindSocial(const std::string& facebookId) override;
+    Result<std::optional<AccountRow>> LoadAccount(int64_t id) override;
+
+    template <class... Extra>
+    pqxx::result ExecAccount(const char* name, const AccountRow& a, Extra... extra) {
+        const auto& w = a.wallet;
+        return Exec(name, static_cast<int64_t>(a.provider), a.deviceId, a.facebookId, a.name,
+                    int64_t(a.avatar), int64_t(a.level), a.exp, w.coin, w.ticket, w.key, w.items[0],
+                    w.items[1], w.items[2], w.items[3], w.items[4], w.items[5], a.bingoCount,
+                    int64_t(a.tutorial), a.createdAt, a.levelBonusAt, a.wheelBonusAt,
+                    a.calendarBonusAt, int64_t(a.calendarDay), a.adsDay, int64_t(a.adsCount),
+                    a.deletedAt, extra...);
+    }
+
+    Result<std::optional<int64_t>> CreateAccount(const AccountRow& row) override;
+    Status SaveAccount(const AccountRow& row) override;
+    Result<bool> InsertLedger(const LedgerRow& l) override;
+    Result<bool> LedgerHas(const std::string& key) override;
+    Status InsertSession(const SessionRow& s) override;
+    Result<std::optional<SessionRow>> FindSession(const std::string& hash) override;
+    Status DeleteSessions(int64_t accountId) override;
+    Status DeleteExpiredSessions(int64_t accountId, int64_t now) override;
+    Result<int64_t> InsertRound(const RoundRow& r) override;
+    Result<std::optional<RoundRow>> LastRound(int64_t accountId) override;
+    Status MarkRoundReported(int64_t roundId, int64_t at, const std::string& digest) override;
+    Result<CollectionMap> LoadCollections(int64_t accountId) override;
+    Status SetCollectionPiece(int64_t accountId, int themeId, int index) override;
+    Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) override;
+    Result<int64_t> CountInbox(int64_t accountId) override;
+
+    pqxx::work& _w;
+};
+
+}  // namespace quill::server

@@ -1,0 +1,282 @@
+#include "server/store/SqliteConnection.h"
+
+namespace quill::server {
+namespace {
+
+const char* kAccountColumns =
+    "id, provider, device_id, facebook_id, name, avatar, level, exp, coin, ticket, keys, "
+    "item_coin, item_chest, item_single_daub, item_double_daub, item_bomb, item_instant_bingo, "
+    "bingo_count, tutorial, created_at, level_bonus_at, wheel_bonus_at, calendar_bonus_at, "
+    "calendar_day, ads_day, ads_count, deleted_at";
+
+AccountRow ReadAccount(const SqliteStatement& s) {
+    AccountRow a;
+    int c = 0;
+    a.id = s.Int(c++);
+    a.provider = static_cast<Provider>(s.Int(c++));
+    a.deviceId = s.Text(c++);
+    a.facebookId = s.Text(c++);
+    a.name = s.Text(c++);
+    a.avatar = static_cast<int>(s.Int(c++));
+    a.level = static_cast<int>(s.Int(c++));
+    a.exp = s.Int(c++);
+    a.wallet.coin = s.Int(c++);
+    a.wallet.ticket = s.Int(c++);
+    a.wallet.key = s.Int(c++);
+    for (auto& item : a.wallet.items) item = s.Int(c++);
+    a.bingoCount = s.Int(c++);
+    a.tutorial = static_cast<int>(s.Int(c++));
+    a.createdAt = s.Int(c++);
+    a.levelBonusAt = s.Int(c++);
+    a.wheelBonusAt = s.Int(c++);
+    a.calendarBonusAt = s.Int(c++);
+    a.calendarDay = static_cast<int>(s.Int(c++));
+    a.adsDay = s.Int(c++);
+    a.adsCount = static_cast<int>(s.Int(c++));
+    a.deletedAt = s.Int(c++);
+    return a;
+}
+
+// Binds every column after id, in kAccountColumns order.
+void BindAccount(SqliteStatement& s, const AccountRow& a) {
+    s.Bind(static_cast<int64_t>(a.provider)).Bind(a.deviceId).Bind(a.facebookId).Bind(a.name);
+    s.Bind(a.avatar).Bind(a.level).Bind(a.exp);
+    s.Bind(a.wallet.coin).Bind(a.wallet.ticket).Bind(a.wallet.key);
+    for (int64_t item : a.wallet.items) s.Bind(item);
+    s.Bind(a.bingoCount).Bind(a.tutorial).Bind(a.createdAt).Bind(a.levelBonusAt);
+    s.Bind(a.wheelBonusAt).Bind(a.calendarBonusAt).Bind(a.calendarDay).Bind(a.adsDay);
+    s.Bind(a.adsCount).Bind(a.deletedAt);
+}
+
+// One connection with its statement cache; it is the StoreTx of the
+// transaction running on it. Used by one thread at a time.
+}  // namespace
+
+void SqliteConnection::Exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string message = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw SqliteError(message);
+    }
+}
+
+SqliteStatement SqliteConnection::Prepare(const std::string& sql) {
+    auto it = _cache.find(sql);
+    if (it == _cache.end()) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+            SQLITE_OK)
+            throw SqliteError(sqlite3_errmsg(_db));
+        it = _cache.emplace(sql, s).first;
+    }
+    return SqliteStatement(_db, it->second);
+}
+
+int SqliteConnection::CurrentVersion() {
+    SqliteStatement s = Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+Result<std::optional<AccountRow>> SqliteConnection::FindOne(const std::string& where, const std::string& arg) {
+    return Guard([&]() -> Result<std::optional<AccountRow>> {
+        SqliteStatement s = Prepare(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " + where);
+        s.Bind(arg);
+        if (!s.Step()) return std::optional<AccountRow>();
+        return std::optional<AccountRow>(ReadAccount(s));
+    });
+}
+
+Result<std::optional<AccountRow>> SqliteConnection::FindGuest(const std::string& deviceId) {
+    return FindOne("provider = 0 AND device_id = ? AND device_id <> '' AND deleted_at = 0", deviceId);
+}
+
+Result<std::optional<AccountRow>> SqliteConnection::FindSocial(const std::string& facebookId) {
+    return FindOne("facebook_id = ? AND facebook_id <> '' AND deleted_at = 0", facebookId);
+}
+
+Result<std::optional<AccountRow>> SqliteConnection::LoadAccount(int64_t id) {
+    return Guard([&]() -> Result<std::optional<AccountRow>> {
+        SqliteStatement s = Prepare(std::string("SELECT ") + kAccountColumns +
+                         " FROM accounts WHERE id = ? AND deleted_at = 0");
+        s.Bind(id);
+        if (!s.Step()) return std::optional<AccountRow>();
+        return std::optional<AccountRow>(ReadAccount(s));
+    });
+}
+
+Result<std::optional<int64_t>> SqliteConnection::CreateAccount(const AccountRow& row) {
+    return Guard([&]() -> Result<std::optional<int64_t>> {
+        SqliteStatement s = Prepare(
+            "INSERT INTO accounts (provider, device_id, facebook_id, name, avatar, level, exp, "
+            "coin, ticket, keys, item_coin, item_chest, item_single_daub, item_double_daub, "
+            "item_bomb, item_instant_bingo, bingo_count, tutorial, created_at, level_bonus_at, "
+            "wheel_bonus_at, calendar_bonus_at, calendar_day, ads_day, ads_count, deleted_at) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT DO NOTHING");
+        BindAccount(s, row);
+        s.Step();
+        if (sqlite3_changes(_db) == 0) return std::optional<int64_t>();
+        return std::optional<int64_t>(sqlite3_last_insert_rowid(_db));
+    });
+}
+
+Status SqliteConnection::SaveAccount(const AccountRow& row) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare(
+            "UPDATE accounts SET provider=?, device_id=?, facebook_id=?, name=?, avatar=?, "
+            "level=?, exp=?, coin=?, ticket=?, keys=?, item_coin=?, item_chest=?, "
+            "item_single_daub=?, item_double_daub=?, item_bomb=?, item_instant_bingo=?, "
+            "bingo_count=?, tutorial=?, created_at=?, level_bonus_at=?, wheel_bonus_at=?, "
+            "calendar_bonus_at=?, calendar_day=?, ads_day=?, ads_count=?, deleted_at=? "
+            "WHERE id=?");
+        BindAccount(s, row);
+        s.Bind(row.id);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Result<bool> SqliteConnection::InsertLedger(const LedgerRow& r) {
+    return Guard([&]() -> Result<bool> {
+        SqliteStatement s = Prepare(
+            "INSERT INTO ledger (account_id, reason, idempotency_key, d_coin, d_ticket, d_keys, "
+            "d_item_coin, d_item_chest, d_item_single_daub, d_item_double_daub, d_item_bomb, "
+            "d_item_instant_bingo, d_exp, created_at) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?) "
+            "ON CONFLICT (idempotency_key) DO NOTHING");
+        s.Bind(r.accountId).Bind(std::string(LedgerReasonName(r.reason))).Bind(r.idempotencyKey);
+        s.Bind(r.delta.coin).Bind(r.delta.ticket).Bind(r.delta.key);
+        for (int64_t item : r.delta.items) s.Bind(item);
+        s.Bind(r.expDelta).Bind(r.createdAt);
+        s.Step();
+        return sqlite3_changes(_db) == 1;
+    });
+}
+
+Result<bool> SqliteConnection::LedgerHas(const std::string& key) {
+    return Guard([&]() -> Result<bool> {
+        SqliteStatement s = Prepare("SELECT 1 FROM ledger WHERE idempotency_key = ?");
+        s.Bind(key);
+        return s.Step();
+    });
+}
+
+Status SqliteConnection::InsertSession(const SessionRow& r) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("INSERT INTO sessions (token_hash, account_id, created_at, expires_at) "
+                         "VALUES (?,?,?,?)");
+        s.Bind(r.tokenHash).Bind(r.accountId).Bind(r.createdAt).Bind(r.expiresAt);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Result<std::optional<SessionRow>> SqliteConnection::FindSession(const std::string& hash) {
+    return Guard([&]() -> Result<std::optional<SessionRow>> {
+        SqliteStatement s = Prepare("SELECT token_hash, account_id, created_at, expires_at FROM sessions "
+                         "WHERE token_hash = ?");
+        s.Bind(hash);
+        if (!s.Step()) return std::optional<SessionRow>();
+        return std::optional<SessionRow>(SessionRow{s.Text(0), s.Int(1), s.Int(2), s.Int(3)});
+    });
+}
+
+Status SqliteConnection::DeleteSessions(int64_t accountId) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("DELETE FROM sessions WHERE account_id = ?");
+        s.Bind(accountId);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Status SqliteConnection::DeleteExpiredSessions(int64_t accountId, int64_t now) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("DELETE FROM sessions WHERE account_id = ? AND expires_at <= ?");
+        s.Bind(accountId).Bind(now);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Result<int64_t> SqliteConnection::InsertRound(const RoundRow& r) {
+    return Guard([&]() -> Result<int64_t> {
+        SqliteStatement s = Prepare("INSERT INTO rounds (account_id, theme_id, card_count, auto_daub_count, "
+                         "started_at) VALUES (?,?,?,?,?)");
+        s.Bind(r.accountId).Bind(r.themeId).Bind(r.cardCount).Bind(r.autoDaubCount).Bind(r.startedAt);
+        s.Step();
+        return static_cast<int64_t>(sqlite3_last_insert_rowid(_db));
+    });
+}
+
+Result<std::optional<RoundRow>> SqliteConnection::LastRound(int64_t accountId) {
+    return Guard([&]() -> Result<std::optional<RoundRow>> {
+        SqliteStatement s = Prepare("SELECT id, account_id, theme_id, card_count, auto_daub_count, "
+                         "started_at, reported_at, report_digest FROM rounds "
+                         "WHERE account_id = ? ORDER BY id DESC LIMIT 1");
+        s.Bind(accountId);
+        if (!s.Step()) return std::optional<RoundRow>();
+        RoundRow r{s.Int(0), s.Int(1), static_cast<int>(s.Int(2)), static_cast<int>(s.Int(3)),
+                   static_cast<int>(s.Int(4)), s.Int(5), s.Int(6), s.Text(7)};
+        return std::optional<RoundRow>(r);
+    });
+}
+
+Status SqliteConnection::MarkRoundReported(int64_t roundId, int64_t at, const std::string& digest) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("UPDATE rounds SET reported_at = ?, report_digest = ? WHERE id = ?");
+        s.Bind(at).Bind(digest).Bind(roundId);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Result<CollectionMap> SqliteConnection::LoadCollections(int64_t accountId) {
+    return Guard([&]() -> Result<CollectionMap> {
+        SqliteStatement s = Prepare("SELECT theme_id, pieces FROM collections WHERE account_id = ?");
+        s.Bind(accountId);
+        CollectionMap map;
+        while (s.Step()) {
+            std::array<int, 16> pieces{};
+            std::string text = s.Text(1);
+            for (size_t i = 0; i < 16 && i < text.size(); ++i) pieces[i] = text[i] == '1';
+            map[static_cast<int>(s.Int(0))] = pieces;
+        }
+        return map;
+    });
+}
+
+Status SqliteConnection::SetCollectionPiece(int64_t accountId, int themeId, int index) {
+    return Guard([&]() -> Status {
+        std::string empty(16, '0');
+        SqliteStatement ins = Prepare("INSERT INTO collections (account_id, theme_id, pieces) VALUES (?,?,?) "
+                           "ON CONFLICT DO NOTHING");
+        ins.Bind(accountId).Bind(themeId).Bind(empty);
+        ins.Step();
+        SqliteStatement up = Prepare("UPDATE collections SET pieces = substr(pieces, 1, ?) || '1' || "
+                          "substr(pieces, ? + 2) WHERE account_id = ? AND theme_id = ?");
+        up.Bind(index).Bind(index).Bind(accountId).Bind(themeId);
+        up.Step();
+        return Status::Ok();
+    });
+}
+
+Result<std::vector<FriendRow>> SqliteConnection::ListSocialAccounts(int64_t excludeId, int limit) {
+    return Guard([&]() -> Result<std::vector<FriendRow>> {
+        SqliteStatement s = Prepare("SELECT facebook_id, name, level FROM accounts WHERE facebook_id <> '' "
+                         "AND deleted_at = 0 AND id <> ? ORDER BY id LIMIT ?");
+        s.Bind(excludeId).Bind(limit);
+        std::vector<FriendRow> out;
+        while (s.Step()) out.push_back({s.Text(0), s.Text(1), static_cast<int>(s.Int(2))});
+        return out;
+    });
+}
+
+Result<int64_t> SqliteConnection::CountInbox(int64_t accountId) {
+    return Guard([&]() -> Result<int64_t> {
+        SqliteStatement s = Prepare("SELECT COUNT(*) FROM inbox WHERE account_id = ? AND collected_at = 0");
+        s.Bind(accountId);
+        return s.Step() ? s.Int(0) : int64_t(0);
+    });
+}
+
+}  // namespace quill::server

@@ -1,0 +1,76 @@
+#pragma once
+// One SQLite connection with its statement cache. It is the StoreTx of the
+// transaction running on it; one thread uses it at a time.
+
+#include <sqlite3.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "server/store/SqliteStatement.h"
+#include "server/store/Storage.h"
+
+namespace quill::server {
+
+class SqliteConnection final : public StoreTx {
+public:
+    explicit SqliteConnection(sqlite3* db) : _db(db) {}
+    ~SqliteConnection() override {
+        for (auto& [sql, s] : _cache) sqlite3_finalize(s);
+        sqlite3_close(_db);
+    }
+    sqlite3* Handle() const { return _db; }
+    // Set by a statement that failed inside the running transaction: the
+    // transaction must not commit.
+    Status failed;
+
+    // Throw SqliteError on failure (migrations and set-up only).
+    void Exec(const char* sql);
+    SqliteStatement Prepare(const std::string& sql);
+    int CurrentVersion();
+    // Transaction control: true on success.
+    bool ExecOk(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+private:
+    // Storage faults inside a transaction become values, and doom the commit.
+    template <class F>
+    auto Guard(F&& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (const SqliteError& e) {
+            failed = Status(Code::Internal, std::string("sqlite: ") + e.what());
+            return failed;
+        }
+    }
+
+    Result<std::optional<AccountRow>> FindOne(const std::string& where, const std::string& arg);
+
+    Result<std::optional<AccountRow>> FindGuest(const std::string& deviceId) override;
+    Result<std::optional<AccountRow>> FindSocial(const std::string& facebookId) override;
+    Result<std::optional<AccountRow>> LoadAccount(int64_t id) override;
+    Result<std::optional<int64_t>> CreateAccount(const AccountRow& row) override;
+    Status SaveAccount(const AccountRow& row) override;
+
+    Result<bool> InsertLedger(const LedgerRow& r) override;
+    Result<bool> LedgerHas(const std::string& key) override;
+
+    Status InsertSession(const SessionRow& r) override;
+    Result<std::optional<SessionRow>> FindSession(const std::string& hash) override;
+    Status DeleteSessions(int64_t accountId) override;
+    Status DeleteExpiredSessions(int64_t accountId, int64_t now) override;
+
+    Result<int64_t> InsertRound(const RoundRow& r) override;
+    Result<std::optional<RoundRow>> LastRound(int64_t accountId) override;
+    Status MarkRoundReported(int64_t roundId, int64_t at, const std::string& digest) override;
+
+    Result<CollectionMap> LoadCollections(int64_t accountId) override;
+    Status SetCollectionPiece(int64_t accountId, int themeId, int index) override;
+
+    Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) override;
+    Result<int64_t> CountInbox(int64_t accountId) override;
+
+    sqlite3* _db;
+    std::unordered_map<std::string, sqlite3_stmt*> _cache;
+};
+
+}  // namespace quill::server
