@@ -3,6 +3,7 @@
 // only while the button and every canvas group above it are interactable.
 // The look follows the state: the node's Graphic is tinted (pressed and
 // disabled colours), or its Image swaps pictures when those are given.
+// The node's graphic takes pointer hits once a Button is on it, even a label.
 #include <functional>
 #include <memory>
 #include <vector>

@@ -5,6 +5,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
@@ -16,6 +20,14 @@ inline std::unique_ptr<engine::App> MakeApp(bool pixels) {
     o.headless = true;
     auto dir = std::filesystem::temp_directory_path() / ("quill-engine-test-" + std::to_string(::getpid()));
     o.dataDir = dir.string();
+    // One data folder per test process, removed when it exits.
+    static struct Cleanup {
+        std::filesystem::path path;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } cleanup{dir};
     auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, pixels);
     return std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
 }
