@@ -32,7 +32,12 @@ void SettingPopup::Start() {
     if (data.loginProvider != LoginProvider::Guest) {
         parts::SetPicture(btnFacebook, spFacebookDisconnect);
         parts::Show(btnDeleteAccount, true);
-        if (rtBack) rtBack->SetSize({rtBack->Size().x, SIGNED_IN_HEIGHT});
+        if (rtBack) {
+            // The panel hangs from its top edge, so it grows downwards over the delete button.
+            parts::SetPicture(rtBack, spPanelSignedIn);
+            rtBack->SetSize({rtBack->Size().x, SIGNED_IN_HEIGHT});
+            if (txtSupportId) txtSupportId->SetPositionY(rtBack->Position().y - SIGNED_IN_HEIGHT + SUPPORT_ID_MARGIN);
+        }
     } else {
         parts::SetPicture(btnFacebook, spFacebookConnect);
     }

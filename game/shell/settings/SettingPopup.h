@@ -21,6 +21,7 @@ public:
     static constexpr float KNOB_OFF_X = -18.5f;
     static constexpr double KNOB_SECONDS = 0.2;
     static constexpr float SIGNED_IN_HEIGHT = 550;
+    static constexpr float SUPPORT_ID_MARGIN = 20;  // from the panel's bottom edge
 
     engine::Node* rtBack = nullptr;
     engine::Node* btnDeleteAccount = nullptr;
@@ -28,6 +29,7 @@ public:
     engine::Node* btnLike = nullptr;
     std::string spFacebookConnect;     // picture resources of the Facebook button
     std::string spFacebookDisconnect;
+    std::string spPanelSignedIn;       // the taller panel of a signed-in player
     std::string spToggleOn;            // switch track pictures
     std::string spToggleOff;
     engine::Node* btnMusic = nullptr;
