@@ -7,9 +7,10 @@
 
 namespace quill {
 
-void GameCountdown::Start() { StartRoutine(CountDown()); }
-
-void GameCountdown::Close() { GetNode().Destroy(); }
+void GameCountdown::Start() {
+    TarnPopup::Start();
+    StartRoutine(CountDown());
+}
 
 engine::Routine GameCountdown::CountDown() {
     static const char* const voices[] = {"Ready", "Three", "Two", "One", "Go"};

@@ -3,20 +3,18 @@
 // It lasts six seconds and closes as the first number is called.
 #include <array>
 
-#include "engine/node/Component.h"
+#include "game/shell/TarnPopup.h"
 #include "engine/routine/Routine.h"
 
 namespace quill {
 
-class GameCountdown : public engine::Component {
+class GameCountdown : public TarnPopup {
 public:
     std::array<engine::Node*, 5> imgReadys{};
 
     void Start() override;
     // The back key cannot skip the countdown.
-    void OnBackButtonPressed() {}
-    // Until the popup stack arrives, closing a popup is removing it.
-    void Close();
+    void OnBackButtonPressed() override {}
 
     engine::Routine CountDown();
 };

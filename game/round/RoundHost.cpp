@@ -1,8 +1,14 @@
 #include "game/round/RoundHost.h"
 #include "game/round/RoundWidgets.h"
 
+#include "engine/app/App.h"
+#include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
+#include "game/audio/SFXManager.h"
+#include "game/audio/VoiceManager.h"
+#include "game/lobby/UserDisplay.h"
+#include "game/shell/TarnPopup.h"
 
 namespace quill {
 
@@ -10,8 +16,51 @@ namespace {
 RoundHost* gCurrent = nullptr;
 }
 
+namespace {
+// The app's services exist only while an app runs.
+bool AppRunning() { return engine::App::Current() != nullptr; }
+}  // namespace
+
 engine::Node* RoundHost::OpenPopup(const std::string& templateName, engine::Node& parent) {
-    return MakeFromTemplate(templateName, parent);
+    engine::Node* popup = MakeFromTemplate(templateName, parent);
+    if (!popup && AppRunning()) engine::LogWarning("Round: no popup template ", templateName);
+    return popup;
+}
+
+void RoundHost::DismissPopups() {
+    for (int n = TarnPopup::GetPopupCount(); n > 0; --n) TarnPopup::BackButtonPressed();
+}
+
+bool RoundHost::HasPopup() const { return TarnPopup::GetPopupCount() > 0; }
+
+void RoundHost::PressPopupBack() { TarnPopup::BackButtonPressed(); }
+
+void RoundHost::PlayVoice(const std::string& name, float delay) {
+    if (AppRunning()) VoiceManager::Instance().PlayVoice(name, delay);
+}
+
+void RoundHost::PlayVoiceC(const std::string& name, float delay) {
+    if (AppRunning()) VoiceManager::Instance().PlayVoiceC(name, delay);
+}
+
+void RoundHost::PlayEffect(const std::string& name, float delay) {
+    if (AppRunning()) SFXManager::Instance().PlayEffect(name, delay);
+}
+
+VoiceType RoundHost::CurrentVoice() const {
+    return AppRunning() ? VoiceManager::Instance().Voice() : _voice;
+}
+
+void RoundHost::SetCurrentVoice(VoiceType voice) {
+    _voice = voice;
+    if (AppRunning()) VoiceManager::Instance().SetVoice(voice);
+}
+
+void RoundHost::ShowTopBar(bool shown) {
+    if (!AppRunning()) return;
+    UserDisplay& bar = UserDisplay::Instance();
+    engine::Node* node = bar.canvas ? bar.canvas : &bar.GetNode();
+    node->SetActive(shown);
 }
 
 RoundHost& RoundHost::Default() {

@@ -1,8 +1,11 @@
 #pragma once
-// What the round needs from the app around it: popups, sound, the top bar
-// and the platform's games service. The shell provides the real one; a round
-// without it (tools, tests) gets `RoundHost`'s own quiet behaviour, which
-// builds popups from the world's templates and plays nothing.
+// What the round needs from the app around it: popups, sound, the top bar,
+// the shop and the platform's games service. Each operation has a working
+// default: popups come from the world's templates and use the popup stack,
+// sound goes to the audio services and the top bar is hidden through
+// `UserDisplay` while an app runs (without one, as in tools and tests, sound
+// and the top bar are left alone). The shop and the games service are not in
+// this build; their defaults do nothing.
 #include <functional>
 #include <string>
 
@@ -22,20 +25,21 @@ public:
     // nullptr when the template is unknown.
     virtual engine::Node* OpenPopup(const std::string& templateName, engine::Node& parent);
     // Presses the back action of the topmost popup once per open popup.
-    virtual void DismissPopups() {}
+    virtual void DismissPopups();
     // True while any popup is open (the back key goes to it then).
-    virtual bool HasPopup() const { return false; }
-    virtual void PressPopupBack() {}
+    virtual bool HasPopup() const;
+    virtual void PressPopupBack();
 
-    virtual void PlayVoice(const std::string& /*name*/, float /*delay*/ = 0) {}
-    // Voice that waits for the one playing to finish.
-    virtual void PlayVoiceC(const std::string& /*name*/, float /*delay*/ = 0) {}
-    virtual void PlayEffect(const std::string& /*name*/, float /*delay*/ = 0) {}
+    // A line in the caller's voice of the round ("23", "RoundOver" …).
+    virtual void PlayVoice(const std::string& name, float delay = 0);
+    // A voice clip by its own name ("Waa", "Bingo_1").
+    virtual void PlayVoiceC(const std::string& name, float delay = 0);
+    virtual void PlayEffect(const std::string& name, float delay = 0);
     // The caller's voice of the running round (kept across rounds).
-    virtual VoiceType CurrentVoice() const { return _voice; }
-    virtual void SetCurrentVoice(VoiceType voice) { _voice = voice; }
+    virtual VoiceType CurrentVoice() const;
+    virtual void SetCurrentVoice(VoiceType voice);
 
-    virtual void ShowTopBar(bool /*shown*/) {}
+    virtual void ShowTopBar(bool shown);
     // The shop popup at its power-item (3) or key (4) tab; onClose runs when it closes.
     virtual void OpenShop(int /*tab*/, engine::Node& /*parent*/, std::function<void()> /*onClose*/) {}
     // The "played" achievement of a normal room, when signed in to the games service.

@@ -6,6 +6,7 @@
 namespace quill {
 
 void RoundOver::Start() {
+    TarnPopup::Start();
     if (!rtPopup || !rtText) return;
     rtPopup->SetPositionX(-2500);
     rtText->SetPositionX(-2500);

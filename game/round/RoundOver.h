@@ -1,17 +1,18 @@
 #pragma once
 // The banner that ends a round: it slides in from the left, holds, and slides
 // off to the right. It stays open off screen under the popups that follow.
-#include "engine/node/Component.h"
+#include "game/shell/TarnPopup.h"
 
 namespace quill {
 
-class RoundOver : public engine::Component {
+class RoundOver : public TarnPopup {
 public:
     engine::Node* rtPopup = nullptr;
     engine::Node* rtText = nullptr;
 
     void Start() override;
-    void OnBackButtonPressed() {}
+    // The back key does nothing here.
+    void OnBackButtonPressed() override {}
 };
 
 }  // namespace quill

@@ -15,9 +15,10 @@ namespace {
 constexpr float CARD_SPACING = 180;
 }
 
-void SummaryPopup::Start() { StartRoutine(ShowSummary()); }
-
-void SummaryPopup::Close() { GetNode().Destroy(); }
+void SummaryPopup::Start() {
+    TarnPopup::Start();
+    StartRoutine(ShowSummary());
+}
 
 engine::Routine SummaryPopup::ShowSummary() {
     GameData& data = GameData::Instance();

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/node/Component.h"
+#include "game/shell/TarnPopup.h"
 #include "engine/routine/Routine.h"
 
 namespace quill {
 
-class SummaryPopup : public engine::Component {
+class SummaryPopup : public TarnPopup {
 public:
     static constexpr const char* SUMMARY_BINGO_CARD = "SUMMARY_BINGO_CARD";
     static constexpr const char* POPUP_REWARD = "POPUP_REWARD";
@@ -24,10 +24,10 @@ public:
     engine::Node* cardPlaceParent = nullptr;
 
     void Start() override;
-    void OnBackButtonPressed() {}
+    // The back key does nothing here.
+    void OnBackButtonPressed() override {}
     // Bound to the continue button.
     void Continue();
-    void Close();
 
     engine::Routine ShowSummary();
 

@@ -1,0 +1,286 @@
+#include "game/round/reward/RewardPopup.h"
+
+#include <array>
+
+#include "engine/log/Log.h"
+#include "engine/node/Node.h"
+#include "engine/routine/Waits.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/ui/Animator.h"
+#include "game/audio/SFXManager.h"
+#include "game/data/Define.h"
+#include "game/data/GameData.h"
+#include "game/lobby/level/LevelUpPopup.h"
+#include "game/net/TarnWWW.h"
+#include "game/net/api/Answers.h"
+#include "game/net/api/Requests.h"
+#include "game/round/RoundWidgets.h"
+#include "game/round/reward/RoundReportStore.h"
+#include "game/shell/SceneFlow.h"
+#include "game/shell/SpritePool.h"
+#include "game/shell/settings/InternetPopup.h"
+#include "game/shell/startup/AppInfo.h"
+#include "game/shell/startup/Localization.h"
+#include "game/ui/TarnAnimation.h"
+#include "game/util/Random.h"
+#include "game/util/TarnMisc.h"
+
+namespace quill {
+namespace {
+
+void Effect(const char* name, float delay = 0) { SFXManager::Instance().PlayEffect(name, delay); }
+
+}  // namespace
+
+bool RewardPopup::IsTournamentRoom(int themeId) { return themeId > Define::THEME_RANGE_TOURNAMENT; }
+
+void RewardPopup::Start() {
+    TarnPopup::Start();
+    GameData& data = GameData::Instance();
+    EarnProperty& earn = data.earnProperty;
+    if (earn.Chest() <= 0) earn.SetChest(1);
+    SetLabel(txtXp, std::to_string(earn.Exp()));
+    SetLabel(txtTicket, std::to_string(earn.Ticket()));
+    SetLabel(txtCoin, std::to_string(earn.Coin()));
+    SetLabel(txtKey, std::to_string(earn.Key()));
+    SetLabel(txtChest, "x" + std::to_string(earn.Chest()));
+    const int themeId = data.currentTheme ? data.currentTheme->id : 0;
+    SetLabel(txtThemeName, Localization::Get("Theme_" + std::to_string(themeId)));
+    RefreshOwnKey();
+    Show(btnContinue, false);
+    Show(collectionPopup, false);
+    Show(objNewCollection, false);
+    Effect("AppearChest", 0.5f);
+}
+
+void RewardPopup::RefreshOwnKey() { SetLabel(txtOwnKey, TarnMisc::ToNumberString(GameData::Instance().user.key)); }
+
+void RewardPopup::HideOpenControls() {
+    Show(btnOpen, false);
+    Show(btnSkip, false);
+    Show(txtOpenChest, false);
+}
+
+void RewardPopup::OpenChest() {
+    if (_opening || _report) return;
+    GameData& data = GameData::Instance();
+    const int chests = data.earnProperty.Chest();
+    if (data.user.key >= chests) {
+        _opening = true;
+        data.usedProperty.SetKey(data.usedProperty.Key() + chests);
+        HideOpenControls();
+        StartRoutine(coOpenChest());
+        return;
+    }
+    engine::Node* parent = GetNode().Parent();
+    if (!parent) return;
+    engine::NodeHandle self = GetNode().Handle();
+    auto keysChanged = [self, this] {
+        if (self.Get()) RefreshOwnKey();
+    };
+    if (keyShopOffer) {
+        keyShopOffer(*parent, keysChanged);
+    } else if (!MakeFromTemplate(POPUP_NO_KEY, *parent)) {
+        engine::LogError("RewardPopup: no template ", POPUP_NO_KEY);
+    }
+}
+
+void RewardPopup::OnClickSkip() {
+    if (_opening || _report) return;
+    HideOpenControls();
+    ServerSendReward();
+}
+
+engine::Routine RewardPopup::coOpenChest() {
+    GameData& data = GameData::Instance();
+    const int n = data.earnProperty.Chest();
+    const int ownKeys = data.user.key;
+    engine::Node* chest = animChest ? &animChest->GetNode() : nullptr;
+
+    for (int i = 0; i < n; ++i) {
+        if (keyParent) {
+            if (engine::Node* key = MakeFromTemplate(REWARD_MY_KEY, *keyParent); key && chest) {
+                // Into the chest's lock.
+                engine::DoMove(*key, keyParent->WorldToLocalPoint(chest->WorldPosition()), 0.9)
+                    ->SetEase(engine::Ease::InOutSine);
+            }
+        }
+        Effect("ChestKey", 0.93333334f);
+        SetLabel(txtOwnKey, TarnMisc::ToNumberString(ownKeys - i - 1));
+        co_await engine::WaitSeconds(0.5);
+    }
+
+    if (animChest) animChest->Play(CHEST_OPEN);
+    Effect("OpenChest", 1);
+    co_await engine::WaitSeconds(1.5);
+
+    const int themeId = data.currentTheme ? data.currentTheme->id : 0;
+    const int chestCollection = data.currentTheme ? data.currentTheme->chestCollection : 0;
+    bool findsPiece = false;
+    if (!IsTournamentRoom(themeId) && data.userCollection.GetCollectionCount(themeId) <= PIECES - 1) {
+        findsPiece = FindsPiece(Random::Range(0, 99), chestCollection, n);
+    }
+
+    for (int i = 0; i < n; ++i) {
+        SetLabel(txtChest, "x" + std::to_string(n - i - 1));
+        if (findsPiece && i == n - 1) {
+            if (n >= 2) co_await engine::WaitSeconds(1.5);
+            break;
+        }
+        std::array<RewardType, 4> kinds = {RewardType::Exp, RewardType::Ticket, RewardType::Coin, RewardType::Key};
+        TarnMisc::Shuffle(kinds);
+        GiveReward(kinds[0]);
+        co_await engine::WaitSeconds(0.5);
+    }
+
+    if (findsPiece) {
+        std::vector<int> missing = data.userCollection.GetNotExistIndexes(themeId);
+        // A room held with another number of pieces has no missing list:
+        // the chest is then simply spent.
+        if (!missing.empty()) {
+            ShowPieceBoard(themeId, data.CurrentThemeIndex());
+            TarnMisc::Shuffle(missing);
+            const int piece = missing[0];
+            data.earnProperty.SetCollection(piece);
+            const SpritePool& sprites = SpritePool::Instance();
+            const std::size_t at = static_cast<std::size_t>(std::max(0, data.CurrentThemeIndex()) * PIECES + piece);
+            if (at < sprites.spCollectionItems.size()) {
+                sprites.spCollectionItems[at].ApplyTo(imgNewCollection1);
+                sprites.spCollectionItems[at].ApplyTo(imgNewCollection2);
+            }
+            Show(collectionPopup, true);
+            Show(objNewCollection, true);
+            co_await engine::WaitSeconds(0.5);
+            if (objNewCollection && static_cast<std::size_t>(piece) < imgNewCollections.size()) {
+                engine::DoMove(*objNewCollection, imgNewCollections[piece]->Position(), 1)
+                    ->SetEase(engine::Ease::InExpo);
+            }
+            Effect("ChestCollection", 1);
+            co_await engine::WaitSeconds(3);
+        }
+    }
+    ServerSendReward();
+}
+
+engine::Node* RewardPopup::TotalText(RewardType kind) const {
+    switch (kind) {
+        case RewardType::Exp: return txtXp;
+        case RewardType::Ticket: return txtTicket;
+        case RewardType::Coin: return txtCoin;
+        case RewardType::Key: return txtKey;
+        default: return nullptr;
+    }
+}
+
+void RewardPopup::GiveReward(RewardType kind) {
+    GameData& data = GameData::Instance();
+    EarnProperty& earn = data.earnProperty;
+    const ThemeModel room = data.currentTheme.value_or(ThemeModel{});
+    int before = 0, after = 0;
+    const char* icon = nullptr;
+    switch (kind) {
+        case RewardType::Exp:
+            before = earn.Exp();
+            earn.SetExp(after = before + room.chestExp);
+            icon = REWARD_EXP;
+            break;
+        case RewardType::Ticket:
+            before = earn.Ticket();
+            earn.SetTicket(after = before + room.chestTicket);
+            icon = REWARD_TICKET;
+            break;
+        case RewardType::Coin:
+            before = earn.Coin();
+            earn.SetCoin(after = before + room.chestCoin);
+            icon = REWARD_COIN;
+            break;
+        case RewardType::Key:
+            before = earn.Key();
+            earn.SetKey(after = before + room.chestKey);
+            icon = REWARD_KEY;
+            break;
+        default: return;
+    }
+    _chestRewards.push_back(kind);
+    Effect("EarnReward", 1.1f);
+    if (rewardParent) MakeFromTemplate(icon, *rewardParent);
+    if (engine::World* world = GetWorld()) {
+        TarnAnimation::Instance(*world).AnimateNumberUGUI(TotalText(kind), before, after, 0.1f, 1.25f, "#,##0");
+    }
+}
+
+void RewardPopup::ShowPieceBoard(int themeId, int roomIndex) {
+    const SpritePool& sprites = SpritePool::Instance();
+    const UserCollectionModel& owned = GameData::Instance().userCollection;
+    for (std::size_t j = 0; j < imgNewCollections.size(); ++j) {
+        const std::size_t at = static_cast<std::size_t>(std::max(0, roomIndex)) * PIECES + j;
+        const bool has = owned.HasCollection(themeId, static_cast<int>(j));
+        const std::vector<Sprite>& list = has ? sprites.spCollectionItems : sprites.spCollectionShadows;
+        if (at < list.size()) list[at].ApplyTo(imgNewCollections[j]);
+    }
+}
+
+void RewardPopup::ServerSendReward() {
+    GameData& data = GameData::Instance();
+    if (!_report) {
+        api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
+        const api::RoundReport counters = api::RoundReport::FromGameData(data);
+        if (IsTournamentRoom(counters.themeId)) {
+            data.isTournamentPlayed = true;
+            _report = api::FinishTournament(ctx, counters, data.tournamentData ? data.tournamentData->tournamentId : 0);
+        } else {
+            _report = api::FinishGame(ctx, counters);
+        }
+        RoundReportStore::Default().Keep(*_report);
+    }
+    _sending = true;
+    engine::NodeHandle self = GetNode().Handle();
+    TarnWWW::Instance().Send(*_report, [self, this](const std::optional<std::string>& text) {
+        if (!self.Get()) return;
+        OnReward(text);
+    });
+}
+
+void RewardPopup::OnReward(const std::optional<std::string>& text) {
+    _sending = false;
+    api::RoundReportOutcome outcome = api::ApplyRoundReport(api::ServerAnswer::Check(text), GameData::Instance());
+    if (outcome.ok) {
+        RoundReportStore::Default().Clear();
+        _reported = true;
+        isLevelUp = outcome.levelUp;
+        Show(btnContinue, true);
+        return;
+    }
+    engine::Node* parent = GetNode().Parent();
+    auto* popup = parent ? TarnPopup::Create<InternetPopup>(POPUP_INTERNET, *parent) : nullptr;
+    if (!popup) {
+        // Without the popup the report still goes again, a little later.
+        engine::LogError("RewardPopup: no connection popup; trying again");
+        CallLater(1.0, [this] { ServerSendReward(); });
+        return;
+    }
+    engine::NodeHandle self = GetNode().Handle();
+    popup->onClose = [self, this] {
+        if (self.Get()) ServerSendReward();
+    };
+}
+
+void RewardPopup::Continue() {
+    if (!_reported || _continued) return;
+    _continued = true;
+    GameData& data = GameData::Instance();
+    if (isLevelUp) {
+        if (engine::Node* parent = GetNode().Parent()) TarnPopup::Create<LevelUpPopup>(POPUP_LEVEL_UP, *parent);
+        return;
+    }
+    const ThemeModel room = data.currentTheme.value_or(ThemeModel{});
+    if (IsTournamentRoom(room.id)) {
+        SceneFlow::FadeScene(Define::SCENE_TOURNAMENT);
+    } else if (data.user.ticket < 2 * room.cardPrice) {
+        SceneFlow::FadeScene(Define::SCENE_LOBBY);
+    } else {
+        SceneFlow::FadeScene(Define::SCENE_CARD_SELECT);
+    }
+}
+
+}  // namespace quill
