@@ -157,6 +157,7 @@ private:
     static constexpr size_t kBatchMax = 64;
     static constexpr int kCheckpointPages = 4000;  // 16 MiB
     static constexpr int kRestartPages = 16384;  // 64 MiB of WAL
+    static constexpr std::chrono::milliseconds kCheckpointSpacing{250};
 
     void StopWriter() {
         {
@@ -216,6 +217,8 @@ private:
                 HoldWriter(false);
             }
             lock.lock();
+            // Each checkpoint ends in an fsync: at most a few per second.
+            _checkpointWake.wait_for(lock, kCheckpointSpacing, [&] { return _checkpointStop; });
         }
     }
 
