@@ -50,6 +50,7 @@ struct Line {
 }  // namespace
 
 bool Text::Rebuild(float ppu, Renderer* renderer) {
+    ++_rasterisations;
     Resources* res = AppResources();
     _pixels = {};
     _texture.reset();
@@ -150,7 +151,10 @@ Vec2 Text::PreferredSize() {
 }
 
 void Text::DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) {
-    float ppu = std::max(0.01f, std::round(ctx.PixelsPerUnit() * 100) / 100);
+    // Rasterise on a coarse ladder of scales (quarter octaves, rounded up) so
+    // a label whose scale is tweened is not re-rendered every frame.
+    float exact = std::max(0.01f, ctx.PixelsPerUnit());
+    float ppu = std::pow(2.f, std::ceil(std::log2(exact) * 4 - 1e-4f) / 4);
     float width = GetNode().Size().x;
     if (_dirty || ppu != _cachedScale || _cachedRenderer != &ctx.GetRenderer() || (_wrap && width != _cachedWidth)) {
         Rebuild(ppu, &ctx.GetRenderer());

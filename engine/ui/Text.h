@@ -32,6 +32,8 @@ public:
 
     // Size of the laid-out text in layout units (0 x 0 outside an app).
     Vec2 PreferredSize();
+    // How often the text was laid out and rendered (diagnostics, tests).
+    std::size_t Rasterisations() const { return _rasterisations; }
 
 protected:
     void DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) override;
@@ -55,6 +57,7 @@ private:
     PixelImage _pixels;
     std::unique_ptr<Texture> _texture;
     Vec2 _unitsSize;
+    std::size_t _rasterisations = 0;
 };
 
 }  // namespace engine

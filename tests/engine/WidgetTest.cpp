@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/node/Node.h"
 #include "engine/resource/SvgRasterizer.h"
+#include "engine/tween/NodeTweens.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -414,4 +415,19 @@ TEST_F(Offscreen, SiblingOrderMasksAndOutlinesShapeWhatIsDrawn) {
     EXPECT_EQ(edge.b, 255);
     Px middle = At({-300, 0});
     EXPECT_EQ(middle.g, 255);  // the picture itself stays on top
+}
+
+TEST_F(Offscreen, ALabelPoppingInScaleIsNotRedrawnEveryFrame) {
+    Node* label = scene.CreateChild("coins");
+    label->SetSize({300, 60});
+    auto* t = label->AddComponent<Text>();
+    t->SetText("123,456");
+    app->RunFrame();
+    std::size_t before = t->Rasterisations();
+    DoScale(*label, 1.15f, 0.3)->SetEase(Ease::OutBack);
+    for (int i = 0; i < 20; ++i) app->RunFrame();
+    EXPECT_LE(t->Rasterisations() - before, 2u);
+    t->SetText("123,457");  // a new text is drawn anew
+    app->RunFrame();
+    EXPECT_GT(t->Rasterisations(), before);
 }
