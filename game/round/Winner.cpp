@@ -1,6 +1,8 @@
 #include "game/round/Winner.h"
 
 #include "game/data/GameData.h"
+#include "game/lobby/UserDisplay.h"
+#include "game/shell/SpritePool.h"
 #include "game/round/RoundTally.h"
 #include "game/round/RoundWidgets.h"
 #include "game/util/Random.h"
@@ -19,17 +21,20 @@ void Winner::SetRank(int rank, bool isMe) {
     SetLabel(txtTicket, _ticketText);
     SetLabel(txtCoin, _coinText);
 
+    const SpritePool* pool = SpritePool::Existing();
+    const int avatars = pool && !pool->spAvatars.empty() ? static_cast<int>(pool->spAvatars.size()) : AVATAR_COUNT;
     if (isMe) {
         SetSprite(&GetNode(), "winnerRowMe", false);
-        // The social profile picture for avatar 0 is the picture component's
-        // to fetch; the built-in pictures are ours.
         const int avatar = data.user.avatar;
-        if (!(avatar == 0 && data.IsFB()) && avatar >= 0 && avatar < AVATAR_COUNT) {
+        const std::string socialId = UserDisplay::socialUserId ? UserDisplay::socialUserId() : std::string();
+        if (avatar == 0 && data.IsFB() && !socialId.empty()) {
+            if (picture && UserDisplay::showSocialPicture) UserDisplay::showSocialPicture(*picture, socialId);
+        } else if (avatar >= 0 && avatar < avatars) {
             _avatar = avatar;
             SetSprite(picture, "avatar_" + std::to_string(avatar), false);
         }
     } else {
-        _avatar = Random::Range(0, AVATAR_COUNT - 1);
+        _avatar = Random::Range(0, avatars - 1);
         SetSprite(picture, "avatar_" + std::to_string(_avatar), false);
     }
 }

@@ -10,7 +10,7 @@ struct ThemeModel;
 
 class Winner : public engine::Component {
 public:
-    // Avatar pictures "avatar_0" .. in the sprite pool.
+    // Avatar pictures "avatar_0" .. when the sprite pool is not up.
     static constexpr int AVATAR_COUNT = 13;
 
     engine::Node* txtRank = nullptr;

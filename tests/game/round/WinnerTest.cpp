@@ -1,0 +1,61 @@
+#include "game/round/Winner.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "RoundTestKit.h"
+
+namespace quill {
+namespace {
+
+class WinnerTest : public ::testing::Test, protected roundtest::RoundFixture {
+protected:
+    Winner& Row() { return *world.SceneLayer().CreateChild("Winner")->AddComponent<Winner>(); }
+};
+
+TEST_F(WinnerTest, ARowShowsTheOrdinalAndThePrizeOfItsPlace) {
+    Room().bingoTicket = 1000;
+    Room().bingoCoin = 2500;
+    Room().winMultiplier = {2.5f, 2.0f, 1.5f};
+    struct Case {
+        int rank;
+        const char *rankText, *ticket, *coin;
+    };
+    const Case cases[] = {
+        {1, "1st", "2,500", "6,250"}, {2, "2nd", "2,000", "5,000"}, {3, "3rd", "1,500", "3,750"},
+        {4, "4th", "1,000", "2,500"}, {11, "11th", "1,000", "2,500"}, {21, "21st", "1,000", "2,500"},
+    };
+    for (const Case& c : cases) {
+        Winner& w = Row();
+        w.SetRank(c.rank, false);
+        EXPECT_EQ(w.RankText(), c.rankText);
+        EXPECT_EQ(w.TicketText(), c.ticket) << c.rank;
+        EXPECT_EQ(w.CoinText(), c.coin) << c.rank;
+    }
+}
+
+TEST_F(WinnerTest, OpponentsGetRandomAvatarsAndThePlayerKeepsTheirs) {
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        Winner& w = Row();
+        w.SetRank(1, false);
+        ASSERT_GE(w.AvatarIndex(), 0);
+        ASSERT_LT(w.AvatarIndex(), Winner::AVATAR_COUNT);
+        seen.insert(w.AvatarIndex());
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(Winner::AVATAR_COUNT));
+
+    GameData::Instance().user.avatar = 4;
+    Winner& me = Row();
+    me.SetRank(2, true);
+    EXPECT_EQ(me.AvatarIndex(), 4);
+    // An index past the pictures leaves the picture as it was.
+    GameData::Instance().user.avatar = 99;
+    Winner& unknown = Row();
+    unknown.SetRank(3, true);
+    EXPECT_EQ(unknown.AvatarIndex(), -1);
+}
+
+}  // namespace
+}  // namespace quill
