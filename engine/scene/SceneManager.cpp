@@ -21,6 +21,13 @@ bool SceneManager::LoadScene(const std::string& name) {
         LoadSceneAsync(name);  // step-built scenes only load in the background
         return true;
     }
+    // The latest request wins: a background load still building is dropped.
+    if (Node* loader = _loader.Get()) {
+        loader->Destroy();
+        if (_asyncLoad) _asyncLoad->failed = true;
+        _asyncLoad.reset();
+        _asyncName.clear();
+    }
     _pendingName = name;
     return true;
 }

@@ -23,7 +23,7 @@ struct SceneLoad {
     float progress = 0;             // 0..1, set by the builder
     bool done = false;              // built and switched to
     bool allowSceneActivation = true;  // hold the switch while false
-    bool failed = false;            // no scene of that name
+    bool failed = false;            // no scene of that name, or replaced by a later load
 };
 
 class SceneManager {

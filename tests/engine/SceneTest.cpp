@@ -86,3 +86,23 @@ TEST(Scenes, BackgroundLoadReportsProgressAndWaitsForActivation) {
 
     EXPECT_TRUE(app->Scenes().LoadSceneAsync("Scene_Nowhere")->failed);
 }
+
+TEST(Scenes, ALaterLoadDropsABackgroundLoadStillBuilding) {
+    auto app = enginetest::MakeApp(false);
+    app->Scenes().Register("Scene_Lobby", [](Node&) {});
+    app->Scenes().RegisterSteps("Scene_Game", [](Node& root, SceneLoad& load) -> Routine {
+        for (int i = 0; i < 10; ++i) {
+            root.CreateChild("part");
+            load.progress = i / 10.f;
+            co_await NextFrame();
+        }
+    });
+    auto load = app->Scenes().LoadSceneAsync("Scene_Game");
+    app->RunFrame();
+    app->Scenes().LoadScene("Scene_Lobby");
+    for (int i = 0; i < 20; ++i) app->RunFrame();
+    EXPECT_EQ(app->Scenes().CurrentName(), "Scene_Lobby");
+    EXPECT_TRUE(load->failed);
+    EXPECT_FALSE(load->done);
+    EXPECT_EQ(app->GetWorld().ServiceLayer().ChildCount(), 0u);  // the loader is gone
+}
