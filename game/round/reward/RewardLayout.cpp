@@ -6,6 +6,7 @@
 #include "engine/node/Templates.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "game/round/reward/RewardPopup.h"

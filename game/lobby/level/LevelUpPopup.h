@@ -1,0 +1,33 @@
+#pragma once
+// "POPUP_LEVEL_UP": the new level in large digits after a round that raised
+// it, reported to the level leaderboard. Continue (or the back key) leads on:
+// to the tournament lobby after a tournament round, to the room-unlock popup
+// when the new level opens a classic room, else to card selection of the
+// room just played, whatever the ticket balance.
+#include <string>
+#include <vector>
+
+#include "game/shell/TarnPopup.h"
+
+namespace quill {
+
+class LevelUpPopup : public TarnPopup {
+public:
+    static constexpr const char* POPUP_UNLOCK_THEME = "POPUP_UNLOCK_THEME";
+
+    engine::Node* levelParent = nullptr;  // lays the digits out side by side
+    // Digit pictures, index = digit.
+    std::vector<std::string> spLevelNums;
+
+    void Start() override;
+    void Continue();
+    void OnBackButtonPressed() override { Continue(); }
+
+    // The digit pictures that spell a level, left to right.
+    static std::vector<int> Digits(int level);
+
+private:
+    bool _continued = false;
+};
+
+}  // namespace quill

@@ -1,0 +1,43 @@
+#include "game/lobby/level/UnlockThemePopup.h"
+
+#include "game/data/Define.h"
+#include "game/data/GameData.h"
+#include "game/lobby/level/LevelGames.h"
+#include "game/round/RoundWidgets.h"
+#include "game/shell/SceneFlow.h"
+#include "game/shell/SpritePool.h"
+#include "game/shell/startup/Localization.h"
+
+namespace quill {
+
+void UnlockThemePopup::SetTheme(const ThemeModel& room) {
+    theme = room;
+    const std::vector<ThemeModel>& rooms = GameData::Instance().normalThemes;
+    const std::vector<Sprite>& thumbnails = SpritePool::Instance().spThemeThumbnails;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        if (rooms[i].id != room.id) continue;
+        if (i < thumbnails.size()) thumbnails[i].ApplyTo(imgThumbnail);
+        break;
+    }
+    SetLabel(txtThemeName, Localization::Get("Theme_" + std::to_string(room.id)));
+}
+
+void UnlockThemePopup::Start() {
+    TarnPopup::Start();
+    GameData& data = GameData::Instance();
+    LevelGames::ReportUnlocks(data.normalThemes, data.user.level);
+}
+
+void UnlockThemePopup::OnClickPlay() {
+    if (IsClosed()) return;
+    if (theme) GameData::Instance().currentTheme = theme;
+    Close();
+}
+
+void UnlockThemePopup::Close() {
+    if (IsClosed()) return;
+    SceneFlow::FadeScene(Define::SCENE_CARD_SELECT);
+    TarnPopup::Close();
+}
+
+}  // namespace quill
