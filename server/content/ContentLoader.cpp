@@ -1,101 +1,16 @@
 #include "server/content/ContentLoader.h"
 
+#include "server/content/ContentChecker.h"
+
 #include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 namespace quill::server {
 namespace {
 
 using nlohmann::json;
-
-// Walks the document with a path, collecting every problem it finds.
-class Checker {
-public:
-    std::vector<std::string> errors;
-
-    void Fail(const std::string& path, const std::string& what) {
-        if (errors.size() < 30) errors.push_back(path + ": " + what);
-    }
-
-    const json* Member(const json& obj, const std::string& path, const char* name,
-                       bool required = true) {
-        auto it = obj.find(name);
-        if (it == obj.end() || it->is_null()) {
-            if (required) Fail(path + "." + name, "is missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    int64_t Int(const json& obj, const std::string& path, const char* name, int64_t lo, int64_t hi,
-                int64_t fallback = 0, bool required = true) {
-        const json* v = Member(obj, path, name, required);
-        if (!v) return fallback;
-        if (!v->is_number_integer()) {
-            Fail(path + "." + name, "must be a whole number");
-            return fallback;
-        }
-        int64_t n = v->get<int64_t>();
-        if (n < lo || n > hi) {
-            Fail(path + "." + name, "must be between " + std::to_string(lo) + " and " +
-                                        std::to_string(hi) + ", is " + std::to_string(n));
-            return fallback;
-        }
-        return n;
-    }
-
-    double Number(const json& obj, const std::string& path, const char* name, double lo, double hi) {
-        const json* v = Member(obj, path, name);
-        if (!v) return lo;
-        if (!v->is_number()) {
-            Fail(path + "." + name, "must be a number");
-            return lo;
-        }
-        double d = v->get<double>();
-        if (d < lo || d > hi) Fail(path + "." + name, "is out of range");
-        return d;
-    }
-
-    std::string Text(const json& obj, const std::string& path, const char* name,
-                     bool required = true, const std::string& fallback = "") {
-        const json* v = Member(obj, path, name, required);
-        if (!v) return fallback;
-        if (!v->is_string()) {
-            Fail(path + "." + name, "must be a text");
-            return fallback;
-        }
-        return v->get<std::string>();
-    }
-
-    bool Bool(const json& obj, const std::string& path, const char* name) {
-        const json* v = Member(obj, path, name);
-        if (!v) return false;
-        if (!v->is_boolean()) Fail(path + "." + name, "must be true or false");
-        return v->is_boolean() && v->get<bool>();
-    }
-
-    const json* Object(const json& obj, const std::string& path, const char* name) {
-        const json* v = Member(obj, path, name);
-        if (v && !v->is_object()) {
-            Fail(path + "." + name, "must be an object");
-            return nullptr;
-        }
-        return v;
-    }
-
-    const json* Array(const json& obj, const std::string& path, const char* name) {
-        const json* v = Member(obj, path, name);
-        if (v && !v->is_array()) {
-            Fail(path + "." + name, "must be a list");
-            return nullptr;
-        }
-        return v;
-    }
-};
 
 constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 
@@ -114,7 +29,7 @@ std::optional<PowerItem> ItemFromName(const std::string& s) {
 }
 
 // A prize or the goods of a product: type, value and, for Power, which item.
-void ReadGoods(Checker& c, const json& j, const std::string& path, GoodsType& type, int& value,
+void ReadGoods(ContentChecker& c, const json& j, const std::string& path, GoodsType& type, int& value,
                std::optional<PowerItem>& item) {
     std::string t = c.Text(j, path, "type");
     auto goods = GoodsFromName(t);
@@ -131,7 +46,7 @@ void ReadGoods(Checker& c, const json& j, const std::string& path, GoodsType& ty
     }
 }
 
-Prize ReadPrize(Checker& c, const json& j, const std::string& path) {
+Prize ReadPrize(ContentChecker& c, const json& j, const std::string& path) {
     Prize prize;
     if (!j.is_object()) {
         c.Fail(path, "must be an object");
@@ -141,7 +56,7 @@ Prize ReadPrize(Checker& c, const json& j, const std::string& path) {
     return prize;
 }
 
-Room ReadRoom(Checker& c, const json& j, const std::string& path) {
+Room ReadRoom(ContentChecker& c, const json& j, const std::string& path) {
     Room r;
     if (!j.is_object()) {
         c.Fail(path, "must be an object");
@@ -212,7 +127,7 @@ Room ReadRoom(Checker& c, const json& j, const std::string& path) {
     return r;
 }
 
-void ReadRooms(Checker& c, const json& list, const std::string& path, std::vector<Room>& out,
+void ReadRooms(ContentChecker& c, const json& list, const std::string& path, std::vector<Room>& out,
                bool tournament) {
     std::set<int> ids;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -252,7 +167,7 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
     }
     if (!doc.is_object()) return Status(Code::BadRequest, source + ": must hold one JSON object");
 
-    Checker c;
+    ContentChecker c;
     GameContent g;
     const std::string root = "$";
 
