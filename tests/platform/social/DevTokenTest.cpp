@@ -56,7 +56,8 @@ TEST(DevToken, ParsesWhatItMintsAndRefusesMalformedTokens) {
 
 TEST(DevToken, IdsTheVerifierCannotSplitAreRefused) {
     EXPECT_TRUE(DevToken::IsValidId("100012345678901"));
-    for (const char* bad : {"", "a.b", "with space", "tab\t", std::string(65, '1').c_str()}) {
+    const std::string bads[] = {"", "a.b", "with space", "tab\t", std::string(65, '1')};
+    for (const std::string& bad : bads) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(DevToken::IsValidId(bad));
     }
