@@ -1,0 +1,70 @@
+#include "game/lobby/DailyBonusPopup.h"
+
+#include "engine/ui/Button.h"
+#include "game/data/GameData.h"
+#include "game/lobby/PlayerRequest.h"
+#include "game/lobby/UserDisplay.h"
+#include "game/net/Indicator.h"
+#include "game/net/TarnWWW.h"
+#include "game/net/api/Answers.h"
+#include "game/net/api/Requests.h"
+#include "game/shell/settings/PopupParts.h"
+#include "game/util/TarnMisc.h"
+
+namespace quill {
+
+namespace {
+
+void SetCollectEnabled(engine::Node* button, bool on) {
+    if (!button) return;
+    if (auto* b = button->GetComponent<engine::Button>()) b->SetInteractable(on);
+}
+
+}  // namespace
+
+DailyBonusPopup::Amounts DailyBonusPopup::Compute(int dailyBonusDefault, int userLevel, int completeCollections,
+                                                  int multiplier) {
+    Amounts a;
+    a.level = dailyBonusDefault + userLevel / 10;
+    a.collection = completeCollections * multiplier;
+    a.total = a.level + a.collection;
+    return a;
+}
+
+std::string DailyBonusPopup::AmountText(int amount) { return "x " + TarnMisc::ToNumberString(amount); }
+
+void DailyBonusPopup::Start() {
+    TarnPopup::Start();
+    const GameData& data = GameData::Instance();
+    const Amounts a = Compute(data.serverConfig.dailyBonusDefault, data.user.level,
+                              data.userCollection.GetCompleteCount(), data.serverConfig.collectionBonusMultiplier);
+    parts::SetText(txtLevelBonus, AmountText(a.level));
+    parts::SetText(txtCollectionBonus, AmountText(a.collection));
+    parts::SetText(txtTotalTicket, AmountText(a.total));
+    parts::PlayOpen(anim);
+}
+
+void DailyBonusPopup::OnClickCollect() {
+    SetCollectEnabled(btnCollect, false);
+    engine::NodeHandle self = GetNode().Handle();
+    engine::World* world = GetWorld();
+    TarnWWW::Instance().Send(
+        api::CollectDailyLevelBonus(PlayerRequestContext()), [self, world](const std::optional<std::string>& text) {
+            if (world) Indicator::Instance(*world).Hide();
+            // The records are the player's even if the popup has gone meanwhile.
+            const api::UserOutcome out = api::ApplyUserAnswer(api::ServerAnswer::Check(text), GameData::Instance());
+            engine::Node* node = self.Get();
+            auto* popup = node && !node->IsDestroyed() ? node->GetComponent<DailyBonusPopup>() : nullptr;
+            if (!popup) return;
+            if (!out.ok || !out.userReplaced) {
+                SetCollectEnabled(popup->btnCollect, true);
+                return;
+            }
+            UserDisplay& bar = UserDisplay::Instance(*world);
+            bar.RefreshText(true);
+            bar.RunTicketAnimation();
+            parts::PlayClose(*popup, popup->anim, popup->_closing);
+        });
+}
+
+}  // namespace quill

@@ -1,0 +1,72 @@
+#include "game/lobby/LobbyHost.h"
+
+#include "engine/app/App.h"
+#include "engine/node/Node.h"
+#include "game/audio/MusicManager.h"
+#include "game/audio/SFXManager.h"
+#include "game/shell/PrefabPool.h"
+#include "game/shell/SceneFlow.h"
+#include "game/shell/TarnPopup.h"
+#include "game/shell/settings/LikePopup.h"
+#include "game/shell/settings/QuitPopup.h"
+#include "game/shell/settings/RatePopup.h"
+#include "game/shell/settings/SettingPopup.h"
+
+namespace quill {
+
+namespace {
+
+LobbyHost* gCurrent = nullptr;
+
+template <class T>
+bool Open(const char* templateName, engine::Node& parent, std::function<void()> done) {
+    T* popup = TarnPopup::Create<T>(templateName, parent);
+    if (!popup) return false;
+    popup->onClose = std::move(done);
+    return true;
+}
+
+}  // namespace
+
+bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent, std::function<void()> done,
+                          int /*arg*/) {
+    // The shell's own popups are in every build; the rest arrive with their
+    // subsystems, which bring a host that knows them.
+    if (popupName == "LikePopup") return Open<LikePopup>(PrefabPool::POPUP_LIKE_PAGE, parent, std::move(done));
+    if (popupName == "RatePopup") return Open<RatePopup>(PrefabPool::POPUP_RATE_US, parent, std::move(done));
+    if (popupName == "QuitPopup") return Open<QuitPopup>(PrefabPool::POPUP_QUIT, parent, std::move(done));
+    if (popupName == "SettingPopup") return Open<SettingPopup>(PrefabPool::POPUP_SETTING, parent, std::move(done));
+    return false;
+}
+
+void LobbyHost::PerformIAP(const std::string& /*productId*/, PurchaseHandler handler) {
+    // No store in this build: the purchase fails as a cancelled one would.
+    if (handler) handler(false, OrderedJson::object());
+}
+
+void LobbyHost::FadeScene(const std::string& sceneName) { SceneFlow::FadeScene(sceneName); }
+
+void LobbyHost::LoadScene(const std::string& sceneName) { SceneFlow::LoadScene(sceneName); }
+
+void LobbyHost::PlayLobbyMusic() {
+    if (engine::App::Current()) MusicManager::Instance().Play(MusicManager::Type::Lobby);
+}
+
+void LobbyHost::PlayEffect(const std::string& name, float delay) {
+    if (engine::App::Current()) SFXManager::Instance().PlayEffect(name, delay);
+}
+
+void LobbyHost::PlayEffectLoops(const std::string& name, int loops, float interval, float delay) {
+    if (engine::App::Current()) SFXManager::Instance().PlayEffectLoops(name, loops, interval, delay);
+}
+
+LobbyHost& LobbyHost::Default() {
+    static LobbyHost host;
+    return host;
+}
+
+LobbyHost& LobbyHost::Current() { return gCurrent ? *gCurrent : Default(); }
+
+void LobbyHost::SetCurrent(LobbyHost* host) { gCurrent = host; }
+
+}  // namespace quill

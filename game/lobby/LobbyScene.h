@@ -1,0 +1,117 @@
+#pragma once
+// The lobby ("Scene_Lobby"): the carousel of classic rooms, the buttons
+// around it, three countdowns, the inbox badge, and on every entry the popup
+// chain — steps 0 to 11, each opening its popup only when its condition
+// holds, the next step 0.2 s of real time after that popup closes.
+//
+// Positions of the carousel are horizontal offsets in layout units: the card
+// in view sits at 0, the ones before it at -1000, the ones after at +1000.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/PointerHandlers.h"
+#include "engine/node/Component.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "game/data/Enums.h"
+
+namespace engine {
+class Node;
+}
+
+namespace quill {
+
+class ThemeThumbnail;
+
+class LobbyScene : public engine::Component {
+public:
+    static constexpr const char* THEME_THUMBNAIL = "THEME_THUMBNAIL";
+    static constexpr float CARD_SPACING = 1000;
+    static constexpr double SECONDS_PER_UNIT = 0.0005;
+    static constexpr float SWIPE_PIXELS = 200;
+    static constexpr float RUBBER_BAND_UNITS = 240;
+    static constexpr float RUBBER_BAND_FACTOR = 0.1f;
+    static constexpr double CHAIN_DELAY = 0.2;
+    static constexpr int LAST_STEP = 11;
+
+    engine::Node* uiPopup = nullptr;
+    std::vector<ThemeThumbnail*> themes;
+    engine::Node* txtPayoutExp = nullptr;
+    engine::Node* txtPayoutCoin = nullptr;
+    engine::Node* txtPayoutTicket = nullptr;
+    engine::Node* themesContainer = nullptr;
+    engine::Node* rtButtonLeft = nullptr;
+    engine::Node* rtButtonRight = nullptr;
+    engine::Node* btnBundleShop = nullptr;
+    engine::Node* btnComboShop = nullptr;
+    engine::Node* btnVideoAds = nullptr;
+    engine::Node* objInboxCountBg = nullptr;
+    engine::Node* txtInboxCount = nullptr;
+    engine::Node* txtWheelTime = nullptr;
+    engine::Node* txtBundlePromotionTime = nullptr;
+    engine::Node* txtComboPromotionTime = nullptr;
+
+    // The lobby that is running, nullptr once its scene has gone.
+    static LobbyScene* Live();
+    // "{h}:{mm}:{ss}" of a positive time left; hours may pass 24.
+    static std::string CountdownText(double seconds);
+
+    // Without a signed-in player the lobby leaves at once for start-up.
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void InitThemeContainer(ThemeMode mode);
+    void SetThemeIndex(int index, bool isAnimate);
+    int ThemeIndex() const { return _themeIndex; }
+    int ThemeCount() const { return _themeCount; }
+    void PreviousTheme();
+    void NextTheme();
+
+    // Drag events of the carousel and its cards.
+    void OnDrag(const engine::PointerEventData& e);
+    void OnDragEnd(const engine::PointerEventData& e);
+    // The same in numbers: a move of the cards in layout units, and the end
+    // of a swipe, press x minus release x in screen pixels.
+    void DragBy(float units);
+    void ReleaseDrag(float pixels);
+
+    void DrawUI(int step);
+    void RefreshInboxCount();
+
+    void OnClickMe();
+    void ShowShopPopup(int tab);
+    void OnClickTournament();
+    void ShowSettingPopup();
+    void ShowSocialPopup();
+    void ShowSocialInvitePopup();
+    void OnClickDailyWheel();
+    void OnClickBundlePromotion();
+    void OnClickComboPromotion();
+    void OnClickVideoAds();
+
+private:
+    engine::Routine coTimer();
+    void OpenChained(int step, bool opened);
+    void ContinueAfter(int step);
+    bool IsMoving(int index) const;
+    void ShowPromotionTime(PromotionType type, engine::Node* button, engine::Node* label);
+    void PlaceCard(int index, float x);
+
+    int _themeIndex = 0;
+    int _themeCount = 0;
+    bool _leaving = false;
+    std::vector<engine::TweenPtr> _moves;
+    // The promotions whose buttons the chain showed (their countdowns run).
+    std::optional<int> _bundlePromotionId;
+    std::optional<int> _comboPromotionId;
+    // The drag under way: where its press was and the last x seen (pixels).
+    bool _dragging = false;
+    engine::Vec2 _dragPress;
+    float _dragLastX = 0;
+};
+
+}  // namespace quill
