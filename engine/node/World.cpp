@@ -32,7 +32,13 @@ void World::RunPreUpdate() {
 
 void World::Walk(Node* n, double dt, bool late) {
     if (!n->ActiveSelf() || n->IsDestroyed()) return;
-    for (Component* c : n->ComponentSnapshot()) {
+    // Snapshots go on shared scratch stacks (read by index: deeper levels
+    // push above us and may move the storage), so a frame allocates nothing.
+    std::size_t cbase = _componentScratch.size();
+    for (auto& c : n->Components()) _componentScratch.push_back(c.get());
+    std::size_t cend = _componentScratch.size();
+    for (std::size_t i = cbase; i < cend; ++i) {
+        Component* c = _componentScratch[i];
         if (!c->Enabled() || c->IsDestroyed()) continue;
         if (!late && !c->StartedFlag()) {
             c->MarkStarted();
@@ -40,17 +46,24 @@ void World::Walk(Node* n, double dt, bool late) {
             if (!c->Enabled() || c->IsDestroyed()) continue;
         }
         // Start may have switched the node off; its other components wait.
-        if (!n->ActiveSelf() || n->IsDestroyed()) return;
+        if (!n->ActiveSelf() || n->IsDestroyed()) break;
         if (late) {
             if (c->StartedFlag()) c->LateUpdate(dt);
         } else {
             c->Update(dt);
         }
     }
-    for (Node* ch : n->ChildSnapshot()) {
+    _componentScratch.resize(cbase);
+    if (!n->ActiveSelf() || n->IsDestroyed()) return;
+    std::size_t base = _nodeScratch.size();
+    for (std::size_t i = 0; i < n->ChildCount(); ++i) _nodeScratch.push_back(n->Child(i));
+    std::size_t end = _nodeScratch.size();
+    for (std::size_t i = base; i < end; ++i) {
+        Node* ch = _nodeScratch[i];
         // A child moved elsewhere during the walk is visited at its new place.
         if (ch->Parent() == n) Walk(ch, dt, late);
     }
+    _nodeScratch.resize(base);
 }
 
 void World::UpdateTree() { Walk(_root.get(), _clock.DeltaTime(), false); }

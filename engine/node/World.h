@@ -85,6 +85,8 @@ private:
     Templates _templates;
     std::vector<NodeHandle> _toFree;
     std::vector<NodeHandle> _componentsToFree;
+    std::vector<Node*> _nodeScratch;
+    std::vector<Component*> _componentScratch;
     std::unique_ptr<Node> _root;
     Node* _sceneLayer = nullptr;
     Node* _serviceLayer = nullptr;
