@@ -1,5 +1,7 @@
 // Daily level bonus, wheel, calendar and rewarded video: paid once per period
 // on the server's clock.
+#include <thread>
+
 #include "game/data/GameData.h"
 #include "game/net/api/Answers.h"
 #include "tests/server/AccountSnapshot.h"
@@ -41,6 +43,18 @@ TEST_P(BonusTest, DailyLevelBonusPaysOncePerPeriod) {
     EXPECT_EQ(Account(p.Id()), paid);
     clock.Advance(1);
     EXPECT_TRUE(Send(api::CollectDailyLevelBonus(p.ctx), p).Ok()) << "due exactly at its moment";
+}
+
+TEST_P(BonusTest, TwoCollectsAtOncePayOnce) {
+    Player p = Login("eager");
+    int64_t before = Account(p.Id()).wallet.ticket;
+    Reply a, b;
+    std::thread t1([&] { a = Send(api::CollectDailyLevelBonus(p.ctx), p); });
+    std::thread t2([&] { b = Send(api::CollectDailyLevelBonus(p.ctx), p); });
+    t1.join();
+    t2.join();
+    EXPECT_NE(a.Ok(), b.Ok()) << a.text << " / " << b.text;
+    EXPECT_EQ(Account(p.Id()).wallet.ticket, before + app->Content().config.dailyBonusDefault);
 }
 
 TEST_P(BonusTest, DailyLevelBonusGrowsWithLevelAndCompleteCollections) {

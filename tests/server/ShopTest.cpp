@@ -1,4 +1,6 @@
 // Coin purchases: the price is debited and the goods credited together.
+#include <thread>
+
 #include "game/data/GameData.h"
 #include "game/net/api/Answers.h"
 #include "tests/server/AccountSnapshot.h"
@@ -68,6 +70,24 @@ TEST_P(ShopTest, APriceAboveTheCoinsChangesNothing) {
     SetCoins(p.Id(), int64_t(product->price));
     ASSERT_TRUE(Send(api::CoinPurchase(p.ctx, product->productId), p).Ok());
     EXPECT_EQ(Account(p.Id()).wallet.coin, 0);
+}
+
+TEST_P(ShopTest, CoinsForOnePurchaseBuyOnlyOneOfTwoAtOnce) {
+    Player p = Login("racing");
+    const ShopProduct* product = app->Content().FindProduct("quill.key.5");
+    ASSERT_NE(product, nullptr);
+    SetCoins(p.Id(), int64_t(product->price) * 3 / 2);
+    int64_t keys = Account(p.Id()).wallet.key;
+    std::vector<Reply> replies(4);
+    std::vector<std::thread> threads;
+    for (auto& r : replies) threads.emplace_back([&] { r = Send(api::CoinPurchase(p.ctx, product->productId), p); });
+    for (auto& t : threads) t.join();
+    int ok = 0;
+    for (const Reply& r : replies) ok += r.Ok();
+    EXPECT_EQ(ok, 1);
+    AccountRow after = Account(p.Id());
+    EXPECT_EQ(after.wallet.coin, int64_t(product->price) / 2);
+    EXPECT_EQ(after.wallet.key, keys + product->value);
 }
 
 TEST_P(ShopTest, PurchasesThisServerDoesNotSellAreRefused) {
