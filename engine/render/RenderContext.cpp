@@ -71,20 +71,23 @@ void DrawNode(Node& n, RenderContext& ctx, const Affine2D& parent) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
     Affine2D m = parent * n.LocalToParent();
     ctx.SetTransform(m);
-    auto comps = n.ComponentSnapshot();
-    for (Component* c : comps) {
-        if (c->Enabled() && !c->IsDestroyed()) c->BeginSubtree(ctx);
+    // By index, without a copy: drawing does not add components, and if one
+    // did, indexing would still be safe.
+    const auto& comps = n.Components();
+    auto live = [](const Component* c) { return c->Enabled() && !c->IsDestroyed(); };
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        if (live(comps[i].get())) comps[i]->BeginSubtree(ctx);
     }
-    for (Component* c : comps) {
-        if (c->Enabled() && !c->IsDestroyed()) {
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        if (live(comps[i].get())) {
             ctx.SetTransform(m);
-            c->Draw(ctx);
+            comps[i]->Draw(ctx);
         }
     }
     for (std::size_t i = 0; i < n.ChildCount(); ++i) DrawNode(*n.Child(i), ctx, m);
     ctx.SetTransform(m);
-    for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
-        if ((*it)->Enabled() && !(*it)->IsDestroyed()) (*it)->EndSubtree(ctx);
+    for (std::size_t i = comps.size(); i-- > 0;) {
+        if (live(comps[i].get())) comps[i]->EndSubtree(ctx);
     }
 }
 
