@@ -84,9 +84,9 @@ Result<std::shared_ptr<Platform>> Platform::Create(PlatformSetup setup) {
 void Platform::CheckDependencies(std::function<void(DependencyStatus)> done) {
     // The desktop services need nothing beyond the game itself.
     if (done)
-        _scheduler->CallLater(engine::TimeKind::Real, 0,
-                              [done = std::move(done)] { done(DependencyStatus::Available); },
-                              _alive, true);
+        _scheduler->CallLater(
+            engine::TimeKind::Real, 0,
+            [done = std::move(done)] { done(DependencyStatus::Available); }, _alive, true);
 }
 
 void Platform::SetSignInApprove(

@@ -38,7 +38,7 @@ class LocalDeepLinks;
 struct AdViewOutcome;
 
 struct PlatformSetup {
-    std::string dataFolder;                 // the app's data folder (must exist)
+    std::string dataFolder;                  // the app's data folder (must exist)
     engine::Scheduler* scheduler = nullptr;  // the main thread's; outlives the bundle
     PlatformOptions options;
     std::function<DateTime()> now = UtcNow;
@@ -53,7 +53,7 @@ struct PlatformSetup {
 enum class DependencyStatus { Available, Unavailable };
 
 class Platform {
-public:
+  public:
     // The folder every desktop service keeps its files in, inside the data folder.
     static constexpr const char* FOLDER_NAME = "platform";
 
@@ -89,7 +89,7 @@ public:
     // A link the game was opened with after start (the first comes from --open-url).
     void ReceiveLink(const std::string& url);
 
-private:
+  private:
     Platform() = default;
 
     engine::Scheduler* _scheduler = nullptr;

@@ -28,13 +28,14 @@ void PlatformOptions::AddTo(engine::CommandLine& line, PlatformOptions& o) {
         o.secretsPath = v;
         return !v.empty();
     });
-    line.AddOption("--ads-fail", "N", "the first N rewarded-ad loads fail", [&o](const std::string& v) {
-        int n = 0;
-        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (ec != std::errc() || end != v.data() + v.size() || n < 0) return false;
-        o.adsFailLoads = n;
-        return true;
-    });
+    line.AddOption("--ads-fail", "N", "the first N rewarded-ad loads fail",
+                   [&o](const std::string& v) {
+                       int n = 0;
+                       auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                       if (ec != std::errc() || end != v.data() + v.size() || n < 0) return false;
+                       o.adsFailLoads = n;
+                       return true;
+                   });
 }
 
 }  // namespace quill::platform

@@ -25,7 +25,7 @@ struct BidResult {
 };
 
 class RewardedAds {
-public:
+  public:
     virtual ~RewardedAds() = default;
 
     // Replaces the callbacks; an empty set unsubscribes.

@@ -19,10 +19,13 @@ void SimulatedAdNetwork::Initialize(const std::string& sdkKey, bool userConsent)
     _report.AppendOrLog({{"time", FormatDateTime(_ctx.now())},
                          {"event", "initialize"},
                          {"userConsent", userConsent}});
-    _ctx.Post(_settings.initSeconds, [this] {
-        _initialized = true;
-        if (_cb.onSdkInitialized) _cb.onSdkInitialized();
-    }, _alive);
+    _ctx.Post(
+        _settings.initSeconds,
+        [this] {
+            _initialized = true;
+            if (_cb.onSdkInitialized) _cb.onSdkInitialized();
+        },
+        _alive);
 }
 
 void SimulatedAdNetwork::LoadRewardedAd(const std::string& adUnitId) {
@@ -31,26 +34,32 @@ void SimulatedAdNetwork::LoadRewardedAd(const std::string& adUnitId) {
     // a real mediation service.
     if (state != UnitState::Empty) return;
     if (!_initialized) {
-        _ctx.Post(0, [this, adUnitId] {
-            Report("load_failed", adUnitId, NOT_INITIALIZED);
-            if (_cb.onLoadFailed) _cb.onLoadFailed(adUnitId, NOT_INITIALIZED);
-        }, _alive);
+        _ctx.Post(
+            0,
+            [this, adUnitId] {
+                Report("load_failed", adUnitId, NOT_INITIALIZED);
+                if (_cb.onLoadFailed) _cb.onLoadFailed(adUnitId, NOT_INITIALIZED);
+            },
+            _alive);
         return;
     }
     state = UnitState::Loading;
     bool fails = _settings.failLoads > 0;
     if (fails) --_settings.failLoads;
     Report("load", adUnitId);
-    _ctx.Post(_settings.loadSeconds, [this, adUnitId, fails] {
-        _units[adUnitId] = fails ? UnitState::Empty : UnitState::Ready;
-        if (fails) {
-            Report("load_failed", adUnitId, NO_FILL);
-            if (_cb.onLoadFailed) _cb.onLoadFailed(adUnitId, NO_FILL);
-        } else {
-            Report("loaded", adUnitId);
-            if (_cb.onLoaded) _cb.onLoaded(adUnitId);
-        }
-    }, _alive);
+    _ctx.Post(
+        _settings.loadSeconds,
+        [this, adUnitId, fails] {
+            _units[adUnitId] = fails ? UnitState::Empty : UnitState::Ready;
+            if (fails) {
+                Report("load_failed", adUnitId, NO_FILL);
+                if (_cb.onLoadFailed) _cb.onLoadFailed(adUnitId, NO_FILL);
+            } else {
+                Report("loaded", adUnitId);
+                if (_cb.onLoaded) _cb.onLoaded(adUnitId);
+            }
+        },
+        _alive);
 }
 
 bool SimulatedAdNetwork::IsRewardedAdReady(const std::string& adUnitId) const {
@@ -60,10 +69,13 @@ bool SimulatedAdNetwork::IsRewardedAdReady(const std::string& adUnitId) const {
 
 void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
     if (!IsRewardedAdReady(adUnitId)) {
-        _ctx.Post(0, [this, adUnitId] {
-            Report("display_failed", adUnitId, NOT_READY);
-            if (_cb.onDisplayFailed) _cb.onDisplayFailed(adUnitId, NOT_READY);
-        }, _alive);
+        _ctx.Post(
+            0,
+            [this, adUnitId] {
+                Report("display_failed", adUnitId, NOT_READY);
+                if (_cb.onDisplayFailed) _cb.onDisplayFailed(adUnitId, NOT_READY);
+            },
+            _alive);
         return;
     }
     _units[adUnitId] = UnitState::Showing;
@@ -72,12 +84,14 @@ void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
     auto finish = [this, alive, adUnitId, done = false](AdViewOutcome outcome) mutable {
         if (alive.expired() || done) return;
         done = true;
-        _ctx.Post(0, [this, adUnitId, outcome] { Finish(adUnitId, outcome); }, _alive);
+        _ctx.Post(
+            0, [this, adUnitId, outcome] { Finish(adUnitId, outcome); }, _alive);
     };
     if (_presenter) {
         _presenter(adUnitId, _settings.adSeconds, std::move(finish));
     } else {
-        _ctx.Post(_settings.adSeconds, [finish]() mutable { finish(AdViewOutcome{}); }, _alive);
+        _ctx.Post(
+            _settings.adSeconds, [finish]() mutable { finish(AdViewOutcome{}); }, _alive);
     }
 }
 
@@ -95,8 +109,8 @@ void SimulatedAdNetwork::Finish(const std::string& adUnitId, AdViewOutcome outco
     if (_cb.onHidden) _cb.onHidden(adUnitId);
 }
 
-void SimulatedAdNetwork::SetLocalExtraParameter(const std::string& adUnitId,
-                                                const std::string& key, const std::string& value) {
+void SimulatedAdNetwork::SetLocalExtraParameter(const std::string& adUnitId, const std::string& key,
+                                                const std::string& value) {
     _extras[adUnitId][key] = value;
 }
 
@@ -108,9 +122,8 @@ std::string SimulatedAdNetwork::ExtraParameter(const std::string& adUnitId,
     return it == unit->second.end() ? std::string() : it->second;
 }
 
-void SimulatedAdNetwork::RequestBid(const std::string& appId, const std::string& slotId,
-                                    int width, int height,
-                                    std::function<void(const BidResult&)> done) {
+void SimulatedAdNetwork::RequestBid(const std::string& appId, const std::string& slotId, int width,
+                                    int height, std::function<void(const BidResult&)> done) {
     _report.AppendOrLog({{"time", FormatDateTime(_ctx.now())},
                          {"event", "bid"},
                          {"appId", appId},
@@ -124,9 +137,12 @@ void SimulatedAdNetwork::RequestBid(const std::string& appId, const std::string&
         result.ok = true;
         result.response = "simulated-bid:" + slotId;
     }
-    _ctx.Post(_settings.loadSeconds / 2, [done = std::move(done), result] {
-        if (done) done(result);
-    }, _alive);
+    _ctx.Post(
+        _settings.loadSeconds / 2,
+        [done = std::move(done), result] {
+            if (done) done(result);
+        },
+        _alive);
 }
 
 }  // namespace quill::platform

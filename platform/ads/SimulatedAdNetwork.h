@@ -30,7 +30,7 @@ struct AdViewOutcome {
 };
 
 class SimulatedAdNetwork : public RewardedAds {
-public:
+  public:
     static constexpr int NO_FILL = 204;
     static constexpr int NOT_READY = -24;
     static constexpr int NOT_INITIALIZED = -5601;
@@ -59,7 +59,7 @@ public:
     void RequestBid(const std::string& appId, const std::string& slotId, int width, int height,
                     std::function<void(const BidResult&)> done) override;
 
-private:
+  private:
     enum class UnitState { Empty, Loading, Ready, Showing };
     void Report(const char* event, const std::string& adUnitId, int code = 0);
     void Finish(const std::string& adUnitId, AdViewOutcome outcome);

@@ -6,14 +6,14 @@
 namespace quill::platform {
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     // False with error set when the text could not be placed.
     virtual bool SetText(const std::string& text, std::string& error) = 0;
 };
 
 class SdlClipboard : public Clipboard {
-public:
+  public:
     bool SetText(const std::string& text, std::string& error) override;
 };
 

@@ -15,7 +15,7 @@ struct DevSecrets {
 };
 
 class DevSecretsFile {
-public:
+  public:
     // Fails when the file is missing or not JSON, or "hmacKeyHex" is absent,
     // not hex, or shorter than 16 bytes.
     static Result<DevSecrets> Load(const std::string& path);

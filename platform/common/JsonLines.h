@@ -8,7 +8,7 @@
 namespace quill::platform {
 
 class JsonLines {
-public:
+  public:
     explicit JsonLines(std::string path) : _path(std::move(path)) {}
 
     // Appends `line` (an object) and a newline. False with error set when the
@@ -19,7 +19,7 @@ public:
 
     const std::string& Path() const { return _path; }
 
-private:
+  private:
     std::string _path;
 };
 

@@ -60,8 +60,7 @@ bool IsOpenableUrl(std::string_view url) {
     return StartsWithNoCase(url, "mailto:");
 }
 
-std::string MailtoUrl(std::string_view recipient, std::string_view subject,
-                      std::string_view body) {
+std::string MailtoUrl(std::string_view recipient, std::string_view subject, std::string_view body) {
     std::string to = PercentEncode(recipient);
     for (std::size_t at = to.find("%40"); at != std::string::npos; at = to.find("%40", at + 1))
         to.replace(at, 3, "@");
@@ -71,7 +70,8 @@ std::string MailtoUrl(std::string_view recipient, std::string_view subject,
 
 Result<std::vector<std::string>> OpenCommand(std::string_view url) {
     using R = Result<std::vector<std::string>>;
-    if (!IsOpenableUrl(url)) return R::Fail("refused to open an address that is not http(s) or mailto");
+    if (!IsOpenableUrl(url))
+        return R::Fail("refused to open an address that is not http(s) or mailto");
     return R::Ok({DESKTOP_OPENER, std::string(url)});
 }
 

@@ -10,7 +10,9 @@ extern char** environ;
 
 namespace quill::platform {
 
-SpawnLauncher::~SpawnLauncher() { Reap(); }
+SpawnLauncher::~SpawnLauncher() {
+    Reap();
+}
 
 void SpawnLauncher::Reap() {
     std::erase_if(_children, [](int pid) {

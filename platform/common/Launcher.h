@@ -8,7 +8,7 @@
 namespace quill::platform {
 
 class Launcher {
-public:
+  public:
     virtual ~Launcher() = default;
     // argv[0] is looked up on PATH. False with error set when it could not
     // be started; the program's own exit status is not waited for.
@@ -18,11 +18,11 @@ public:
 // posix_spawnp. Children that have finished are reaped on the next launch
 // and by the destructor, without ever blocking the frame.
 class SpawnLauncher : public Launcher {
-public:
+  public:
     ~SpawnLauncher() override;
     bool Launch(const std::vector<std::string>& argv, std::string& error) override;
 
-private:
+  private:
     void Reap();
     std::vector<int> _children;
 };

@@ -11,14 +11,14 @@ namespace quill::platform {
 using EventParams = std::vector<std::pair<std::string, std::string>>;
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     virtual void LogEvent(const std::string& name, const EventParams& params = {}) = 0;
     virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
 };
 
 class Attribution {
-public:
+  public:
     virtual ~Attribution() = default;
     virtual void TrackEvent(const std::string& name, const EventParams& params = {}) = 0;
 };

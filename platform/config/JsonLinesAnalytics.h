@@ -11,24 +11,24 @@
 namespace quill::platform {
 
 class JsonLinesAnalytics : public Analytics {
-public:
+  public:
     static constexpr const char* FILE_NAME = "analytics.jsonl";
     explicit JsonLinesAnalytics(ServiceContext context);
     void LogEvent(const std::string& name, const EventParams& params = {}) override;
     void SetUserProperty(const std::string& name, const std::string& value) override;
 
-private:
+  private:
     ServiceContext _ctx;
     JsonLines _file;
 };
 
 class JsonLinesAttribution : public Attribution {
-public:
+  public:
     static constexpr const char* FILE_NAME = "attribution.jsonl";
     explicit JsonLinesAttribution(ServiceContext context);
     void TrackEvent(const std::string& name, const EventParams& params = {}) override;
 
-private:
+  private:
     ServiceContext _ctx;
     JsonLines _file;
 };

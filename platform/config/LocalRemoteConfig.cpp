@@ -61,12 +61,15 @@ void LocalRemoteConfig::SetDefaults(std::map<std::string, ConfigValue> defaults,
 
 void LocalRemoteConfig::Fetch(std::chrono::seconds cacheExpiration,
                               std::function<void(FetchStatus)> done) {
-    _ctx.Post(0, [this, cacheExpiration, done = std::move(done)] {
-        _status = FetchNow(cacheExpiration);
-        engine::LogInfo("Remote config fetch: ",
-                        _status == FetchStatus::Success ? "success" : "failure");
-        if (done) done(_status);
-    }, _alive);
+    _ctx.Post(
+        0,
+        [this, cacheExpiration, done = std::move(done)] {
+            _status = FetchNow(cacheExpiration);
+            engine::LogInfo("Remote config fetch: ",
+                            _status == FetchStatus::Success ? "success" : "failure");
+            if (done) done(_status);
+        },
+        _alive);
 }
 
 FetchStatus LocalRemoteConfig::FetchNow(std::chrono::seconds cacheExpiration) {
@@ -77,7 +80,8 @@ FetchStatus LocalRemoteConfig::FetchNow(std::chrono::seconds cacheExpiration) {
         auto cache = ordered_json::parse(bytes, nullptr, false);
         long long fetchedAt = JsonInt(cache, "fetchedAt", -1);
         auto values = cache.is_object() ? ReadValues(cache["values"]) : std::nullopt;
-        if (values && fetchedAt >= 0 && now >= fetchedAt && now - fetchedAt < cacheExpiration.count()) {
+        if (values && fetchedAt >= 0 && now >= fetchedAt &&
+            now - fetchedAt < cacheExpiration.count()) {
             _fetched = std::move(*values);
             _hasFetched = true;
             return FetchStatus::Success;
@@ -112,11 +116,14 @@ FetchStatus LocalRemoteConfig::FetchNow(std::chrono::seconds cacheExpiration) {
 }
 
 void LocalRemoteConfig::Activate(std::function<void(bool)> done) {
-    _ctx.Post(0, [this, done = std::move(done)] {
-        bool changed = _hasFetched && _fetched != _active;
-        if (_hasFetched) _active = _fetched;
-        if (done) done(changed);
-    }, _alive);
+    _ctx.Post(
+        0,
+        [this, done = std::move(done)] {
+            bool changed = _hasFetched && _fetched != _active;
+            if (_hasFetched) _active = _fetched;
+            if (done) done(changed);
+        },
+        _alive);
 }
 
 ConfigValue LocalRemoteConfig::GetValue(const std::string& key) const {

@@ -18,7 +18,7 @@ namespace quill::platform {
 std::map<std::string, ConfigValue> GameRemoteConfigDefaults();
 
 class LocalRemoteConfig : public RemoteConfig {
-public:
+  public:
     static constexpr const char* VALUES_FILE = "remote-config.json";
     static constexpr const char* CACHE_FILE = "remote-config-cache.json";
 
@@ -32,7 +32,7 @@ public:
     void Activate(std::function<void(bool)> done) override;
     ConfigValue GetValue(const std::string& key) const override;
 
-private:
+  private:
     FetchStatus FetchNow(std::chrono::seconds cacheExpiration);
 
     ServiceContext _ctx;

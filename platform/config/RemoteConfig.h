@@ -25,7 +25,7 @@ struct ConfigValue {
 enum class FetchStatus { NoFetchYet, Success, Failure };
 
 class RemoteConfig {
-public:
+  public:
     virtual ~RemoteConfig() = default;
 
     // Values for keys the service has no fetched value of.

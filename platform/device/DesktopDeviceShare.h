@@ -14,7 +14,7 @@
 namespace quill::platform {
 
 class DesktopDeviceShare : public DeviceShare {
-public:
+  public:
     static constexpr const char* FILE_NAME = "share.jsonl";
 
     DesktopDeviceShare(ServiceContext context, std::shared_ptr<Launcher> launcher,
@@ -28,7 +28,7 @@ public:
     bool IsAppInstalled(const std::string&) const override { return false; }
     std::vector<std::string> InstalledApps() const override { return {}; }
 
-private:
+  private:
     bool Share(nlohmann::ordered_json line, const std::string& text);
 
     ServiceContext _ctx;

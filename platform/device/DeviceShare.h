@@ -14,7 +14,7 @@ struct MailDraft {
 };
 
 class DeviceShare {
-public:
+  public:
     virtual ~DeviceShare() = default;
 
     virtual bool ShareText(const std::string& text) = 0;

@@ -10,10 +10,14 @@ nlohmann::ordered_json DesktopGamesService::Line(const char* event) const {
 }
 
 void DesktopGamesService::Answer(std::function<void(bool)> done, bool ok) {
-    if (done) _ctx.Post(0, [done = std::move(done), ok] { done(ok); }, _alive);
+    if (done)
+        _ctx.Post(
+            0, [done = std::move(done), ok] { done(ok); }, _alive);
 }
 
-void DesktopGamesService::Activate() { _file.AppendOrLog(Line("activate")); }
+void DesktopGamesService::Activate() {
+    _file.AppendOrLog(Line("activate"));
+}
 
 void DesktopGamesService::Authenticate(bool silent, std::function<void(bool)> done) {
     _authenticated = !_signInFails;

@@ -12,7 +12,7 @@
 namespace quill::platform {
 
 class DesktopGamesService : public GamesService {
-public:
+  public:
     static constexpr const char* FILE_NAME = "games.jsonl";
 
     DesktopGamesService(ServiceContext context, bool signInFails = false);
@@ -29,7 +29,7 @@ public:
     void ShowLeaderboardUI() override;
     void ShowAchievementsUI() override;
 
-private:
+  private:
     void Answer(std::function<void(bool)> done, bool ok);
     nlohmann::ordered_json Line(const char* event) const;
 

@@ -8,7 +8,7 @@
 namespace quill::platform {
 
 class GamesService {
-public:
+  public:
     virtual ~GamesService() = default;
 
     virtual void Activate() = 0;

@@ -10,7 +10,7 @@
 namespace quill::platform {
 
 class DeepLinks {
-public:
+  public:
     using LinkHandler = std::function<void(const std::string& url)>;
 
     virtual ~DeepLinks() = default;

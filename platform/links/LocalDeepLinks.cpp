@@ -26,7 +26,8 @@ std::optional<std::string> LinkParameter(const std::string& url) {
     std::size_t pos = 0;
     while (pos <= query.size()) {
         std::size_t amp = query.find('&', pos);
-        std::string pair = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
+        std::string pair =
+            query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
         if (pair.rfind("link=", 0) == 0) {
             // The target is the last parameter and may carry its own '&'s
             // when the caller did not encode it.
@@ -47,7 +48,8 @@ std::optional<std::string> LinkParameter(const std::string& url) {
 std::string PercentDecode(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && Hex(text[i + 1]) >= 0 && Hex(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && Hex(text[i + 1]) >= 0 &&
+            Hex(text[i + 2]) >= 0) {
             out += static_cast<char>(Hex(text[i + 1]) * 16 + Hex(text[i + 2]));
             i += 2;
         } else {
@@ -96,9 +98,12 @@ void LocalDeepLinks::Receive(const std::string& url) {
 void LocalDeepLinks::Deliver(const std::string& url) {
     for (auto& [id, handler] : _handlers) {
         std::weak_ptr<LinkHandler> weak = handler;
-        _ctx.Post(0, [weak, url] {
-            if (auto h = weak.lock()) (*h)(url);
-        }, handler);
+        _ctx.Post(
+            0,
+            [weak, url] {
+                if (auto h = weak.lock()) (*h)(url);
+            },
+            handler);
     }
 }
 
@@ -132,7 +137,9 @@ void LocalDeepLinks::CreateShortLink(const std::string& longLink,
         }
         result = Result<std::string>::Ok(shortLink);
     }
-    if (done) _ctx.Post(0, [done = std::move(done), result] { done(result); }, _alive);
+    if (done)
+        _ctx.Post(
+            0, [done = std::move(done), result] { done(result); }, _alive);
 }
 
 }  // namespace quill::platform

@@ -16,7 +16,7 @@
 namespace quill::platform {
 
 class LocalDeepLinks : public DeepLinks {
-public:
+  public:
     static constexpr const char* FILE_NAME = "short-links.json";
 
     // shortBase: http(s) address without a trailing slash.
@@ -32,7 +32,7 @@ public:
     void CreateShortLink(const std::string& longLink,
                          std::function<void(const Result<std::string>&)> done) override;
 
-private:
+  private:
     void Deliver(const std::string& url);
     std::map<std::string, std::string> LoadShortLinks() const;
 

@@ -15,9 +15,12 @@ using nlohmann::ordered_json;
 
 const char* PermissionText(NotificationPermission p) {
     switch (p) {
-        case NotificationPermission::Granted: return "granted";
-        case NotificationPermission::Denied: return "denied";
-        case NotificationPermission::NotDetermined: break;
+        case NotificationPermission::Granted:
+            return "granted";
+        case NotificationPermission::Denied:
+            return "denied";
+        case NotificationPermission::NotDetermined:
+            break;
     }
     return "notDetermined";
 }
@@ -49,8 +52,7 @@ void DesktopNotifications::Load() {
     _permission = PermissionOf(JsonText(doc, "permission"));
     if (auto it = doc.find("channels"); it != doc.end() && it->is_array()) {
         for (const auto& c : *it)
-            _channels.push_back({JsonText(c, "id"), JsonText(c, "name"),
-                                 JsonText(c, "description"),
+            _channels.push_back({JsonText(c, "id"), JsonText(c, "name"), JsonText(c, "description"),
                                  static_cast<int>(JsonInt(c, "importance", 4))});
     }
     if (auto it = doc.find("scheduled"); it != doc.end() && it->is_array()) {
@@ -94,7 +96,9 @@ void DesktopNotifications::RequestPermission(std::function<void(NotificationPerm
         _permission = NotificationPermission::Granted;
         Save();
     }
-    if (done) _ctx.Post(0, [this, done = std::move(done)] { done(_permission); }, _alive);
+    if (done)
+        _ctx.Post(
+            0, [this, done = std::move(done)] { done(_permission); }, _alive);
 }
 
 void DesktopNotifications::RegisterChannel(const NotificationChannel& channel) {
@@ -115,9 +119,10 @@ int DesktopNotifications::Schedule(const LocalNotification& notification) {
         return 0;
     }
     ScheduledNotification s{_nextId++, notification};
-    auto at = std::upper_bound(_scheduled.begin(), _scheduled.end(), s, [](const auto& a, const auto& b) {
-        return a.notification.fireTime < b.notification.fireTime;
-    });
+    auto at =
+        std::upper_bound(_scheduled.begin(), _scheduled.end(), s, [](const auto& a, const auto& b) {
+            return a.notification.fireTime < b.notification.fireTime;
+        });
     _scheduled.insert(at, s);
     Save();
     return s.id;

@@ -11,7 +11,7 @@
 namespace quill::platform {
 
 class DesktopNotifications : public LocalNotifications {
-public:
+  public:
     static constexpr const char* FILE_NAME = "notifications.json";
 
     explicit DesktopNotifications(ServiceContext context);
@@ -25,7 +25,7 @@ public:
     std::vector<ScheduledNotification> Scheduled() const override { return _scheduled; }
     std::vector<NotificationChannel> Channels() const { return _channels; }
 
-private:
+  private:
     void Load();
     void Save() const;
 

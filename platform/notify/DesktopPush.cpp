@@ -28,9 +28,12 @@ void DesktopPush::OnTokenReceived(std::function<void(const std::string&)> handle
     _handler = std::make_shared<std::function<void(const std::string&)>>(std::move(handler));
     std::weak_ptr<std::function<void(const std::string&)>> weak = _handler;
     std::string token = Token();
-    _ctx.Post(0, [weak, token] {
-        if (auto h = weak.lock()) (*h)(token);
-    }, _handler);
+    _ctx.Post(
+        0,
+        [weak, token] {
+            if (auto h = weak.lock()) (*h)(token);
+        },
+        _handler);
 }
 
 }  // namespace quill::platform

@@ -11,7 +11,7 @@
 namespace quill::platform {
 
 class DesktopPush : public PushMessaging {
-public:
+  public:
     static constexpr const char* FILE_NAME = "push_token.txt";
     explicit DesktopPush(ServiceContext context) : _ctx(std::move(context)) {}
 
@@ -19,7 +19,7 @@ public:
     // Made (and kept) on first use.
     std::string Token();
 
-private:
+  private:
     ServiceContext _ctx;
     std::string _token;
     std::shared_ptr<std::function<void(const std::string&)>> _handler;

@@ -32,7 +32,7 @@ struct ScheduledNotification {
 };
 
 class LocalNotifications {
-public:
+  public:
     virtual ~LocalNotifications() = default;
 
     virtual void Initialize() = 0;

@@ -6,7 +6,7 @@
 namespace quill::platform {
 
 class PushMessaging {
-public:
+  public:
     virtual ~PushMessaging() = default;
     // Every token received from now on goes to the handler (the current one
     // soon after subscribing); an empty handler unsubscribes.

@@ -33,7 +33,9 @@ std::optional<ordered_json> ReadJsonObject(const std::string& path) {
     return doc;
 }
 
-std::string Text(const ordered_json& doc, const char* key) { return JsonText(doc, key); }
+std::string Text(const ordered_json& doc, const char* key) {
+    return JsonText(doc, key);
+}
 
 // Facebook-like: 15 digits starting "10", never shared by two fresh installs.
 std::string GeneratedId() {
@@ -66,7 +68,7 @@ void DevIdentityProvider::ResolveIdentity(DevIdentity wanted) {
     if (kept) stored = {Text(*kept, "facebookId"), Text(*kept, "name")};
     if (!DevToken::IsValidId(stored.facebookId)) stored = {};
 
-    _identity.facebookId = !wanted.facebookId.empty() ? wanted.facebookId
+    _identity.facebookId = !wanted.facebookId.empty()   ? wanted.facebookId
                            : !stored.facebookId.empty() ? stored.facebookId
                                                         : GeneratedId();
     if (!wanted.name.empty()) {
@@ -105,10 +107,13 @@ void DevIdentityProvider::LoadToken(bool dropOtherIds) {
 }
 
 void DevIdentityProvider::Init(std::function<void()> onReady) {
-    _ctx.Post(0, [this, onReady = std::move(onReady)] {
-        _initialized = true;
-        if (onReady) onReady();
-    }, _alive);
+    _ctx.Post(
+        0,
+        [this, onReady = std::move(onReady)] {
+            _initialized = true;
+            if (onReady) onReady();
+        },
+        _alive);
 }
 
 void DevIdentityProvider::ActivateApp() {
@@ -118,7 +123,9 @@ void DevIdentityProvider::ActivateApp() {
 void DevIdentityProvider::FetchDeferredAppLink(std::function<void(const std::string&)> done) {
     // A desktop install never comes through a link; links arrive on the
     // command line instead (the deep link service).
-    if (done) _ctx.Post(0, [done = std::move(done)] { done(""); }, _alive);
+    if (done)
+        _ctx.Post(
+            0, [done = std::move(done)] { done(""); }, _alive);
 }
 
 bool DevIdentityProvider::IsLoggedIn() const {
@@ -159,9 +166,12 @@ void DevIdentityProvider::LogInWithReadPermissions(const std::vector<std::string
     bool onlyProfile = std::all_of(permissions.begin(), permissions.end(),
                                    [](const std::string& p) { return p == PUBLIC_PROFILE; });
     auto finish = [this, done](LoginResult result) {
-        _ctx.Post(0, [done, result = std::move(result)] {
-            if (done) done(result);
-        }, _alive);
+        _ctx.Post(
+            0,
+            [done, result = std::move(result)] {
+                if (done) done(result);
+            },
+            _alive);
     };
     if (!onlyProfile) {
         LoginResult refused;
@@ -208,7 +218,9 @@ void DevIdentityProvider::FetchProfilePictureUrl(const std::string& socialId,
                                                  std::function<void(const std::string&)> done) {
     std::string path = PicturePath(socialId);
     std::string url = path.empty() ? std::string() : "file://" + path;
-    if (done) _ctx.Post(0, [done = std::move(done), url] { done(url); }, _alive);
+    if (done)
+        _ctx.Post(
+            0, [done = std::move(done), url] { done(url); }, _alive);
 }
 
 }  // namespace quill::platform

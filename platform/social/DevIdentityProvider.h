@@ -22,7 +22,7 @@ struct DevIdentity {
 };
 
 class DevIdentityProvider : public SocialLogin {
-public:
+  public:
     static constexpr const char* TOKEN_FILE = "social_token.json";
     static constexpr const char* IDENTITY_FILE = "dev_identity.json";
     static constexpr const char* PICTURE_FOLDER = "pictures";
@@ -55,7 +55,7 @@ public:
     void FetchProfilePictureUrl(const std::string& socialId,
                                 std::function<void(const std::string& url)> done) override;
 
-private:
+  private:
     void ResolveIdentity(DevIdentity wanted);
     void LoadToken(bool dropOtherIds);
     LoginResult Mint();

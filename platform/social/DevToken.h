@@ -15,7 +15,7 @@ struct DevTokenParts {
 };
 
 class DevToken {
-public:
+  public:
     // The id may not be empty or hold a dot (the verifier splits on dots).
     static bool IsValidId(std::string_view facebookId);
     static std::string Mint(std::string_view hmacKey, std::string_view facebookId,

@@ -11,7 +11,8 @@ engine::PixelImage DrawProfilePicture(std::string_view socialId) {
     std::string hash = Sha256Hex(socialId);
     auto byte = [&](int i) { return std::stoi(hash.substr(i * 2, 2), nullptr, 16); };
     // Kept in the middle of the range: never black, never washed out.
-    const int r = 60 + byte(0) * 160 / 255, g = 60 + byte(1) * 160 / 255, b = 60 + byte(2) * 160 / 255;
+    const int r = 60 + byte(0) * 160 / 255, g = 60 + byte(1) * 160 / 255,
+              b = 60 + byte(2) * 160 / 255;
     const int n = PROFILE_PICTURE_SIZE;
     engine::PixelImage image(n, n);
     const double centre = (n - 1) / 2.0, outer = n / 2.0, inner = n / 2.0 - 8;

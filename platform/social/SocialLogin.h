@@ -22,13 +22,13 @@ struct AccessToken {
 };
 
 struct LoginResult {
-    bool cancelled = false;  // the player said no; not an error
-    std::string error;       // why sign-in failed; empty on success or cancel
+    bool cancelled = false;            // the player said no; not an error
+    std::string error;                 // why sign-in failed; empty on success or cancel
     std::optional<AccessToken> token;  // set when the player is now signed in
 };
 
 class SocialLogin {
-public:
+  public:
     virtual ~SocialLogin() = default;
 
     // Starts the client; onReady runs once it is usable.

@@ -21,7 +21,7 @@ struct PurchaseData {
 };
 
 class DevReceipt {
-public:
+  public:
     // {"orderId":…,"packageName":…,"productId":…,"purchaseTime":…,
     //  "purchaseState":0,"purchaseToken":…,"quantity":1}
     static std::string PurchaseDataText(const PurchaseData& data);

@@ -14,7 +14,7 @@ struct KeptPurchase {
 };
 
 class PendingPurchases {
-public:
+  public:
     explicit PendingPurchases(std::string path) : _path(std::move(path)) {}
 
     // The kept list; empty when there is no file. An unreadable file is
@@ -23,7 +23,7 @@ public:
     // False (logged) when the list could not be written.
     bool Save(const std::vector<KeptPurchase>& purchases) const;
 
-private:
+  private:
     std::string _path;
 };
 

@@ -14,14 +14,22 @@ namespace quill::platform {
 
 const char* ToString(PurchaseFailureReason reason) {
     switch (reason) {
-        case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-        case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
-        case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
-        case PurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
-        case PurchaseFailureReason::UserCancelled: return "UserCancelled";
-        case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
-        case PurchaseFailureReason::DuplicateTransaction: return "DuplicateTransaction";
-        case PurchaseFailureReason::Unknown: return "Unknown";
+        case PurchaseFailureReason::PurchasingUnavailable:
+            return "PurchasingUnavailable";
+        case PurchaseFailureReason::ExistingPurchasePending:
+            return "ExistingPurchasePending";
+        case PurchaseFailureReason::ProductUnavailable:
+            return "ProductUnavailable";
+        case PurchaseFailureReason::SignatureInvalid:
+            return "SignatureInvalid";
+        case PurchaseFailureReason::UserCancelled:
+            return "UserCancelled";
+        case PurchaseFailureReason::PaymentDeclined:
+            return "PaymentDeclined";
+        case PurchaseFailureReason::DuplicateTransaction:
+            return "DuplicateTransaction";
+        case PurchaseFailureReason::Unknown:
+            return "Unknown";
     }
     return "Unknown";
 }
@@ -35,9 +43,10 @@ SimulatedStore::SimulatedStore(ServiceContext context, std::string secretsPath,
 
 void SimulatedStore::Initialize(StoreListener& listener, std::vector<ProductDefinition> products) {
     _listener = &listener;
-    _ctx.Post(0, [this, products = std::move(products)]() mutable {
-        FinishInitialize(std::move(products));
-    }, _alive);
+    _ctx.Post(
+        0,
+        [this, products = std::move(products)]() mutable { FinishInitialize(std::move(products)); },
+        _alive);
 }
 
 void SimulatedStore::FinishInitialize(std::vector<ProductDefinition> products) {
@@ -76,7 +85,8 @@ void SimulatedStore::LoadPrices(const std::vector<ProductDefinition>& products) 
             price.amount = JsonNumber(*it, "amount", price.amount);
             price.currency = JsonText(*it, "currency", price.currency);
         } else {
-            doc[def.id] = {{"text", price.text}, {"amount", price.amount}, {"currency", price.currency}};
+            doc[def.id] = {
+                {"text", price.text}, {"amount", price.amount}, {"currency", price.currency}};
             added = true;
         }
         _catalogue[def.id] = price;
@@ -102,30 +112,37 @@ void SimulatedStore::InitiatePurchase(const std::string& productId) {
         engine::LogError("Purchase of ", productId, " before the store had a listener");
         return;
     }
-    _ctx.Post(0, [this, productId] {
-        if (!_initialized) return Fail(productId, PurchaseFailureReason::PurchasingUnavailable);
-        auto product = Product(productId);
-        if (!product) return Fail(productId, PurchaseFailureReason::ProductUnavailable);
-        // Google Play sells a consumable again only once the last one is consumed.
-        bool owned = std::any_of(_pending.begin(), _pending.end(),
-                                 [&](const KeptPurchase& p) { return p.productId == productId; });
-        if (owned) return Fail(productId, PurchaseFailureReason::ExistingPurchasePending);
-        if (_buying) return Fail(productId, PurchaseFailureReason::Unknown);
-        if (!_confirm) return Pay(productId);
-        _buying = true;
-        std::weak_ptr<int> alive = _alive;
-        _confirm(*product, [this, alive, productId](bool pay) {
-            if (alive.expired()) return;
-            _ctx.Post(0, [this, productId, pay] {
-                _buying = false;
-                if (pay) {
-                    Pay(productId);
-                } else {
-                    Fail(productId, PurchaseFailureReason::UserCancelled);
-                }
-            }, _alive);
-        });
-    }, _alive);
+    _ctx.Post(
+        0,
+        [this, productId] {
+            if (!_initialized) return Fail(productId, PurchaseFailureReason::PurchasingUnavailable);
+            auto product = Product(productId);
+            if (!product) return Fail(productId, PurchaseFailureReason::ProductUnavailable);
+            // Google Play sells a consumable again only once the last one is consumed.
+            bool owned = std::any_of(_pending.begin(), _pending.end(), [&](const KeptPurchase& p) {
+                return p.productId == productId;
+            });
+            if (owned) return Fail(productId, PurchaseFailureReason::ExistingPurchasePending);
+            if (_buying) return Fail(productId, PurchaseFailureReason::Unknown);
+            if (!_confirm) return Pay(productId);
+            _buying = true;
+            std::weak_ptr<int> alive = _alive;
+            _confirm(*product, [this, alive, productId](bool pay) {
+                if (alive.expired()) return;
+                _ctx.Post(
+                    0,
+                    [this, productId, pay] {
+                        _buying = false;
+                        if (pay) {
+                            Pay(productId);
+                        } else {
+                            Fail(productId, PurchaseFailureReason::UserCancelled);
+                        }
+                    },
+                    _alive);
+            });
+        },
+        _alive);
 }
 
 void SimulatedStore::Pay(const std::string& productId) {
@@ -171,7 +188,8 @@ void SimulatedStore::ConfirmPendingPurchase(const StoreProduct& product) {
 }
 
 void SimulatedStore::Forget(const std::string& orderId) {
-    auto gone = std::erase_if(_pending, [&](const KeptPurchase& p) { return p.orderId == orderId; });
+    auto gone =
+        std::erase_if(_pending, [&](const KeptPurchase& p) { return p.orderId == orderId; });
     if (gone > 0) _file.Save(_pending);
 }
 

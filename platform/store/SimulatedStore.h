@@ -19,7 +19,7 @@
 namespace quill::platform {
 
 class SimulatedStore : public Store {
-public:
+  public:
     static constexpr const char* PENDING_FILE = "store_pending.json";
     static constexpr const char* PRICE_FILE = "store_prices.json";
 
@@ -39,7 +39,7 @@ public:
     void InitiatePurchase(const std::string& productId) override;
     void ConfirmPendingPurchase(const StoreProduct& product) override;
 
-private:
+  private:
     struct Price {
         std::string text = "$0.99";
         double amount = 0.99;

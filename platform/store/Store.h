@@ -21,7 +21,7 @@ struct StoreProduct {
     std::string id;  // the store-specific id
     bool availableToPurchase = false;
     bool hasReceipt = false;
-    std::string receipt;  // the store's receipt text (Google Play form); empty without
+    std::string receipt;               // the store's receipt text (Google Play form); empty without
     std::string localizedPriceString;  // "$0.99"
     double localizedPrice = 0;
     std::string isoCurrencyCode;  // "USD"
@@ -47,7 +47,7 @@ enum class ProcessingResult {
 };
 
 class StoreListener {
-public:
+  public:
     virtual ~StoreListener() = default;
     virtual void OnInitialized() = 0;
     virtual void OnInitializeFailed(const std::string& reason) = 0;
@@ -58,7 +58,7 @@ public:
 };
 
 class Store {
-public:
+  public:
     virtual ~Store() = default;
     // The listener must outlive the store (or the next Initialize).
     virtual void Initialize(StoreListener& listener, std::vector<ProductDefinition> products) = 0;

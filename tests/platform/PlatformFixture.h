@@ -36,7 +36,7 @@ std::string ReadText(const std::filesystem::path& path);
 std::vector<nlohmann::ordered_json> ReadJsonLines(const std::filesystem::path& path);
 
 class PlatformTest : public ::testing::Test {
-protected:
+  protected:
     PlatformTest();
     ~PlatformTest() override;
 

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/CommandLine.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "tests/platform/PlatformFixture.h"
 #include "tests/platform/device/RecordingSeams.h"
-#include "platform/ads/SimulatedAdNetwork.h"
 
 namespace quill::platform {
 namespace {
 
 class PlatformBundleTest : public testing::PlatformTest {
-protected:
+  protected:
     PlatformSetup Setup(PlatformOptions options = {}) {
         PlatformSetup s;
         s.dataFolder = dataDir.string();
@@ -23,7 +23,8 @@ protected:
         s.shortLinkBase = "http://127.0.0.1:8765/link";
         return s;
     }
-    std::shared_ptr<testing::RecordingLauncher> launcher = std::make_shared<testing::RecordingLauncher>();
+    std::shared_ptr<testing::RecordingLauncher> launcher =
+        std::make_shared<testing::RecordingLauncher>();
 };
 
 TEST(PlatformOptions, ParsesTheGamesOptionsAndRefusesBadValues) {
@@ -31,10 +32,10 @@ TEST(PlatformOptions, ParsesTheGamesOptionsAndRefusesBadValues) {
     engine::CommandLine line;
     PlatformOptions::AddTo(line, o);
     std::string error;
-    ASSERT_TRUE(line.Parse({"--open-url", "https://lumenfold.example/invite?iu=5", "--dev-fb-id",
-                            "100012345678901", "--dev-fb-name", "Ada Lovelace", "--dev-secrets", "/tmp/s.json",
-                            "--ads-fail", "3"},
-                           error))
+    ASSERT_TRUE(line.Parse(
+        {"--open-url", "https://lumenfold.example/invite?iu=5", "--dev-fb-id", "100012345678901",
+         "--dev-fb-name", "Ada Lovelace", "--dev-secrets", "/tmp/s.json", "--ads-fail", "3"},
+        error))
         << error;
     EXPECT_EQ(o.openUrl, "https://lumenfold.example/invite?iu=5");
     EXPECT_EQ(o.devFacebookId, "100012345678901");
@@ -79,7 +80,8 @@ TEST_F(PlatformBundleTest, WiresEveryServiceToTheDataFolderAndTheSecrets) {
     std::vector<std::string> links;
     p.GetDeepLinks().Subscribe([&](const std::string& url) { links.push_back(url); });
     std::optional<LoginResult> login;
-    p.GetSocial().LogInWithReadPermissions({PUBLIC_PROFILE}, [&](const LoginResult& r) { login = r; });
+    p.GetSocial().LogInWithReadPermissions({PUBLIC_PROFILE},
+                                           [&](const LoginResult& r) { login = r; });
     RunFor(0.1);
     EXPECT_EQ(deps, DependencyStatus::Available);
     EXPECT_EQ(links, std::vector<std::string>{"https://lumenfold.example/invite?iu=42"});
@@ -107,7 +109,8 @@ TEST_F(PlatformBundleTest, SeamsReachTheDesktopServices) {
         answer(false);
     });
     std::optional<LoginResult> login;
-    p.GetSocial().LogInWithReadPermissions({PUBLIC_PROFILE}, [&](const LoginResult& r) { login = r; });
+    p.GetSocial().LogInWithReadPermissions({PUBLIC_PROFILE},
+                                           [&](const LoginResult& r) { login = r; });
 
     int failed = 0;
     RewardedAdCallbacks cb;

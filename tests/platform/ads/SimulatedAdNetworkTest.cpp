@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {
@@ -19,7 +19,7 @@ TEST(RewardedRetry, DoublesFromTwoSecondsWithoutLimit) {
 }
 
 class SimulatedAdNetworkTest : public testing::PlatformTest {
-protected:
+  protected:
     SimulatedAdSettings Settings(int failLoads = 0) {
         SimulatedAdSettings s;
         s.initSeconds = 0.5;
@@ -109,11 +109,12 @@ TEST_F(SimulatedAdNetworkTest, ShowingPaysThenHidesAndNeedsALoadedAd) {
 TEST_F(SimulatedAdNetworkTest, ThePresenterDecidesHowTheAdEnds) {
     SimulatedAdNetwork ads(Context(), Settings());
     std::function<void(AdViewOutcome)> finish;
-    ads.SetPresenter([&](const std::string& unit, double seconds, std::function<void(AdViewOutcome)> f) {
-        EXPECT_EQ(unit, UNIT);
-        EXPECT_EQ(seconds, 5.0);
-        finish = std::move(f);
-    });
+    ads.SetPresenter(
+        [&](const std::string& unit, double seconds, std::function<void(AdViewOutcome)> f) {
+            EXPECT_EQ(unit, UNIT);
+            EXPECT_EQ(seconds, 5.0);
+            finish = std::move(f);
+        });
     KeepLoaded(ads);
     RunFor(2);
     ads.ShowRewardedAd(UNIT);

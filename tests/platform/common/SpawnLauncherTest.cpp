@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/common/Launcher.h"
 #include "platform/common/SafeName.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {
@@ -21,7 +21,8 @@ TEST_F(SpawnLauncherTest, ArgumentsNeverPassThroughAShell) {
     fs::current_path(folder);
     SpawnLauncher launcher;
     std::string error;
-    bool started = launcher.Launch({"touch", "a; touch pwned", "$(touch pwned2)", "`touch pwned3`"}, error);
+    bool started =
+        launcher.Launch({"touch", "a; touch pwned", "$(touch pwned2)", "`touch pwned3`"}, error);
     fs::current_path(before);
     ASSERT_TRUE(started) << error;
     for (int i = 0; i < 200 && !fs::exists(folder / "`touch pwned3`"); ++i)
@@ -29,7 +30,8 @@ TEST_F(SpawnLauncherTest, ArgumentsNeverPassThroughAShell) {
     EXPECT_TRUE(fs::exists(folder / "a; touch pwned"));
     EXPECT_TRUE(fs::exists(folder / "$(touch pwned2)"));
     EXPECT_TRUE(fs::exists(folder / "`touch pwned3`"));
-    for (const char* name : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const char* name : {"pwned", "pwned2", "pwned3"})
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
 }
 
 TEST_F(SpawnLauncherTest, AMissingProgramIsAFailureValue) {
@@ -42,7 +44,8 @@ TEST_F(SpawnLauncherTest, AMissingProgramIsAFailureValue) {
 
 TEST(SafeFileStem, RefusesNamesThatLeaveOrHideInTheirFolder) {
     EXPECT_EQ(SafeFileStem("100012345678901"), std::optional<std::string>("100012345678901"));
-    EXPECT_EQ(SafeFileStem("com.lumenfold.bingo-iap_1"), std::optional<std::string>("com.lumenfold.bingo-iap_1"));
+    EXPECT_EQ(SafeFileStem("com.lumenfold.bingo-iap_1"),
+              std::optional<std::string>("com.lumenfold.bingo-iap_1"));
     for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", ".hidden", "a b", "\x01"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(SafeFileStem(bad));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/common/JsonLines.h"
 #include "platform/config/JsonLinesAnalytics.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {
@@ -17,8 +17,9 @@ TEST_F(AnalyticsTest, EventsAndPropertiesAreAppendedAsJsonLines) {
 
     auto lines = testing::ReadJsonLines(InFolder(JsonLinesAnalytics::FILE_NAME));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].dump(),
-              R"({"time":"2026-01-01T00:00:00Z","userProperty":"FirstOpenDate","value":"20260101"})");
+    EXPECT_EQ(
+        lines[0].dump(),
+        R"({"time":"2026-01-01T00:00:00Z","userProperty":"FirstOpenDate","value":"20260101"})");
     EXPECT_EQ(lines[1]["event"], "RVComplete");
     EXPECT_TRUE(lines[1]["params"].is_object());
     EXPECT_EQ(lines[2]["params"].dump(), R"({"b":"2","a":"1"})") << "parameters keep their order";

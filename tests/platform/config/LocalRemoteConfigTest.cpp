@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/config/LocalRemoteConfig.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {
@@ -15,11 +15,12 @@ TEST(ConfigValue, ReadsBooleansAndWholeNumbersLikeTheService) {
         const char* text;
         bool boolean;
         long long number;
-    } cases[] = {{"true", true, 0},   {"TRUE", true, 0},    {"1", true, 1},
-                 {"on", true, 0},     {"false", false, 0},  {"0", false, 0},
-                 {"", false, 0},      {"12", false, 12},    {"-3", false, -3},
-                 {"4.0", false, 4},   {"4.5", false, 0},    {"9007199254740993", false, 9007199254740993LL},
-                 {"12abc", false, 0}, {"nonsense", false, 0}};
+    } cases[] = {
+        {"true", true, 0},   {"TRUE", true, 0},     {"1", true, 1},
+        {"on", true, 0},     {"false", false, 0},   {"0", false, 0},
+        {"", false, 0},      {"12", false, 12},     {"-3", false, -3},
+        {"4.0", false, 4},   {"4.5", false, 0},     {"9007199254740993", false, 9007199254740993LL},
+        {"12abc", false, 0}, {"nonsense", false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ConfigValue v{c.text};
@@ -29,7 +30,7 @@ TEST(ConfigValue, ReadsBooleansAndWholeNumbersLikeTheService) {
 }
 
 class LocalRemoteConfigTest : public testing::PlatformTest {
-protected:
+  protected:
     FetchStatus FetchAndActivate(LocalRemoteConfig& config, std::chrono::seconds expiry = 3h) {
         std::optional<FetchStatus> status;
         config.Fetch(expiry, [&](FetchStatus s) { status = s; });
@@ -63,7 +64,8 @@ TEST_F(LocalRemoteConfigTest, TheFirstFetchWritesTheDefaultsForEditing) {
 }
 
 TEST_F(LocalRemoteConfigTest, EditedValuesArriveAfterFetchAndActivate) {
-    WriteValues({{"REWARD_ADS_ENABLED", false}, {"REWARD_ADS_MIN_LEVEL", 7}, {"REVIEW_POPUP_ID", "3"}});
+    WriteValues(
+        {{"REWARD_ADS_ENABLED", false}, {"REWARD_ADS_MIN_LEVEL", 7}, {"REVIEW_POPUP_ID", "3"}});
     LocalRemoteConfig config(Context());
     config.SetDefaults(GameRemoteConfigDefaults(), nullptr);
     RunFor(0.1);
@@ -73,7 +75,8 @@ TEST_F(LocalRemoteConfigTest, EditedValuesArriveAfterFetchAndActivate) {
     config.Fetch(3h, [&](FetchStatus s) { status = s; });
     RunFor(0.1);
     EXPECT_EQ(config.LastFetchStatus(), FetchStatus::Success);
-    EXPECT_TRUE(config.GetValue("REWARD_ADS_ENABLED").BooleanValue()) << "not active until activated";
+    EXPECT_TRUE(config.GetValue("REWARD_ADS_ENABLED").BooleanValue())
+        << "not active until activated";
     std::optional<bool> changed;
     config.Activate([&](bool c) { changed = c; });
     RunFor(0.1);
@@ -81,7 +84,8 @@ TEST_F(LocalRemoteConfigTest, EditedValuesArriveAfterFetchAndActivate) {
     EXPECT_FALSE(config.GetValue("REWARD_ADS_ENABLED").BooleanValue());
     EXPECT_EQ(config.GetValue("REWARD_ADS_MIN_LEVEL").LongValue(), 7);
     EXPECT_EQ(config.GetValue("REVIEW_POPUP_ID").LongValue(), 3);
-    EXPECT_EQ(config.GetValue("LIKE_FB_POPUP_ID").LongValue(), 1) << "missing keys keep their default";
+    EXPECT_EQ(config.GetValue("LIKE_FB_POPUP_ID").LongValue(), 1)
+        << "missing keys keep their default";
 }
 
 TEST_F(LocalRemoteConfigTest, AFetchInsideTheCacheExpirationIsServedFromTheCacheAcrossRuns) {

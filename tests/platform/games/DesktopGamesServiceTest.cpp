@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/games/DesktopGamesService.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/links/LocalDeepLinks.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 const char* BASE = "http://127.0.0.1:8765/link";
 
 class LocalDeepLinksTest : public testing::PlatformTest {
-protected:
+  protected:
     Result<std::string> Shorten(LocalDeepLinks& links, const std::string& longLink) {
         Result<std::string> result = Result<std::string>::Fail("never answered");
         links.CreateShortLink(longLink, [&](const Result<std::string>& r) { result = r; });
@@ -20,13 +20,16 @@ protected:
 
 TEST_F(LocalDeepLinksTest, ShortLinksAreLocalAndDeterministic) {
     LocalDeepLinks links(Context(), std::string(BASE) + "/");
-    const std::string a = "https://quillmoor.page.link/?st=Quillmoor&efr=1&link=https://lumenfold.example/invite?iu=5";
+    const std::string a =
+        "https://quillmoor.page.link/?st=Quillmoor&efr=1&link=https://lumenfold.example/"
+        "invite?iu=5";
     auto first = Shorten(links, a);
     ASSERT_TRUE(first) << first.Error();
     EXPECT_EQ(first.Value().rfind(std::string(BASE) + "/", 0), 0u);
     EXPECT_EQ(first.Value().size(), std::string(BASE).size() + 1 + 12);
     EXPECT_EQ(Shorten(links, a).Value(), first.Value());
-    EXPECT_EQ(Shorten(*std::make_unique<LocalDeepLinks>(Context(), BASE), a).Value(), first.Value());
+    EXPECT_EQ(Shorten(*std::make_unique<LocalDeepLinks>(Context(), BASE), a).Value(),
+              first.Value());
     EXPECT_NE(Shorten(links, a + "6").Value(), first.Value());
 
     for (const char* bad : {"", "file:///etc/passwd", "mailto:a@b.c", "javascript:alert(1)"}) {
@@ -40,7 +43,8 @@ TEST_F(LocalDeepLinksTest, ReceivedLinksAreReducedToTheirTarget) {
     const std::string target = "https://lumenfold.example/invite?iu=5";
     const std::string plain = "https://quillmoor.page.link/?si=x&st=Quillmoor&efr=1&link=" + target;
     const std::string encoded =
-        "https://quillmoor.page.link/?st=Quillmoor&link=https%3A%2F%2Flumenfold.example%2Finvite%3Fiu%3D5&efr=1";
+        "https://quillmoor.page.link/"
+        "?st=Quillmoor&link=https%3A%2F%2Flumenfold.example%2Finvite%3Fiu%3D5&efr=1";
     std::string shortLink = Shorten(links, plain).ValueOr("");
     struct Case {
         std::string received, handed;

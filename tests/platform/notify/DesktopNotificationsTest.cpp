@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/notify/DesktopPush.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {

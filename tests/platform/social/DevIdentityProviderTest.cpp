@@ -2,18 +2,18 @@
 
 #include <filesystem>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/common/DevCrypto.h"
 #include "platform/common/DevSecrets.h"
 #include "platform/social/DevIdentityProvider.h"
 #include "platform/social/DevToken.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {
 namespace fs = std::filesystem;
 
 class DevIdentityProviderTest : public testing::PlatformTest {
-protected:
+  protected:
     std::unique_ptr<DevIdentityProvider> Make(DevIdentity wanted = {"100012345678901", "Ada"}) {
         return std::make_unique<DevIdentityProvider>(Context(), SecretsPath(), wanted);
     }

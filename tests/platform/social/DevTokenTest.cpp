@@ -47,8 +47,8 @@ TEST(DevToken, ParsesWhatItMintsAndRefusesMalformedTokens) {
     EXPECT_EQ(parts->expiry, 1700000000);
     EXPECT_EQ(parts->signature.size(), 64u);
 
-    for (const char* bad : {"", "dev1.", "dev2.42.1.ab", "dev1.42.ab", "dev1..1.ab", "dev1.42.x1.ab",
-                            "dev1.42.1.", "dev1.42.1234567890123456789.ab"}) {
+    for (const char* bad : {"", "dev1.", "dev2.42.1.ab", "dev1.42.ab", "dev1..1.ab",
+                            "dev1.42.x1.ab", "dev1.42.1.", "dev1.42.1234567890123456789.ab"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(DevToken::Parse(bad));
     }

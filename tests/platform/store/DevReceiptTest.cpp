@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/net/api/PurchaseReceipt.h"
-#include "tests/platform/PlatformFixture.h"
 #include "platform/store/DevReceipt.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {
@@ -36,8 +36,8 @@ TEST(DevReceipt, HasTheUnifiedReceiptShape) {
     EXPECT_EQ(outer["TransactionID"], "GPA.1234-5678-9012-34567");
     auto payload = nlohmann::ordered_json::parse(outer["Payload"].get<std::string>());
     EXPECT_EQ(payload["json"], DevReceipt::PurchaseDataText(Sample()));
-    EXPECT_TRUE(testing::VerifyRsaSha1(testing::Keys().publicPem, payload["json"],
-                                       payload["signature"]));
+    EXPECT_TRUE(
+        testing::VerifyRsaSha1(testing::Keys().publicPem, payload["json"], payload["signature"]));
 }
 
 // The road the server sees: the client's receipt rewrite turns the texts
@@ -75,7 +75,8 @@ TEST(DevReceipt, RefusesAKeyThatIsNotAPrivateKey) {
 }
 
 TEST(DevReceipt, EveryPurchaseGetsItsOwnOrderAndToken) {
-    PurchaseData a = DevReceipt::NewPurchase("pkg", "p", 1), b = DevReceipt::NewPurchase("pkg", "p", 1);
+    PurchaseData a = DevReceipt::NewPurchase("pkg", "p", 1),
+                 b = DevReceipt::NewPurchase("pkg", "p", 1);
     EXPECT_NE(a.orderId, b.orderId);
     EXPECT_NE(a.purchaseToken, b.purchaseToken);
     EXPECT_EQ(a.orderId.size(), std::string("GPA.1234-5678-9012-34567").size());

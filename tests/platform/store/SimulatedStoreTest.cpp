@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/platform/PlatformFixture.h"
 #include "platform/store/SimulatedStore.h"
+#include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {
 namespace {
@@ -33,10 +33,12 @@ struct Listener : StoreListener {
 };
 
 class SimulatedStoreTest : public testing::PlatformTest {
-protected:
+  protected:
     std::unique_ptr<SimulatedStore> Open(Listener& listener) {
-        auto store = std::make_unique<SimulatedStore>(Context(), SecretsPath(), "com.lumenfold.bingo");
-        store->Initialize(listener, {{COIN, ProductType::Consumable}, {WHEEL, ProductType::Consumable}});
+        auto store =
+            std::make_unique<SimulatedStore>(Context(), SecretsPath(), "com.lumenfold.bingo");
+        store->Initialize(listener,
+                          {{COIN, ProductType::Consumable}, {WHEEL, ProductType::Consumable}});
         RunFor(0.1);
         return store;
     }
@@ -69,7 +71,8 @@ TEST_F(SimulatedStoreTest, APurchaseArrivesWithASignedReceiptAndPrices) {
     auto receipt = nlohmann::json::parse(bought.receipt);
     EXPECT_EQ(receipt["TransactionID"], bought.transactionId);
     auto payload = nlohmann::json::parse(receipt["Payload"].get<std::string>());
-    EXPECT_TRUE(testing::VerifyRsaSha1(testing::Keys().publicPem, payload["json"], payload["signature"]));
+    EXPECT_TRUE(
+        testing::VerifyRsaSha1(testing::Keys().publicPem, payload["json"], payload["signature"]));
     auto data = nlohmann::json::parse(payload["json"].get<std::string>());
     EXPECT_EQ(data["productId"], COIN);
     EXPECT_EQ(data["packageName"], "com.lumenfold.bingo");
@@ -134,7 +137,8 @@ TEST_F(SimulatedStoreTest, PurchasesThatCannotHappenFailWithTheirReason) {
     RunFor(0.1);
     ASSERT_EQ(early.initFailures.size(), 1u) << "no secrets, no store";
     ASSERT_EQ(early.failures.size(), 1u);
-    EXPECT_EQ(early.failures[0], std::make_pair(std::string("<none>"), PurchaseFailureReason::PurchasingUnavailable));
+    EXPECT_EQ(early.failures[0],
+              std::make_pair(std::string("<none>"), PurchaseFailureReason::PurchasingUnavailable));
 
     WriteSecrets();
     Listener listener;
@@ -203,7 +207,8 @@ TEST_F(SimulatedStoreTest, AnUnreadablePendingFileIsKeptAsideNotLost) {
     Open(listener);
     EXPECT_EQ(listener.initialized, 1);
     EXPECT_TRUE(listener.processed.empty());
-    EXPECT_EQ(testing::ReadText(InFolder(std::string(SimulatedStore::PENDING_FILE) + ".bad")), "{ not json");
+    EXPECT_EQ(testing::ReadText(InFolder(std::string(SimulatedStore::PENDING_FILE) + ".bad")),
+              "{ not json");
 }
 
 }  // namespace
