@@ -13,6 +13,7 @@
 // deactivated and die with the component. Disabling a component does not stop
 // them (only its updates).
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/core/Clock.h"
@@ -24,11 +25,30 @@ namespace engine {
 class Node;
 class RenderContext;
 class World;
+class Component;
+
+// Weak reference to a component: Get() answers nullptr once it is freed
+// (alone or with its node). For services and popups that outlive a frame.
+template <class T>
+class ComponentRef {
+public:
+    ComponentRef() = default;
+    ComponentRef(T* component);
+    T* Get() const {
+        auto l = _life.lock();
+        return l && *l ? static_cast<T*>(*l) : nullptr;
+    }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    std::weak_ptr<Component*> _life;
+};
 
 class Component {
 public:
-    Component() = default;
-    virtual ~Component() = default;
+    Component() : _life(std::make_shared<Component*>(this)) {}
+    virtual ~Component() { *_life = nullptr; }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -80,6 +100,7 @@ public:
     virtual bool SubtreeInteractable() const { return true; }
 
     // Internal to the engine.
+    const std::shared_ptr<Component*>& Life() const { return _life; }
     void Attach(Node* node) { _node = node; }
     bool StartedFlag() const { return _started; }
     void MarkStarted() { _started = true; }
@@ -95,7 +116,13 @@ private:
     bool _destroyed = false;
     bool _destroyNoticed = false;
     RoutineOwner _owned;
+    std::shared_ptr<Component*> _life;
 };
+
+template <class T>
+ComponentRef<T>::ComponentRef(T* component) {
+    if (component) _life = component->Life();
+}
 
 }  // namespace engine
 

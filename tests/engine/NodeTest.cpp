@@ -189,3 +189,21 @@ TEST(Templates, InstantiateBuildsFreshSubtreesUnderTheParent) {
     EXPECT_EQ(w.GetTemplates().Instantiate("NOPE", w.SceneLayer()), nullptr);
     EXPECT_EQ(w.SceneLayer().ChildCount(), 2u);
 }
+
+TEST(Component, WeakReferencesTurnNullWhenTheComponentOrItsNodeGoes) {
+    World w;
+    Node* a = w.SceneLayer().CreateChild("a");
+    Node* b = w.SceneLayer().CreateChild("b");
+    ComponentRef<Counter> alone(a->AddComponent<Counter>());
+    ComponentRef<Counter> withNode(b->AddComponent<Counter>());
+    ComponentRef<Counter> empty;
+    EXPECT_FALSE(empty);
+    alone->value = 3;
+    EXPECT_EQ(alone.Get()->value, 3);
+    alone->Destroy();
+    b->Destroy();
+    EXPECT_TRUE(alone);  // until the end of the frame
+    Frame(w);
+    EXPECT_FALSE(alone);
+    EXPECT_FALSE(withNode);
+}
