@@ -123,6 +123,18 @@ int RunServerMain(int argc, char** argv) {
         return 0;
     }
 
+    if (!options->checkContent.empty()) {
+        auto content = ContentLoader::LoadFile(options->checkContent);
+        if (!content.ok()) {
+            std::fprintf(stderr, "%s\n", content.status().message().c_str());
+            return 1;
+        }
+        std::printf("%s: %zu rooms, %zu tournament rooms, %zu levels, %zu products: valid\n",
+                    options->checkContent.c_str(), content->rooms.size(), content->tournamentRooms.size(),
+                    content->levelExpMin.size(), content->shop.size());
+        return 0;
+    }
+
     // Signals are taken by one thread with sigwait, so a stop never lands in
     // the middle of a request: the front stops accepting, answers what is in
     // flight, and storage closes after the last transaction.

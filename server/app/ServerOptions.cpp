@@ -10,6 +10,7 @@ namespace quill::server {
 const char* ServerOptions::Usage() {
     return "usage: quillmoor-server [options]\n"
            "       quillmoor-server make-dev-secrets FILE\n"
+           "       quillmoor-server check-content FILE\n"
            "\n"
            "  --listen HOST:PORT     address to serve (default 127.0.0.1:8765)\n"
            "  --db URL               sqlite:PATH or postgresql://user@host:port/db\n"
@@ -29,6 +30,7 @@ const char* ServerOptions::Usage() {
            "  --help                 this text\n"
            "\n"
            "make-dev-secrets FILE writes a new development secrets file (mode 0600).\n"
+           "check-content FILE checks a content file and lists every problem in it.\n"
            "Data folder: $XDG_DATA_HOME/quillmoor-server or ~/.local/share/quillmoor-server.\n";
 }
 
@@ -47,6 +49,11 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
     if (!args.empty() && args[0] == "make-dev-secrets") {
         if (args.size() != 2) return Status(Code::BadRequest, "make-dev-secrets takes one FILE");
         o.makeDevSecrets = args[1];
+        return o;
+    }
+    if (!args.empty() && args[0] == "check-content") {
+        if (args.size() != 2) return Status(Code::BadRequest, "check-content takes one FILE");
+        o.checkContent = args[1];
         return o;
     }
     for (size_t i = 0; i < args.size(); ++i) {

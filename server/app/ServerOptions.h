@@ -25,6 +25,8 @@ struct ServerOptions {
     bool help = false;
     // make-dev-secrets FILE
     std::string makeDevSecrets;
+    // check-content FILE
+    std::string checkContent;
 
     static Result<ServerOptions> Parse(const std::vector<std::string>& args);
     static const char* Usage();

@@ -35,6 +35,10 @@ TEST(ServerOptionsTest, ParsesTheCommandLine) {
     EXPECT_EQ(defaults->listenHost, "127.0.0.1") << "loopback unless told otherwise";
     EXPECT_FALSE(defaults->dev) << "development tokens only when asked for";
 
+    auto check = ServerOptions::Parse({"check-content", "/tmp/c.json"});
+    ASSERT_TRUE(check.ok());
+    EXPECT_EQ(check->checkContent, "/tmp/c.json");
+
     auto secrets = ServerOptions::Parse({"make-dev-secrets", "/tmp/f.json"});
     ASSERT_TRUE(secrets.ok());
     EXPECT_EQ(secrets->makeDevSecrets, "/tmp/f.json");
@@ -69,6 +73,18 @@ TEST(ServerProgramTest, HelpDescribesTheOptions) {
     for (const char* option : {"--listen", "--db", "--content", "--tls-cert", "--tls-key", "--secrets", "--dev",
                                "make-dev-secrets"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+TEST(ServerProgramTest, CheckContentTellsGoodFromBroken) {
+    std::string good = Program() + " check-content " + QUILL_SOURCE_DIR "/assets/content/game.json >/dev/null 2>&1";
+    EXPECT_EQ(std::system(good.c_str()), 0);
+    char tmpl[] = "/tmp/quill-content-test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string broken = std::string(tmpl) + "/broken.json";
+    { std::ofstream(broken) << "{\"config\": 1}"; }
+    std::string bad = Program() + " check-content " + broken + " >/dev/null 2>&1";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
