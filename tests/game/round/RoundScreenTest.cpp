@@ -100,6 +100,28 @@ TEST_F(RoundScreenTest, TheRoundScreenDrawsAndAnswersTapsAndKeys) {
     EXPECT_GT(std::filesystem::file_size(shot), 20000u);
 }
 
+TEST_F(RoundScreenTest, FirstRoomHintsAndColumnLightsFollowTheCalls) {
+    GameData::Instance().currentTheme->winPatterns = {{12}};  // claimable from the start
+    app->RunFor(3.0);
+    Card& card = *scene->Cards()[0];
+    EXPECT_TRUE(card.imgHint->ActiveSelf());
+    EXPECT_FALSE(scene->Cards()[2]->imgHint->ActiveSelf());  // auto-daub cards get no hint
+
+    app->RunFor(3.2);  // the first number is called at 6 s
+    ASSERT_EQ(GameData::Instance().calledNumbers.size(), 1u);
+    const int number = GameData::Instance().calledNumbers[0];
+    const int column = (number - 1) / 15;
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(card.lights[c]->ActiveSelf(), c == column) << c;
+    app->RunFor(1.5);
+    for (int i = 0; i < card.CellCount(); ++i) {
+        // The cell hint shows a called number that waits for its daub.
+        const bool waiting = card.Board().Cell(i).number == number && i != 12;
+        EXPECT_EQ(card.GetCell(i)->imgHint->ActiveSelf(), waiting) << i;
+    }
+    app->RunFor(3.0);
+    EXPECT_FALSE(card.lights[column]->ActiveSelf());
+}
+
 TEST_F(RoundScreenTest, AnUpwardDragOnTheCardsTurnsToTheNextPage) {
     app->RunFor(1.0);
     auto drag = [&](engine::Vec2 from, engine::Vec2 to) {
