@@ -35,7 +35,6 @@ class DevIdentityProvider;
 class SimulatedStore;
 class SimulatedAdNetwork;
 class LocalDeepLinks;
-struct AdViewOutcome;
 
 struct PlatformSetup {
     std::string dataFolder;                  // the app's data folder (must exist)

@@ -24,6 +24,13 @@ struct BidResult {
     std::string error;     // otherwise: handed on as "amazon_ad_error"
 };
 
+// How a shown ad ended, as the full-screen ad (the desktop's presenter seam)
+// reports it.
+struct AdViewOutcome {
+    bool rewarded = true;  // watched to the end
+    bool clicked = false;
+};
+
 class RewardedAds {
   public:
     virtual ~RewardedAds() = default;

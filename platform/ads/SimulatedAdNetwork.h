@@ -23,12 +23,6 @@ struct SimulatedAdSettings {
     bool bidFails = true;  // the desktop has no second source to bid
 };
 
-// How a shown ad ended.
-struct AdViewOutcome {
-    bool rewarded = true;  // watched to the end
-    bool clicked = false;
-};
-
 class SimulatedAdNetwork : public RewardedAds {
   public:
     static constexpr int NO_FILL = 204;
