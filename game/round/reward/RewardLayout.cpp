@@ -152,7 +152,7 @@ void RegisterRewardTemplates(engine::Templates& t) {
         if (img->SetPicture(Art("key_fly"))) img->SetNativeSize();
         root.SetScale(0.7f);
         engine::NodeHandle h = root.Handle();
-        engine::DoFade(root, 0, 0.2)->SetDelay(0.8)->OnComplete([h] {
+        engine::DoFade(root, 0, 0.2)->SetDelay(1.0)->OnComplete([h] {
             if (auto* n = h.Get()) n->Destroy();
         });
     });

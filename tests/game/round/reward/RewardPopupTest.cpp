@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "engine/ui/Image.h"
 #include "game/lobby/level/LevelUpPopup.h"
+#include "game/shell/SpritePool.h"
 #include "game/round/RoundWidgets.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/reward/RoundReportStore.h"
@@ -59,8 +61,10 @@ TEST_F(RewardPopupTest, ARoundWithoutChestsStillShowsOne) {
     EXPECT_EQ(GetLabel(popup->txtOwnKey), "1,234");
     EXPECT_EQ(GetLabel(popup->txtThemeName), "Summer Paradise");
     EXPECT_FALSE(popup->btnContinue->ActiveSelf());
-    shell.PressBack();
+    TarnPopup::BackButtonPressed();
+    shell.Frames();
     EXPECT_EQ(shell.TopPopup<RewardPopup>(), popup) << "the back key does nothing";
+    EXPECT_FALSE(popup->IsClosed());
 }
 
 TEST_F(RewardPopupTest, TooFewKeysOffersTheKeyShopAndSkipReportsWithoutKeys) {
@@ -216,7 +220,7 @@ TEST_F(RewardPopupTest, TheReportIsRepeatedUntilAcceptedAndKeptOnTheDeviceMeanwh
     EXPECT_FALSE(popup->btnContinue->ActiveSelf());
 
     shell.Answer(FINISH, R"({"result":{"status":9,"message":"busy"}})");
-    shell.PressBack();  // the connection popup's try-again
+    TarnPopup::BackButtonPressed();  // the back key closes the connection popup: try again
     shell.Frames(2);
     EXPECT_EQ(shell.Sent(FINISH), 2);
     ASSERT_NE(shell.TopPopup<InternetPopup>(), nullptr) << "a refusal is tried again too";
