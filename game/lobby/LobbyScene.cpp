@@ -105,6 +105,10 @@ void LobbyScene::OnDestroy() {
     if (Static::lobbyScene == this) Static::lobbyScene = nullptr;
 }
 
+LobbyScene::~LobbyScene() {
+    if (Static::lobbyScene == this) Static::lobbyScene = nullptr;
+}
+
 // --- carousel ----------------------------------------------------------------
 
 void LobbyScene::InitThemeContainer(ThemeMode) {

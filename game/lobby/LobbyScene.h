@@ -63,6 +63,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    ~LobbyScene() override;
 
     void InitThemeContainer(ThemeMode mode);
     void SetThemeIndex(int index, bool isAnimate);
