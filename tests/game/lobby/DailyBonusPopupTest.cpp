@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "LobbyTestKit.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "game/lobby/DailyBonusPopup.h"
+#include "game/lobby/UserDisplay.h"
+#include "game/lobby/UserDisplayLayout.h"
+#include "game/shell/PrefabPool.h"
+#include "game/shell/settings/PopupParts.h"
+
+namespace quill {
+namespace {
+
+using lobbytest::In;
+using lobbytest::LobbyFixture;
+
+TEST(DailyBonusAmounts, LevelPartGrowsEveryTenLevelsAndCollectionsAddTheirMultiplier) {
+    struct Case {
+        int base, level, complete, multiplier;
+        int levelPart, collectionPart, total;
+    };
+    const Case cases[] = {
+        {5, 9, 0, 2, 5, 0, 5},
+        {5, 23, 3, 2, 7, 6, 13},
+        {5, 10, 0, 2, 6, 0, 6},
+        {1000, 0, 1, 10, 1000, 10, 1010},
+    };
+    for (const Case& c : cases) {
+        const auto a = DailyBonusPopup::Compute(c.base, c.level, c.complete, c.multiplier);
+        EXPECT_EQ(a.level, c.levelPart);
+        EXPECT_EQ(a.collection, c.collectionPart);
+        EXPECT_EQ(a.total, c.total);
+    }
+    EXPECT_EQ(DailyBonusPopup::AmountText(1010), "x 1,010");
+}
+
+class DailyBonusPopupTest : public ::testing::Test, protected LobbyFixture {
+protected:
+    DailyBonusPopupTest() {
+        RegisterUserDisplayTemplate(world.GetTemplates());
+        world.GetTemplates().Instantiate(PrefabPool::USER_DISPLAY, world.SceneLayer());
+        Data().serverConfig.dailyBonusDefault = 5;
+        Data().serverConfig.collectionBonusMultiplier = 2;
+        Data().user.level = 23;
+        for (int id : {10010, 10020, 10030}) Data().userCollection.themes[id] = std::vector<int>(16, 1);
+        Data().userCollection.themes[10040] = std::vector<int>(16, 0);
+    }
+    DailyBonusPopup& Open() {
+        popup = TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, world.SceneLayer());
+        popup->onClose = [this] { ++closed; };
+        Frame();
+        return *popup;
+    }
+    bool CollectEnabled() { return popup->btnCollect->GetComponent<engine::Button>()->Interactable(); }
+
+    DailyBonusPopup* popup = nullptr;
+    int closed = 0;
+};
+
+TEST_F(DailyBonusPopupTest, ShowsTheLevelCollectionAndTotalTickets) {
+    Open();
+    EXPECT_EQ(parts::GetText(popup->txtLevelBonus), "x 7");
+    EXPECT_EQ(parts::GetText(popup->txtCollectionBonus), "x 6");
+    EXPECT_EQ(parts::GetText(popup->txtTotalTicket), "x 13");
+}
+
+TEST_F(DailyBonusPopupTest, ACollectTheServerAcceptsReplacesThePlayerAndClosesThePopup) {
+    Open();
+    const DateTime next = In(86400);
+    Answer("/User/collectDailyLevelBonus",
+           R"({"result":{"status":0},"user":{"userId":"42","level":23,"ticket":63},"bonusTime":{"levelBonusTime":")" +
+               FormatDateTime(next) + R"("}})");
+    popup->OnClickCollect();
+    EXPECT_FALSE(CollectEnabled());
+    Frame();
+    EXPECT_EQ(Data().user.ticket, 63);
+    EXPECT_GT(Data().bonusTime.LevelBonusTimeLeft(), 80000);
+    auto* bar = &UserDisplay::Instance(world);
+    EXPECT_EQ(bar->anim->CurrentState(1), "EarnTicket");
+    RunFor(0.5);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(SentCount("/User/collectDailyLevelBonus"), 1);
+}
+
+TEST_F(DailyBonusPopupTest, AnyFailureGivesTheButtonBackAndKeepsThePopupOpen) {
+    struct Case {
+        std::string body;
+        long status;
+        bool bonusTimeMoves;
+    };
+    const Case cases[] = {
+        {"", 0, false},  // no answer at all
+        {"not json", 200, false},
+        {R"({"result":{"status":3},"user":{"ticket":99}})", 200, false},
+        {R"({"user":{"ticket":99}})", 200, false},
+        // OK without a player: the timers still move, the popup stays.
+        {R"({"result":{"status":0},"bonusTime":{"levelBonusTime":"2999-01-01T00:00:00Z"}})", 200, true},
+    };
+    Open();
+    for (const Case& c : cases) {
+        Data().bonusTime.levelBonusTime = In(0);
+        http.answers.clear();
+        if (c.status) Answer("/User/collectDailyLevelBonus", c.body, c.status);
+        popup->OnClickCollect();
+        Frame();
+        EXPECT_TRUE(CollectEnabled()) << c.body;
+        EXPECT_NE(Data().user.ticket, 99);
+        EXPECT_EQ(Data().bonusTime.LevelBonusTimeLeft() > 0, c.bonusTimeMoves) << c.body;
+        RunFor(0.5);
+        EXPECT_EQ(closed, 0);
+    }
+}
+
+TEST_F(DailyBonusPopupTest, TheBackKeyCannotDismissIt) {
+    Open();
+    TarnPopup::BackButtonPressed();
+    RunFor(0.5);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(Top<DailyBonusPopup>(), popup);
+}
+
+}  // namespace
+}  // namespace quill
