@@ -48,7 +48,7 @@ CollectionPopup* BuildCollectionPopup(engine::Node& root) {
         item->SetPosition({-302.f + 86 * c, 64.f - 96 * r});
         popup->imgItems[i] = item;
     }
-    Figure(*panel, "hint", {-88, -138}, 18, {560, 30})
+    Figure(*panel, "hint", {-50, -138}, 18, {560, 30})
         ->GetComponent<engine::Graphic>();
     parts::SetText(panel->FindDeep("hint"), "Complete the set for more daily tickets");
     engine::Button* play =

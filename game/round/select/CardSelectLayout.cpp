@@ -42,7 +42,8 @@ void BuildCardsPanel(CardSelectScene& scene, engine::Node& root) {
     engine::Node* panel = root.CreateChild("objSelectCards");
     panel->SetSize({1136, 640});
     scene.objSelectCards = panel;
-    Sized(parts::Picture(*panel, "panel", Art("panel_cards"), {0, -36}), {1000, 440});
+    // The art is 1000 x 460; it is shown at 440 high, in proportion.
+    Sized(parts::Picture(*panel, "panel", Art("panel_cards"), {0, -36}), {956, 440});
     parts::Picture(*panel, "title", Art("title_cards"), {0, 158});
     for (int i = 0; i < CARD_BUTTONS; ++i) {
         const int count = i + 1;

@@ -1,0 +1,114 @@
+// The card selection, reward and level-up screens drawn offscreen, as the
+// player sees them; the pictures land in the build folder (and, with
+// QUILL_SCREENSHOTS set, in docs/screenshots).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/ui/Image.h"
+#include "game/shell/SpritePool.h"
+#include "game/lobby/collection/CollectionPopup.h"
+#include "game/lobby/level/LevelUpPopup.h"
+#include "game/lobby/level/UnlockThemePopup.h"
+#include "game/round/reward/RewardPopup.h"
+#include "game/round/select/CardSelectScene.h"
+#include "tests/game/round/reward/RoundEndTestKit.h"
+
+namespace quill {
+namespace {
+
+using roundendtest::RoundEndApp;
+
+std::string Shot(const std::string& name) {
+    if (const char* dir = std::getenv("QUILL_SCREENSHOTS")) return std::string(dir) + "/" + name;
+    return QUILL_BUILD_DIR "/" + name;
+}
+
+class RoundEndScreensTest : public ::testing::Test {
+protected:
+    void Save(const std::string& name) {
+        const std::string path = Shot(name);
+        ASSERT_TRUE(shell.app->SaveScreenshot(path));
+        EXPECT_GT(std::filesystem::file_size(path), 20000u) << "a drawn screen, not an empty one";
+    }
+    // A scene behind the popups: the room's background.
+    void RoomBehind(int index) {
+        shell.app->Scenes().Register("Backdrop", [index](engine::Node& root) {
+            root.SetSize({1136, 640});
+            engine::Node* bg = root.CreateChild("background");
+            bg->AddComponent<engine::Image>();
+            bg->SetSize({1136, 640});
+            SpritePool::Instance().spBackgrounds[index].ApplyTo(bg);
+        });
+        ASSERT_TRUE(shell.app->Scenes().LoadScene("Backdrop"));
+        shell.Frames();
+        shell.layer->SetAsLastSibling();
+    }
+
+    RoundEndApp shell{true};
+};
+
+TEST_F(RoundEndScreensTest, CardSelection) {
+    shell.Current().cardCountMax = 4;
+    ASSERT_TRUE(shell.app->Scenes().LoadScene(Define::SCENE_CARD_SELECT));
+    shell.Frames(2);
+    auto* scene = shell.app->Scenes().CurrentRoot()->GetComponent<CardSelectScene>();
+    ASSERT_NE(scene, nullptr);
+    shell.Answer("/Game/startGame", R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(5, 96, 5000, 10) + "}");
+    Random::Seed(3);
+    scene->OnCardSelect(2);
+    shell.RunFor(3.5);
+    Save("cardselect.png");
+}
+
+TEST_F(RoundEndScreensTest, RewardAfterTheChestOpened) {
+    GameData& data = GameData::Instance();
+    data.currentTheme = data.normalThemes[2];
+    data.earnProperty.SetExp(240);
+    data.earnProperty.SetTicket(12);
+    data.earnProperty.SetCoin(3500);
+    data.earnProperty.SetKey(2);
+    data.earnProperty.SetChest(2);
+    data.user.key = 16;
+    RoomBehind(2);
+    shell.Answer("/Game/finishGame", R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(5, 100, 5000, 14) + "}");
+    auto* popup = shell.Open<RewardPopup>(RewardPopup::POPUP_REWARD);
+    ASSERT_NE(popup, nullptr);
+    shell.RunFor(0.5);
+    popup->OpenChest();
+    shell.RunFor(3.2);
+    Save("reward.png");
+}
+
+TEST_F(RoundEndScreensTest, LevelUp) {
+    GameData::Instance().user.level = 12;
+    RoomBehind(5);
+    ASSERT_NE(shell.Open<LevelUpPopup>("POPUP_LEVEL_UP"), nullptr);
+    shell.RunFor(0.5);
+    Save("levelup.png");
+}
+
+TEST_F(RoundEndScreensTest, RoomUnlockAndCollection) {
+    GameData& data = GameData::Instance();
+    data.user.level = 11;
+    RoomBehind(5);
+    auto* unlock = shell.Open<UnlockThemePopup>("POPUP_UNLOCK_THEME");
+    ASSERT_NE(unlock, nullptr);
+    unlock->SetTheme(data.normalThemes[2]);
+    shell.RunFor(0.3);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/unlock.png"));
+    unlock->GetNode().Destroy();
+    TarnPopup::listPopup.clear();
+    std::vector<int> pieces(16, 1);
+    pieces[2] = pieces[5] = pieces[9] = pieces[12] = pieces[15] = 0;
+    data.userCollection.themes[10030] = pieces;
+    auto* collection = shell.Open<CollectionPopup>("POPUP_COLLECTION");
+    ASSERT_NE(collection, nullptr);
+    collection->SetTheme(data.normalThemes[2]);
+    shell.RunFor(0.6);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/collection.png"));
+}
+
+}  // namespace
+}  // namespace quill
