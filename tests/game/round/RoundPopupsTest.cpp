@@ -94,6 +94,23 @@ TEST_F(RoundPopupsTest, TheSummaryShowsTheFourWorstPlacesBestFirstThenContinues)
     EXPECT_EQ(GameData::Instance().bingoPlaces, (std::vector<int>{9, 5, 3, 2, 1}));
 }
 
+TEST_F(RoundPopupsTest, TheBackKeyCannotDismissTheRoundsPopups) {
+    engine::Node* countdown = Layer().CreateChild("POPUP_COUNT_DOWN");
+    countdown->AddComponent<GameCountdown>();
+    engine::Node* over = Layer().CreateChild("POPUP_ROUND_OVER");
+    over->AddComponent<RoundOver>();
+    GameData::Instance().bingoCount = 1;
+    GameData::Instance().bingoPlaces = {1};
+    engine::Node* summary = Layer().CreateChild("POPUP_SUMMARY");
+    summary->AddComponent<SummaryPopup>();
+    enginetest::Frame(world);
+    ASSERT_EQ(TarnPopup::GetPopupCount(), 3);
+    for (int i = 0; i < 3; ++i) TarnPopup::BackButtonPressed();
+    enginetest::Frame(world);
+    EXPECT_EQ(TarnPopup::GetPopupCount(), 3);
+    EXPECT_NE(Layer().Find("POPUP_SUMMARY"), nullptr);
+}
+
 TEST_F(RoundPopupsTest, APlaceCardWritesItsOrdinalWithASmallerSuffix) {
     engine::Node* node = Layer().CreateChild("card");
     auto* card = node->AddComponent<SummaryCardPlace>();
