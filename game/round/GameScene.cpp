@@ -27,9 +27,6 @@ namespace quill {
 
 namespace {
 constexpr int TOURNAMENT_ROOM = 20010;
-// The winners list: the first row's centre and the distance between rows.
-constexpr float WINNER_TOP = 168;
-constexpr float WINNER_ROW = 56;
 
 const ThemeModel& Theme() {
     static const ThemeModel none;
@@ -317,8 +314,7 @@ int GameScene::AddWinner(bool isMe, int rank) {
     engine::Node& list = winnerContainer ? *winnerContainer : GetNode();
     engine::Node* row = Make(GAME_WINNER, list, "Winner");
     row->SetScale(1.0f);
-    // Rows stack downward from the top of the list, one row height apart.
-    row->SetPosition({0, WINNER_TOP - WINNER_ROW * static_cast<float>(rank - 1)});
+    row->SetPosition({0, 0});
     ComponentOf<Winner>(row)->SetRank(rank, isMe);
     StartRoutine(WinnerScrollLast());
     return rank;
@@ -327,12 +323,6 @@ int GameScene::AddWinner(bool isMe, int rank) {
 engine::Routine GameScene::WinnerScrollLast() {
     co_await engine::NextFrame();
     ScrollToBottom(winnerScroll);
-    // Without a scroll view the list itself moves up until its last row shows.
-    if (winnerContainer && winnerScroll) {
-        const float height = WINNER_ROW * static_cast<float>(winnerContainer->ChildCount());
-        const float overflow = height - winnerScroll->Size().y;
-        engine::DoMoveY(*winnerContainer, overflow > 0 ? overflow : 0.0f, 0.2);
-    }
 }
 
 void GameScene::PerfectBingo() {

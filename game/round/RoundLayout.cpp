@@ -10,7 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Mask.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/data/Define.h"
 #include "game/round/AllNumbers.h"
@@ -169,6 +170,10 @@ void BuildSummary(engine::Node& root) {
     Picture(root, "excl", "summaryExcl", {225, 120});
     popup->cardPlaceParent = root.CreateChild("cardPlaceParent");
     popup->cardPlaceParent->SetPosition({0, -40});
+    popup->cardPlaceParent->SetSize({760, 210});
+    auto* places = popup->cardPlaceParent->AddComponent<engine::LayoutGroup>();
+    places->kind = engine::LayoutGroup::Kind::Horizontal;
+    places->spacing = 10;
     popup->rtContinueButton = Picture(root, "rtContinueButton", "buttonGreen", {0, -190});
     Label(*popup->rtContinueButton, "label", {0, 2}, 24, engine::Color::White(), {200, 50})
         ->GetComponent<engine::Text>()->SetText("CONTINUE");
@@ -205,9 +210,16 @@ void BuildBoard(GameScene& scene, engine::Node& root) {
     engine::Node* well = winners->CreateChild("winnerScroll");
     well->SetSize({170, 390});
     well->SetPosition({0, -30});
-    well->AddComponent<engine::Mask>();
+    auto* scroll = well->AddComponent<engine::ScrollView>();
+    engine::Node* list = well->CreateChild("winnerContainer");
+    list->SetSize({170, 0});
+    auto* rows = list->AddComponent<engine::LayoutGroup>();
+    rows->kind = engine::LayoutGroup::Kind::Vertical;
+    rows->spacing = 2;
+    rows->childAlignment = {0.5f, 0};
+    scroll->content = list->Handle();
     scene.winnerScroll = well;
-    scene.winnerContainer = well->CreateChild("winnerContainer");
+    scene.winnerContainer = list;
     scene.cgWinner = winners;
     scene.isAllNumbersVisible = true;
 }

@@ -9,6 +9,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 
 namespace quill {
@@ -91,9 +93,19 @@ void SetGroupAlpha(engine::Node* node, float alpha) {
     }
 }
 
-// The engine's scroll view is still to come; the winners list then follows
-// its newest row.
-void ScrollToBottom(engine::Node* scrollView) { (void)scrollView; }
+void ScrollToBottom(engine::Node* scrollView) {
+    if (!scrollView) return;
+    auto* view = scrollView->GetComponent<engine::ScrollView>();
+    if (!view) return;
+    engine::Node* content = view->content.Get();
+    if (!content) return;
+    // The list grows with its rows, so the view knows how far it can scroll.
+    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) {
+        content->SetSize({content->Size().x, layout->PreferredSize().y});
+        layout->Rebuild();
+    }
+    view->SetNormalizedPosition({0, 0});
+}
 
 void SetSize(engine::Node* node, float width, float height) {
     if (node) node->SetSize({width, height});

@@ -11,10 +11,6 @@
 
 namespace quill {
 
-namespace {
-constexpr float CARD_SPACING = 180;
-}
-
 void SummaryPopup::Start() {
     TarnPopup::Start();
     StartRoutine(ShowSummary());
@@ -44,11 +40,6 @@ engine::Routine SummaryPopup::ShowSummary() {
         card->SetAsFirstSibling();
         engine::DoScale(*card, 1.0f, 0.5);
         _cards.insert(_cards.begin(), card);
-    }
-    // Side by side in child order, centred.
-    for (std::size_t i = 0; i < _cards.size(); ++i) {
-        const float offset = static_cast<float>(i) - static_cast<float>(_cards.size() - 1) / 2.0f;
-        _cards[i]->SetPositionX(CARD_SPACING * offset);
     }
 
     co_await engine::WaitSeconds(0.5);
