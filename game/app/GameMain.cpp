@@ -1,0 +1,192 @@
+#include "game/app/GameMain.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/app/App.h"
+#include "engine/log/Log.h"
+#include "engine/node/Node.h"
+#include "engine/node/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/showcase/Showcase.h"
+#include "game/app/DevRound.h"
+#include "game/app/ReportResender.h"
+#include "game/app/RoadBot.h"
+#include "game/app/RoundBot.h"
+#include "game/data/Define.h"
+#include "game/data/GameData.h"
+#include "game/lobby/LobbyLayout.h"
+#include "game/lobby/collection/CollectionLayout.h"
+#include "game/lobby/level/LevelGames.h"
+#include "game/lobby/level/LevelLayout.h"
+#include "game/net/TarnWWW.h"
+#include "game/round/RoundLayout.h"
+#include "game/round/reward/RewardLayout.h"
+#include "game/round/select/CardSelectLayout.h"
+#include "game/shell/Analytics.h"
+#include "game/shell/PrefabPool.h"
+#include "game/shell/SceneTable.h"
+#include "game/shell/login/LoginTemplates.h"
+#include "game/shell/login/SocialAccount.h"
+#include "game/shell/settings/SettingsTemplates.h"
+#include "game/shell/startup/StartupServices.h"
+#include "game/util/Random.h"
+#include "platform/Platform.h"
+
+namespace quill {
+namespace {
+
+void RegisterAllTemplates(engine::Templates& t) {
+    RegisterRoundTemplates(t);
+    RegisterRewardTemplates(t);
+    RegisterLoginTemplates(t);
+    RegisterSettingsTemplates(t);
+    RegisterLevelTemplates(t);
+    RegisterCollectionTemplates(t);
+    RegisterLobbyTemplates(t);
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOptions& options) {
+    GameData::SetPreferenceStore(app.Prefs());
+    if (!options.app.serverUrl.empty()) Define::SetServerUrl(options.app.serverUrl);
+    TarnWWW::Instance().SetHttpClient(app.Http());
+    TarnWWW::Instance().SetDataFolder(app.DataFolder());
+
+    if (app.DataFolder().empty()) {
+        engine::LogWarning("no data folder: the platform services are off");
+        return nullptr;
+    }
+    platform::PlatformSetup setup;
+    setup.dataFolder = app.DataFolder();
+    setup.scheduler = &app.GetWorld().GetScheduler();
+    setup.options = options.platform;
+    auto made = platform::Platform::Create(std::move(setup));
+    if (!made) {
+        engine::LogError("platform services: ", made.Error());
+        return nullptr;
+    }
+    std::shared_ptr<platform::Platform> bundle = std::move(made).Value();
+    platform::Platform* p = bundle.get();
+    SocialAccount::Set(&p->GetSocial());
+    LevelGames::service = &p->GetGames();
+    StartupServices::remoteConfig = &p->GetRemoteConfig();
+    StartupServices::analytics = &p->GetAnalytics();
+    StartupServices::checkDependencies = [p](StartupServices::DependencyAnswer answer) {
+        p->CheckDependencies([answer](platform::DependencyStatus status) {
+            const bool ok = status == platform::DependencyStatus::Available;
+            answer(ok, ok ? "Available" : "Unavailable");
+        });
+    };
+    Analytics::SetSink([p](const std::string& event) { p->GetAnalytics().LogEvent(event); });
+    return bundle;
+}
+
+void UnwireServices() {
+    Analytics::SetSink(nullptr);
+    StartupServices::checkDependencies = nullptr;
+    StartupServices::analytics = nullptr;
+    StartupServices::remoteConfig = nullptr;
+    LevelGames::service = nullptr;
+    SocialAccount::Set(nullptr);
+    TarnWWW::Instance().SetHttpClient(nullptr);
+    GameData::SetPreferenceStore(nullptr);
+}
+
+void RegisterScenes(engine::App& app) {
+    engine::SceneManager& scenes = app.Scenes();
+    SceneTable::RegisterAll(scenes);
+    // Screens whose owners have not joined the table yet.
+    if (!scenes.Has(Define::SCENE_SPLASH)) RegisterStartupScenes(scenes);
+    if (!scenes.Has(Define::SCENE_LOBBY)) RegisterLobbyScene(scenes);
+    if (!scenes.Has(Define::SCENE_CARD_SELECT)) RegisterCardSelectScene(scenes);
+    if (!scenes.Has(Define::SCENE_GAME)) RegisterGameScene(scenes);
+    engine::RegisterShowcase(scenes);
+    // Popups come from the world's registry whichever scene opens first.
+    RegisterAllTemplates(app.GetWorld().GetTemplates());
+    PrefabPool::AddRegistrar(RegisterAllTemplates);
+}
+
+int GameMain(int argc, const char* const* argv) {
+    GameOptions options;
+    engine::CommandLine line;
+    GameOptions::AddTo(line, options);
+    std::string error;
+    if (!GameOptions::Parse(argc, argv, options, line, error)) {
+        std::fprintf(stderr, "quillmoor: %s\n%s", error.c_str(), line.Usage("quillmoor").c_str());
+        return 2;
+    }
+    if (options.app.help) {
+        std::fputs(line.Usage("quillmoor").c_str(), stdout);
+        std::fputs("\nScenes for --scene: Scene_Splash (default), Scene_Login, Scene_Lobby, Scene_CardSelect,\n"
+                   "Scene_Game (a development round: --room, --cards, --auto-daub), Showcase.\n",
+                   stdout);
+        return 0;
+    }
+    // The engine (particles) and the game (deals, calls, opponents) each
+    // draw from their own source; --seed fixes both (the App seeds the engine's).
+    if (options.app.seed) Random::Seed(*options.app.seed);
+
+    engine::App app(options.app);
+    if (!app.Ok()) {
+        std::fprintf(stderr, "quillmoor: %s\n", app.Error().c_str());
+        return 1;
+    }
+    std::shared_ptr<platform::Platform> services = WireServices(app, options);
+    RegisterScenes(app);
+
+    const std::string first = options.app.scene.empty() ? Define::SCENE_SPLASH : options.app.scene;
+    const bool devRound = first == Define::SCENE_GAME;
+    std::string devFolder;
+    if (devRound) {
+        DevRoundSettings round;
+        round.roomId = options.room.value_or(DevRoundSettings{}.roomId);
+        round.cards = options.cards.value_or(DevRoundSettings{}.cards);
+        round.autoDaub = options.autoDaub;
+        if (!SetUpDevRound(app.GetResources().Root(), round, error)) {
+            std::fprintf(stderr, "quillmoor: %s\n", error.c_str());
+            return 2;
+        }
+        // The stand-in account has no server: its report goes nowhere (an
+        // address the channel refuses) and is kept apart from a real one.
+        if (options.app.serverUrl.empty()) Define::SetServerUrl("http://no-server.invalid");
+        devFolder = app.DataFolder().empty() ? "" : app.DataFolder() + "/dev-round";
+        std::error_code ignored;
+        if (!devFolder.empty()) std::filesystem::create_directories(devFolder, ignored);
+        TarnWWW::Instance().SetDataFolder(devFolder);
+    } else if (options.room || options.cards || options.autoDaub) {
+        std::fprintf(stderr, "quillmoor: --room, --cards and --auto-daub are for --scene %s\n", Define::SCENE_GAME);
+        return 2;
+    }
+    if (!app.Scenes().LoadScene(first)) {
+        std::fprintf(stderr, "quillmoor: no scene named %s\n", first.c_str());
+        return 2;
+    }
+
+    engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
+    if (!devRound) automation->AddComponent<ReportResender>();
+    if (options.autoplay) {
+        if (!app.Headless()) {
+            std::fprintf(stderr, "quillmoor: --autoplay taps through the headless input; add --headless\n");
+            return 2;
+        }
+        const std::uint64_t seed = options.app.seed.value_or(1);
+        if (devRound) {
+            automation->AddComponent<RoundBot>(seed)->quitAtRoundEnd = true;
+        } else {
+            automation->AddComponent<RoadBot>(seed);
+        }
+    }
+    const int code = app.Run();
+    automation = nullptr;
+    services.reset();
+    UnwireServices();
+    if (!devFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(devFolder, ignored);
+    }
+    return code;
+}
+
+}  // namespace quill

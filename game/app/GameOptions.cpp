@@ -1,0 +1,54 @@
+#include "game/app/GameOptions.h"
+
+#include <charconv>
+
+namespace quill {
+namespace {
+
+bool ReadInt(const std::string& text, int min, int max, int& out) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
+    engine::AppOptions::AddTo(line, o.app);
+    platform::PlatformOptions::AddTo(line, o.platform);
+    line.AddOption("--room", "ID", "room of a development round (use with --scene Scene_Game)",
+                   [&o](const std::string& v) {
+                       int id = 0;
+                       if (!ReadInt(v, 1, 99999, id)) return false;
+                       o.room = id;
+                       return true;
+                   });
+    line.AddOption("--cards", "N", "cards in a development round (1-6)", [&o](const std::string& v) {
+        int n = 0;
+        if (!ReadInt(v, 1, 6, n)) return false;
+        o.cards = n;
+        return true;
+    });
+    line.AddOption("--auto-daub", "N", "how many of those cards daub by themselves (0-6)",
+                   [&o](const std::string& v) { return ReadInt(v, 0, 6, o.autoDaub); });
+    line.AddFlag("--autoplay", "a bot plays: a development round, or the whole road against the server",
+                 [&o] { o.autoplay = true; });
+}
+
+bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options, engine::CommandLine& line,
+                        std::string& error) {
+    if (!line.Parse(argc, argv, error)) return false;
+    if (options.cards && options.autoDaub > *options.cards) {
+        error = "--auto-daub cannot exceed --cards";
+        return false;
+    }
+    if (options.autoDaub > 0 && options.cards && *options.cards < 3) {
+        error = "auto-daub needs three or more cards";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quill

@@ -1,0 +1,32 @@
+#pragma once
+// The game's whole command line: the engine's standard options, the platform
+// layer's, and the game's own development and automation flags.
+//   --room ID        the room of a development round (with --scene Scene_Game)
+//   --cards N        cards in that round (1 to the room's maximum)
+//   --auto-daub N    of those, how many daub by themselves
+//   --autoplay       a bot plays: the round alone, or the whole road against a server
+#include <optional>
+#include <string>
+
+#include "engine/app/AppOptions.h"
+#include "engine/app/CommandLine.h"
+#include "platform/PlatformOptions.h"
+
+namespace quill {
+
+struct GameOptions {
+    engine::AppOptions app;
+    platform::PlatformOptions platform;
+    std::optional<int> room;
+    std::optional<int> cards;
+    int autoDaub = 0;
+    bool autoplay = false;
+
+    // Registers every option on a parser that writes into `options`.
+    static void AddTo(engine::CommandLine& line, GameOptions& options);
+    // Parses argv; false with `error` on a bad line or contradicting values.
+    static bool Parse(int argc, const char* const* argv, GameOptions& options, engine::CommandLine& line,
+                      std::string& error);
+};
+
+}  // namespace quill

@@ -1,0 +1,31 @@
+#include "game/app/ReportResender.h"
+
+#include "engine/log/Log.h"
+#include "game/data/GameData.h"
+
+namespace quill {
+
+void ReportResender::Update(double) {
+    const std::string& session = GameData::Instance().sessionToken;
+    if (session.empty() || session == _session) return;
+    // Each login (a guest, then Facebook from the settings) gets one try.
+    _session = session;
+    engine::NodeHandle self = GetNode().Handle();
+    RoundReportStore::ResendPending([self, this](RoundReportStore::Resend outcome) {
+        engine::LogInfo("Kept round report after login: ", Describe(outcome));
+        if (self.Get() && onResend) onResend(outcome);
+    });
+}
+
+const char* ReportResender::Describe(RoundReportStore::Resend outcome) {
+    switch (outcome) {
+        case RoundReportStore::Resend::Nothing: return "none kept";
+        case RoundReportStore::Resend::Accepted: return "accepted";
+        case RoundReportStore::Resend::Refused: return "refused, dropped";
+        case RoundReportStore::Resend::Failed: return "no answer, kept";
+        case RoundReportStore::Resend::OtherPlayer: return "another player's, kept";
+    }
+    return "?";
+}
+
+}  // namespace quill

@@ -1,0 +1,147 @@
+#include "game/app/RoundBot.h"
+
+#include <cstdio>
+
+#include "engine/app/App.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/log/Log.h"
+#include "engine/node/Node.h"
+#include "engine/node/World.h"
+#include "game/app/RoundSummary.h"
+#include "game/app/Taps.h"
+#include "game/data/GameData.h"
+#include "game/data/Static.h"
+#include "game/round/Card.h"
+#include "game/round/Cell.h"
+#include "game/round/GameScene.h"
+#include "game/round/SummaryPopup.h"
+#include "game/round/reward/RewardPopup.h"
+
+namespace quill {
+namespace {
+
+bool IsSpendable(ItemType item) { return item != ItemType::None && item != ItemType::Shop; }
+
+}  // namespace
+
+double RoundBot::Now() const {
+    engine::World* world = GetWorld();
+    return world ? world->GetClock().GameTime() : 0;
+}
+
+double RoundBot::Draw(double min, double max) { return std::uniform_real_distribution<double>(min, max)(_rng); }
+
+void RoundBot::Update(double) {
+    engine::App* app = engine::App::Current();
+    if (!app || !app->Headless()) return;
+    if (_keyUp) {
+        app->Headless()->Inject(engine::InputEvent::KeyUp(*_keyUp));
+        _keyUp.reset();
+    }
+    GameScene* scene = Static::gameScene;
+    if (scene != _scene) {
+        if (_scene && _ending && !_printed) Finish(false);
+        _scene = scene;
+        _calls = 0;
+        _ending = false;
+        _printed = false;
+        _nextAt = Now() + 1;
+    }
+    if (!scene) return;
+    const double now = Now();
+    if (now < _nextAt) return;
+
+    const std::size_t calls = GameData::Instance().calledNumbers.size();
+    if (calls != _calls) {
+        // A person needs a moment to find a fresh number on the cards.
+        _calls = calls;
+        _nextAt = now + Draw(reactMin, reactMax);
+        return;
+    }
+    if (scene->IsGameFinish()) {
+        _ending = true;
+        if (ActAtEnd(*app, *scene)) _nextAt = now + Draw(0.6, 1.2);
+        return;
+    }
+    if (Act(*app, *scene)) _nextAt = now + Draw(tapMin, tapMax);
+}
+
+bool RoundBot::PageTowards(engine::App& app, GameScene& scene, int cardIndex) {
+    const int perPage = scene.cardPerPage > 0 ? scene.cardPerPage : 1;
+    const int page = cardIndex / perPage;
+    if (page == scene.CardPage()) return false;
+    const engine::Key key = page > scene.CardPage() ? engine::Key::Down : engine::Key::Up;
+    app.Headless()->Inject(engine::InputEvent::KeyDown(key));
+    _keyUp = key;
+    return true;
+}
+
+bool RoundBot::Act(engine::App& app, GameScene& scene) {
+    const std::vector<Card*>& cards = scene.Cards();
+    // A complete card first: a place taken late may be a place lost.
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        Card& card = *cards[i];
+        if (card.IsBingo() || card.IsBlocked() || !card.btnBingo || !card.Board().CheckBingo()) continue;
+        if (taps::Tap(app, *card.btnBingo)) return true;
+        if (PageTowards(app, scene, static_cast<int>(i))) return true;
+    }
+    if (IsSpendable(scene.Meter().Item()) && !scene.Meter().IsCoolTime()) {
+        if (engine::Node* power = taps::FindActive(scene.GetNode(), "btnPower")) {
+            if (taps::Tap(app, *power)) return true;
+        }
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        Card& card = *cards[i];
+        if (card.IsBingo()) continue;
+        for (int c = 0; c < card.CellCount(); ++c) {
+            const CardCell& cell = card.Board().Cell(c);
+            if (cell.isCenter || cell.isDaub || card.Board().IsFreeDaub(c) || !card.Board().IsValidNumber(c)) continue;
+            Cell* view = card.GetCell(c);
+            if (!view) continue;
+            if (taps::Tap(app, view->GetNode())) return true;
+            if (PageTowards(app, scene, static_cast<int>(i))) return true;
+            break;  // covered on this page (a popup): try again later
+        }
+    }
+    return false;
+}
+
+bool RoundBot::ActAtEnd(engine::App& app, GameScene& scene) {
+    engine::Node& root = scene.GetNode();
+    RewardPopup* reward = root.GetComponentInChildren<RewardPopup>();
+    if (!reward) {
+        SummaryPopup* summary = root.GetComponentInChildren<SummaryPopup>();
+        if (summary && summary->rtContinueButton) return taps::Tap(app, *summary->rtContinueButton);
+        return false;
+    }
+    if (!reward->Report()) {
+        const GameData& data = GameData::Instance();
+        const bool keysSuffice = data.user.key >= data.earnProperty.Chest();
+        if (keysSuffice && reward->btnOpen && taps::Tap(app, *reward->btnOpen)) return true;
+        if (!keysSuffice && reward->btnSkip && taps::Tap(app, *reward->btnSkip)) return true;
+        return false;
+    }
+    if (!_printed && (reward->IsReported() || !quitWhenReported)) Finish(reward->IsReported());
+    if (quitAtRoundEnd) {
+        app.Quit();
+        return false;
+    }
+    if (reward->IsReported() && reward->btnContinue) return taps::Tap(app, *reward->btnContinue);
+    return false;
+}
+
+void RoundBot::Finish(bool settled) {
+    _printed = true;
+    ++_rounds;
+    _lastSummary = RoundSummaryLine(GameData::Instance(), _rounds);
+    if (!settled) _lastSummary += " (report not accepted yet)";
+    engine::LogInfo("Autoplay: ", _lastSummary);
+    if (print) {
+        print(_lastSummary);
+    } else {
+        std::printf("%s\n", _lastSummary.c_str());
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace quill
