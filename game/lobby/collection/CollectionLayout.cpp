@@ -84,7 +84,7 @@ CollectionSummary* BuildCollectionSummary(engine::Node& root) {
 }
 
 void RegisterCollectionTemplates(engine::Templates& t) {
-    t.Register(CollectionSummary::POPUP_COLLECTION, [](engine::Node& root) { BuildCollectionPopup(root); });
+    t.Register(CollectionPopup::POPUP_COLLECTION, [](engine::Node& root) { BuildCollectionPopup(root); });
     t.Register("USER_COLLECTION_SUMMARY", [](engine::Node& root) { BuildCollectionSummary(root); });
 }
 

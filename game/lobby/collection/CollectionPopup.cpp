@@ -14,6 +14,17 @@ namespace quill {
 
 std::string CollectionPopup::CountText(int owned) { return std::to_string(owned) + "/16"; }
 
+CollectionPopup* CollectionPopup::Open(engine::Node& parent, int themeId) {
+    auto* popup = TarnPopup::Create<CollectionPopup>(POPUP_COLLECTION, parent);
+    if (!popup) return nullptr;
+    for (const ThemeModel& room : GameData::Instance().normalThemes) {
+        if (room.id != themeId) continue;
+        popup->SetTheme(room);
+        break;
+    }
+    return popup;
+}
+
 void CollectionPopup::Start() {
     TarnPopup::Start();
     if (!rtPopup) return;

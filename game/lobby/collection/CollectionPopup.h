@@ -25,6 +25,13 @@ public:
     engine::Node* outlinePlay = nullptr;  // node with the play button's outline
     int themeId = 0;
 
+    static constexpr const char* POPUP_COLLECTION = "POPUP_COLLECTION";
+
+    // Opens the popup under parent showing the classic room with that id
+    // (the lobby's room cards and the profile's tiles); nullptr without the
+    // template.
+    static CollectionPopup* Open(engine::Node& parent, int themeId);
+
     // Grows the panel in.
     void Start() override;
     // A room the collection does not hold is ignored (the popup keeps what it showed).

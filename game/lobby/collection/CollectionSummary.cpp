@@ -2,7 +2,6 @@
 
 #include "engine/node/Node.h"
 #include "engine/ui/Button.h"
-#include "game/data/GameData.h"
 #include "game/data/Static.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/collection/CollectionPopup.h"
@@ -19,15 +18,7 @@ void CollectionSummary::SetLock(bool isLocked) {
 
 CollectionPopup* CollectionSummary::OnClick() {
     if (themeId <= 0 || !Static::lobbyScene || !Static::lobbyScene->uiPopup) return nullptr;
-    auto* popup = TarnPopup::Create<CollectionPopup>(POPUP_COLLECTION, *Static::lobbyScene->uiPopup);
-    if (!popup) return nullptr;
-    for (const ThemeModel& room : GameData::Instance().normalThemes) {
-        if (room.id == themeId) {
-            popup->SetTheme(room);
-            break;
-        }
-    }
-    return popup;
+    return CollectionPopup::Open(*Static::lobbyScene->uiPopup, themeId);
 }
 
 }  // namespace quill

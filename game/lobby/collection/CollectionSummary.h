@@ -9,8 +9,6 @@ class CollectionPopup;
 
 class CollectionSummary : public engine::Component {
 public:
-    static constexpr const char* POPUP_COLLECTION = "POPUP_COLLECTION";
-
     engine::Node* txtThemeName = nullptr;
     engine::Node* txtCollectionCount = nullptr;
     engine::Node* imgThumbnail = nullptr;

@@ -60,8 +60,8 @@ protected:
         shell.Frames();
     }
     CollectionPopup* Open(int index) {
-        auto* popup = shell.Open<CollectionPopup>("POPUP_COLLECTION");
-        if (popup) popup->SetTheme(GameData::Instance().normalThemes[index]);
+        auto* popup = CollectionPopup::Open(*shell.layer, GameData::Instance().normalThemes[index].id);
+        shell.Frames();
         return popup;
     }
     std::shared_ptr<engine::Picture> PictureOf(engine::Node* n) { return n->GetComponent<engine::Image>()->GetPicture(); }
