@@ -156,9 +156,9 @@ std::string ServerTest::MintFacebookToken(const std::string& facebookId, int64_t
 
 Reply ServerTest::LoginFacebook(const std::string& deviceId, const std::string& facebookId,
                                 std::optional<std::string> token) {
-    api::ApiRequest request = api::Login(Device(deviceId), LoginProvider::Facebook, facebookId);
-    request.body["facebookToken"] = token.value_or(MintFacebookToken(facebookId, clock.Now() + 3600));
-    return Send(request, "");
+    api::RequestContext ctx = Device(deviceId);
+    ctx.facebookToken = token.value_or(MintFacebookToken(facebookId, clock.Now() + 3600));
+    return Send(api::Login(ctx, LoginProvider::Facebook, facebookId), "");
 }
 
 AccountRow ServerTest::Account(int64_t id) {

@@ -23,7 +23,11 @@ ApiRequest Login(const RequestContext& ctx, LoginProvider provider, const std::s
     b["deviceId"] = ctx.deviceId;
     b["provider"] = LoginProviderName(provider);
     if (provider == LoginProvider::Apple) b["appleId"] = socialId;
-    if (provider == LoginProvider::Facebook) b["facebookId"] = socialId;
+    if (provider == LoginProvider::Facebook) {
+        b["facebookId"] = socialId;
+        // The server verifies the sign-in with the token instead of trusting the id.
+        if (ctx.facebookToken) b["facebookToken"] = *ctx.facebookToken;
+    }
     b["appVersion"] = ctx.appVersion;
     b["deviceModel"] = ctx.deviceModel;
     b["platform"] = ctx.platform;

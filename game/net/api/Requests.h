@@ -45,7 +45,8 @@ RequestContext ForPlayer(RequestContext device, const GameData& data,
 // Account
 ApiRequest CheckUpdate(const RequestContext& ctx);
 // socialId: the Facebook user id for Facebook, the Apple user id for Apple,
-// unused for Guest.
+// unused for Guest. A Facebook login also carries ctx.facebookToken, the
+// access token the server verifies.
 ApiRequest Login(const RequestContext& ctx, LoginProvider provider, const std::string& socialId);
 ApiRequest SetName(const RequestContext& ctx, const std::string& name);
 ApiRequest SetAvatar(const RequestContext& ctx, int avatar);
