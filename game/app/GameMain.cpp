@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/showcase/Showcase.h"
 #include "game/app/DevRound.h"
+#include "game/app/LayoutFixes.h"
 #include "game/app/ReportResender.h"
 #include "game/app/RoadBot.h"
 #include "game/app/RoundBot.h"
@@ -165,6 +166,7 @@ int GameMain(int argc, const char* const* argv) {
     }
 
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
+    automation->AddComponent<LayoutFixes>();
     if (!devRound) automation->AddComponent<ReportResender>();
     if (options.autoplay) {
         if (!app.Headless()) {

@@ -134,7 +134,11 @@ void RoundBot::Finish(bool settled) {
     _printed = true;
     ++_rounds;
     _lastSummary = RoundSummaryLine(GameData::Instance(), _rounds);
-    if (!settled) _lastSummary += " (report not accepted yet)";
+    if (quitAtRoundEnd) {
+        _lastSummary += " (development round, not reported)";
+    } else if (!settled) {
+        _lastSummary += " (report not accepted yet)";
+    }
     engine::LogInfo("Autoplay: ", _lastSummary);
     if (print) {
         print(_lastSummary);
