@@ -69,10 +69,11 @@ void BuildCell(engine::Node& root) {
     root.SetSize({70, 70});
     auto* cell = root.AddComponent<Cell>();
     Picture(root, "bg", "cellBg");
-    cell->imgCenter = Hidden(Picture(root, "imgCenter", "cellCenter"));
     cell->imgDaub = Hidden(Picture(root, "imgDaub", "cellDaub"));
     cell->imgItem = Hidden(Picture(root, "imgItem", "cellItemExp"));
     cell->txtNumber = Label(root, "txtNumber", {0, 0}, 30, {0, 0, 0, 1}, {70, 70});
+    // Over the number: the centre's dealt number never shows.
+    cell->imgCenter = Hidden(Picture(root, "imgCenter", "cellCenter"));
     cell->outline = Hidden(Picture(root, "outline", "cellOutline"));
     // Hints rest invisible and only pulse up while their loop runs.
     cell->imgHint = Hidden(Picture(root, "imgHint", "cellHint"));
