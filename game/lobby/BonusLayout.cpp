@@ -57,15 +57,15 @@ void BuildDailyBonus(engine::Node& root) {
     root.SetSize({1136, 640});
     auto* popup = root.AddComponent<DailyBonusPopup>();
     parts::Veil(root, 0.6f);
-    engine::Node* panel = Picture(root, "panel", "art/lobby/daily_bonus_panel", {0, -10});
+    engine::Node* panel = Picture(root, "panel", "art/lobby/daily_bonus_panel", {0, -15});
     popup->anim = panel;
-    Picture(*panel, "title", "art/lobby/daily_bonus_title", {0, 232});
-    popup->txtLevelBonus = Outlined(Label(*panel, "txtLevelBonus", "", {220, 2}, 30, engine::Color::White(), {150, 44}));
+    Picture(*panel, "title", "art/lobby/daily_bonus_title", {0, 235});
+    popup->txtLevelBonus = Outlined(Label(*panel, "txtLevelBonus", "", {222, 17}, 30, engine::Color::White(), {150, 44}));
     popup->txtCollectionBonus =
-        Outlined(Label(*panel, "txtCollectionBonus", "", {220, -68}, 30, engine::Color::White(), {150, 44}));
+        Outlined(Label(*panel, "txtCollectionBonus", "", {222, -53}, 30, engine::Color::White(), {150, 44}));
     popup->txtTotalTicket =
-        Outlined(Label(*panel, "txtTotalTicket", "", {140, -150}, 36, engine::Color::White(), {240, 48}));
-    popup->btnCollect = &PictureButton(*panel, "btnCollect", "art/lobby/btn_collect", {0, -246},
+        Outlined(Label(*panel, "txtTotalTicket", "", {60, -135}, 32, engine::Color::White(), {200, 48}));
+    popup->btnCollect = &PictureButton(*panel, "btnCollect", "art/lobby/btn_collect", {0, -230},
                                        [popup] { popup->OnClickCollect(); })->GetNode();
 }
 

@@ -52,7 +52,7 @@ void BuildThemeThumbnail(engine::Node& root) {
     Picture(root, "collectionPlate", LOBBY + "collection_plate", {124, 150});
     card->txtCollectionCount = PlateLabel(root, "txtCollectionCount", {145, 151}, 22, {90, 40});
     PictureButton(root, "btnCollection", LOBBY + "btn_collection", {-170, -86}, [card] { card->ShowCollectionPopup(); });
-    card->txtName = Label(root, "txtName", "", {0, -136}, 30, parts::PLUM, {320, 50});
+    card->txtName = PlateLabel(root, "txtName", {0, -136}, 30, {320, 50});
 }
 
 engine::Button* LobbyButton(engine::Node& parent, const std::string& name, const std::string& art, Vec2 at,
@@ -120,7 +120,7 @@ void BuildCarousel(LobbyScene& lobby, engine::Node& root) {
     area->SetColor(engine::Color::White().WithAlpha(0));
     area->AddComponent<LobbyDragArea>();
     lobby.themesContainer = area->CreateChild("themesContainer");
-    lobby.themesContainer->SetPosition({0, 4});
+    lobby.themesContainer->SetPosition({0, -9});
 
     lobby.rtButtonLeft = &PictureButton(root, "rtButtonLeft", LOBBY + "arrow_left", {-278, 35},
                                         [&lobby] { lobby.PreviousTheme(); })->GetNode();

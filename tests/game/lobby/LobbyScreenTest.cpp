@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "LobbyTestKit.h"
+#include "engine/app/App.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/Renderer.h"
+#include "game/lobby/DailyCalendarPopup.h"
+#include "game/lobby/DailyWheelPopup.h"
+#include "game/lobby/ThemeThumbnail.h"
+#include "game/shell/PrefabPool.h"
+#include "game/shell/settings/PopupParts.h"
+
+namespace quill {
+namespace {
+
+// The lobby as the game builds it, drawn offscreen and fed with input. With
+// QUILL_SCREENSHOT_DIR set, its pictures are written there as well.
+class LobbyScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetStderr(false);
+        GameData::Destroy();
+        GameData::SetPreferenceStore(&prefs);
+        prefs.SetInt("tutorial", 1);
+        Static::lobbyCount = 0;
+        GameData& data = GameData::Instance();
+        data.user.userId = "42";
+        data.user.name = "Maple";
+        data.user.level = 12;
+        data.user.tutorial = 1;
+        data.user.coin = 1500;
+        data.user.ticket = 3;
+        data.user.exp = 40;
+        data.user.expMax = 100;
+        for (int i = 0; i < 16; ++i) {
+            ThemeModel room;
+            room.id = 10010 + 10 * i;
+            room.openLevel = i * 4 + 1;
+            room.daubExp = 12;
+            room.bingoCoin = 1500;
+            room.bingoTicket = 3;
+            data.normalThemes.push_back(room);
+        }
+        data.userCollection.themes[10010] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        data.bonusTime.levelBonusTime = data.bonusTime.calendarBonusTime = lobbytest::In(3600);
+        data.bonusTime.wheelBonusTime = lobbytest::In(5 * 3600 + 12 * 60 + 40.5);
+        data.bonusTime.calendarBonusDay = 10;
+        const int p[] = {125, 250, 375, 500, 625, 750, 875, 1000};
+        const int values[] = {500, 5, 1, 2, 1000, 10, 3, 250};
+        const ShopProductType kinds[] = {ShopProductType::Coin, ShopProductType::Ticket, ShopProductType::Key,
+                                         ShopProductType::Power, ShopProductType::Coin, ShopProductType::Ticket,
+                                         ShopProductType::Key, ShopProductType::Coin};
+        for (int i = 0; i < 8; ++i) data.dailyWheelData.push_back({i, p[i], values[i], kinds[i]});
+        data.dailyCalendarData = DailyCalendarModel{};
+        PromotionModel bundle, combo;
+        bundle.promotionId = 1;
+        bundle.endTime = lobbytest::In(24 * 3600 - 1 + 0.5);
+        combo.promotionId = 2;
+        combo.type = PromotionType::Combo;
+        combo.endTime = lobbytest::In(11 * 3600 + 2 * 60 + 3.5);
+        combo.offers.resize(1);
+        combo.offers[0].available = 1;
+        data.promotions = std::vector<PromotionModel>{bundle, combo};
+
+        engine::AppOptions o;
+        o.headless = true;
+        o.dataDir = (std::filesystem::temp_directory_path() / ("quill-lobby-test-" + std::to_string(::getpid()))).string();
+        auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
+        app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
+        ASSERT_TRUE(app->Ok()) << app->Error();
+        host = std::make_unique<lobbytest::RecordingHost>(app->GetWorld());
+        host->videoLoaded = true;
+        LobbyHost::SetCurrent(host.get());
+        TarnWWW::Instance().SetHttpClient(&http);
+        Define::SetServerUrl(lobbytest::LobbyFixture::BASE);
+        http.answers[std::string(lobbytest::LobbyFixture::BASE) + "/Social/getInboxCount"] =
+            testing::FakeHttpClient::Answer(200, R"({"result":{"status":0},"inboxCount":3})");
+        RegisterLobbyScene(app->Scenes());
+        ASSERT_TRUE(app->Scenes().LoadScene("Scene_Lobby"));
+        app->RunFor(0.2);
+        lobby = LobbyScene::Live();
+        ASSERT_NE(lobby, nullptr);
+    }
+    void TearDown() override {
+        LobbyHost::SetCurrent(nullptr);
+        TarnWWW::Instance().SetHttpClient(nullptr);
+        app.reset();
+        GameData::SetPreferenceStore(nullptr);
+    }
+
+    void Click(engine::Vec2 world) {
+        const engine::Vec2 px = app->WorldToScreen().Apply(world);
+        app->Headless()->Inject(engine::InputEvent::PointerDown(px));
+        app->Headless()->Inject(engine::InputEvent::PointerUp(px));
+        app->RunFrame();
+        app->RunFrame();
+    }
+    // Saves the screen and checks it is a picture, not a blank.
+    void Shoot(const std::string& name) {
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("quill-lobby-" + std::to_string(::getpid()) + name)).string();
+        ASSERT_TRUE(app->SaveScreenshot(path));
+        const engine::PixelImage image = app->GetBackend().GetRenderer().ReadPixels();
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < image.height; y += 16) {
+            for (int x = 0; x < image.width; x += 16) {
+                const std::uint8_t* px = image.At(x, y);
+                colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
+            }
+        }
+        EXPECT_GT(colours.size(), 50u) << name;
+        if (const char* dir = std::getenv("QUILL_SCREENSHOT_DIR")) {
+            std::filesystem::copy_file(path, std::filesystem::path(dir) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        std::filesystem::remove(path);
+    }
+
+    engine::MemoryPreferenceStore prefs;
+    testing::FakeHttpClient http;
+    std::unique_ptr<engine::App> app;
+    std::unique_ptr<lobbytest::RecordingHost> host;
+    LobbyScene* lobby = nullptr;
+};
+
+TEST_F(LobbyScreenTest, TheLobbyDrawsItsCarouselAndAnswersTheArrowsAndTheWheelButton) {
+    // The request channel here is the test's client, pumped by hand.
+    http.Pump();
+    app->RunFor(0.5);
+    EXPECT_EQ(lobby->ThemeIndex(), 2);
+    // Read against the device's clock, which runs on while the art loads.
+    EXPECT_EQ(parts::GetText(lobby->txtWheelTime).substr(0, 5), "5:12:");
+    EXPECT_TRUE(lobby->objInboxCountBg->ActiveSelf());
+    EXPECT_EQ(parts::GetText(lobby->txtInboxCount), "3");
+    EXPECT_TRUE(lobby->btnBundleShop->ActiveSelf());
+    EXPECT_TRUE(lobby->btnComboShop->ActiveSelf());
+    EXPECT_TRUE(lobby->btnVideoAds->ActiveSelf());
+    lobby->SetThemeIndex(0, false);
+    app->RunFrame();
+    Shoot("lobby.png");
+
+    Click(lobby->rtButtonRight->WorldPosition());
+    EXPECT_EQ(lobby->ThemeIndex(), 1);
+    Click(lobby->rtButtonLeft->WorldPosition());
+    EXPECT_EQ(lobby->ThemeIndex(), 0);
+
+    Click(lobby->txtWheelTime->Parent()->WorldPosition());
+    auto* wheel = dynamic_cast<DailyWheelPopup*>(TarnPopup::listPopup.empty() ? nullptr : TarnPopup::listPopup.back());
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_TRUE(wheel->isSuper);
+    wheel->Close();
+    app->RunFrame();
+}
+
+TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
+    GameData::Instance().bonusTime.wheelBonusTime = lobbytest::In(-1);
+    auto* wheel = TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    ASSERT_NE(wheel, nullptr);
+    app->RunFor(0.3);
+    Shoot("wheel.png");
+    wheel->Close();
+    app->RunFrame();
+
+    auto* calendar = TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *lobby->uiPopup);
+    ASSERT_NE(calendar, nullptr);
+    app->RunFor(0.6);
+    EXPECT_EQ(calendar->weeklyDay, 4);
+    EXPECT_EQ(calendar->monthlyDay, 11);
+    Shoot("calendar.png");
+}
+
+}  // namespace
+}  // namespace quill
