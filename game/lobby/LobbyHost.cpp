@@ -4,6 +4,7 @@
 #include "engine/node/Node.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
+#include "game/lobby/collection/CollectionPopup.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/TarnPopup.h"
@@ -29,13 +30,18 @@ bool Open(const char* templateName, engine::Node& parent, std::function<void()> 
 }  // namespace
 
 bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent, std::function<void()> done,
-                          int /*arg*/) {
-    // The shell's own popups are in every build; the rest arrive with their
+                          int arg) {
+    // The shell's popups and the collections are in every build; the rest arrive with their
     // subsystems, which bring a host that knows them.
     if (popupName == "LikePopup") return Open<LikePopup>(PrefabPool::POPUP_LIKE_PAGE, parent, std::move(done));
     if (popupName == "RatePopup") return Open<RatePopup>(PrefabPool::POPUP_RATE_US, parent, std::move(done));
     if (popupName == "QuitPopup") return Open<QuitPopup>(PrefabPool::POPUP_QUIT, parent, std::move(done));
     if (popupName == "SettingPopup") return Open<SettingPopup>(PrefabPool::POPUP_SETTING, parent, std::move(done));
+    if (popupName == "CollectionPopup") {
+        CollectionPopup* popup = CollectionPopup::Open(parent, arg);
+        if (popup) popup->onClose = std::move(done);
+        return popup != nullptr;
+    }
     return false;
 }
 

@@ -13,6 +13,8 @@
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ThemeThumbnail.h"
 #include "game/lobby/UserDisplayLayout.h"
+#include "game/lobby/collection/CollectionLayout.h"
+#include "game/lobby/collection/CollectionPopup.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/settings/PopupParts.h"
 
@@ -146,6 +148,7 @@ void BuildLobbyScene(engine::Node& root) {
         engine::Templates& t = world->GetTemplates();
         if (!t.Has(LobbyScene::THEME_THUMBNAIL)) RegisterLobbyTemplates(t);
         if (!t.Has(PrefabPool::USER_DISPLAY)) RegisterUserDisplayTemplate(t);
+        if (!t.Has(CollectionPopup::POPUP_COLLECTION)) RegisterCollectionTemplates(t);
     }
     engine::Node* background = Picture(root, "background", LOBBY + "background");
     background->SetSize({1136, 640});

@@ -149,6 +149,10 @@ TEST_F(LobbyScreenTest, TheLobbyDrawsItsCarouselAndAnswersTheArrowsAndTheWheelBu
     Click(lobby->rtButtonLeft->WorldPosition());
     EXPECT_EQ(lobby->ThemeIndex(), 0);
 
+    Click(lobby->themes[0]->GetNode().Find("btnCollection")->WorldPosition());
+    EXPECT_EQ(host->Count("ask CollectionPopup 10010"), 1);
+    EXPECT_EQ(host->Count("fade Scene_CardSelect"), 0);
+
     Click(lobby->txtWheelTime->Parent()->WorldPosition());
     auto* wheel = dynamic_cast<DailyWheelPopup*>(TarnPopup::listPopup.empty() ? nullptr : TarnPopup::listPopup.back());
     ASSERT_NE(wheel, nullptr);
