@@ -116,6 +116,7 @@ RewardPopup* BuildRewardPopup(engine::Node& root) {
     for (int i = 0; i < 4; ++i) *texts[i] = Figure(*totals, "total", {xs[i], -2}, 20, {120, 32});
 
     popup->animChest = BuildChest(root);
+    popup->chestAsideX = -188;
     engine::Node* rewards = root.CreateChild("rewardParent");
     rewards->SetPosition({0, -20});
     popup->rewardParent = rewards;

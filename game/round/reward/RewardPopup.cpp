@@ -148,6 +148,8 @@ engine::Routine RewardPopup::coOpenChest() {
                 sprites.spCollectionItems[at].ApplyTo(imgNewCollection1);
                 sprites.spCollectionItems[at].ApplyTo(imgNewCollection2);
             }
+            if (chest) engine::DoMoveX(*chest, chestAsideX, 0.3)->SetEase(engine::Ease::OutSine);
+            if (rewardParent) engine::DoMoveX(*rewardParent, chestAsideX, 0.3);
             Show(collectionPopup, true);
             Show(objNewCollection, true);
             co_await engine::WaitSeconds(0.5);

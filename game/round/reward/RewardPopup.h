@@ -61,6 +61,8 @@ public:
     engine::Node* collectionPopup = nullptr;
     engine::Node* txtOwnKey = nullptr;
     bool isLevelUp = false;
+    // Where the chest steps aside to when the collection board opens.
+    float chestAsideX = 0;
 
     void Start() override;
     void OpenChest();

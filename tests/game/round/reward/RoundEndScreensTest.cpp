@@ -62,6 +62,33 @@ TEST_F(RoundEndScreensTest, CardSelection) {
     Save("cardselect.png");
 }
 
+TEST_F(RoundEndScreensTest, AutoDaubPanelAndTheCollectionPiece) {
+    GameData& data = GameData::Instance();
+    data.currentTheme = data.normalThemes[1];
+    ASSERT_TRUE(shell.app->Scenes().LoadScene(Define::SCENE_CARD_SELECT));
+    shell.Frames(2);
+    auto* scene = shell.app->Scenes().CurrentRoot()->GetComponent<CardSelectScene>();
+    ASSERT_NE(scene, nullptr);
+    scene->OnCardSelect(4);
+    shell.Frames(2);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/cardselect_autodaub.png"));
+
+    data.currentTheme = data.normalThemes[3];
+    data.currentTheme->chestCollection = 100;
+    std::vector<int> pieces(16, 1);
+    pieces[1] = pieces[4] = pieces[7] = pieces[10] = pieces[13] = 0;
+    data.userCollection.themes[10040] = pieces;
+    data.earnProperty.SetChest(1);
+    RoomBehind(3);
+    auto* popup = shell.Open<RewardPopup>(RewardPopup::POPUP_REWARD);
+    ASSERT_NE(popup, nullptr);
+    popup->OpenChest();
+    shell.RunFor(2.3);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/reward_collection.png"));
+    shell.RunFor(1.5);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/reward_collection_landed.png"));
+}
+
 TEST_F(RoundEndScreensTest, RewardAfterTheChestOpened) {
     GameData& data = GameData::Instance();
     data.currentTheme = data.normalThemes[2];
