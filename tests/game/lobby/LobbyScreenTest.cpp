@@ -77,6 +77,7 @@ protected:
         host->videoLoaded = true;
         LobbyHost::SetCurrent(host.get());
         TarnWWW::Instance().SetHttpClient(&http);
+        serverUrl = Define::ServerUrl();
         Define::SetServerUrl(lobbytest::LobbyFixture::BASE);
         http.answers[std::string(lobbytest::LobbyFixture::BASE) + "/Social/getInboxCount"] =
             testing::FakeHttpClient::Answer(200, R"({"result":{"status":0},"inboxCount":3})");
@@ -89,6 +90,8 @@ protected:
     void TearDown() override {
         LobbyHost::SetCurrent(nullptr);
         TarnWWW::Instance().SetHttpClient(nullptr);
+        Define::SetServerUrl(serverUrl);
+        Static::lobbyCount = 0;
         app.reset();
         GameData::SetPreferenceStore(nullptr);
     }
@@ -126,6 +129,7 @@ protected:
     std::unique_ptr<engine::App> app;
     std::unique_ptr<lobbytest::RecordingHost> host;
     LobbyScene* lobby = nullptr;
+    std::string serverUrl;
 };
 
 TEST_F(LobbyScreenTest, TheLobbyDrawsItsCarouselAndAnswersTheArrowsAndTheWheelButton) {

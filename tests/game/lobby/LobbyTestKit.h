@@ -116,7 +116,7 @@ class LobbyFixture {
 public:
     static constexpr const char* BASE = "https://quill.test";
 
-    LobbyFixture() : host(world) {
+    LobbyFixture() : host(world), _serverUrl(Define::ServerUrl()) {
         engine::Log::SetStderr(false);
         GameData::Destroy();
         GameData::SetPreferenceStore(&prefs);
@@ -150,6 +150,8 @@ public:
         LobbyHost::SetCurrent(nullptr);
         TarnWWW::Instance().SetHttpClient(nullptr);
         TarnWWW::Instance().SetSessionTokenSource(nullptr);
+        Define::SetServerUrl(_serverUrl);
+        Static::lobbyCount = 0;
         GameData::SetPreferenceStore(nullptr);
     }
 
@@ -211,6 +213,9 @@ public:
     RecordingHost host;
     engine::EventSystem events;
     LobbyScene* lobby = nullptr;
+
+private:
+    std::string _serverUrl;
 };
 
 }  // namespace quill::lobbytest
