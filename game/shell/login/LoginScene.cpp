@@ -119,7 +119,9 @@ void LoginScene::FacebookLogin() {
             return;
         }
         engine::LogError("Facebook login failed : ", result.cancelled ? "cancelled" : result.error);
-        if (!result.cancelled) SocialAccount::LogOut();
+        if (!result.cancelled) {
+            if (platform::SocialLogin* s = SocialAccount::Get()) s->LogOut();
+        }
         scene->ShowChoice();
     });
 }

@@ -15,13 +15,13 @@
 #include "tests/game/shell/ShellTestKit.h"
 
 namespace quill {
+namespace {
 
 class PreviewPopup : public TarnPopup {
 public:
     void OnBackButtonPressed() override { Close(); }
 };
 
-namespace {
 
 engine::Node* Art(engine::Node& parent, const char* name, const std::string& art, engine::Vec2 at,
                   engine::Vec2 size) {

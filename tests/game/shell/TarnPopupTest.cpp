@@ -9,6 +9,7 @@
 #include "tests/game/shell/ShellTestKit.h"
 
 namespace quill {
+namespace {
 
 // A popup that notes what happens to it.
 class NotePopup : public TarnPopup {
@@ -21,7 +22,6 @@ public:
     }
 };
 
-namespace {
 
 class TarnPopupTest : public shelltest::ShellApp {
 protected:

@@ -5,6 +5,7 @@
 #include "tests/game/shell/ShellTestKit.h"
 
 namespace quill {
+namespace {
 
 // A service of the tests' own, counting its creation steps.
 class CounterService : public TarnSingleton<CounterService> {
@@ -18,7 +19,6 @@ protected:
     void OnApplicationQuit() override { ++quits; }
 };
 
-namespace {
 
 class TarnSingletonTest : public shelltest::ShellApp {
 protected:
