@@ -336,3 +336,21 @@ TEST_F(ClickTest, AClickSoundsUnlessTheObjectsButtonIsDisabled) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(VoiceTest, WithoutADeviceHandedInTheManagersPlayOnSilence) {
+    SoundDevice::Use(nullptr);
+    VoiceManager& voice = VoiceManager::Instance(World());
+    SFXManager& sfx = SFXManager::Instance(World());
+    EXPECT_TRUE(voice.audioSource->IsSilent());
+    EXPECT_EQ(voice.audioClips.count("M_23"), 1u);
+    EXPECT_EQ(sfx.audioClips.count("Daub"), 1u);
+    voice.SetVoice(VoiceType::Male);
+    voice.PlayVoice("23");
+    EXPECT_TRUE(audio.Plays().empty());  // the test's own device was not used
+}
+
+}  // namespace
+}  // namespace quill
