@@ -19,7 +19,8 @@ using lobbytest::LobbyFixture;
 DailyCalendarModel Prizes(int monthly) {
     DailyCalendarModel m;
     m.weekly = {{0, 0, 500, ShopProductType::Coin}, {1, 0, 1, ShopProductType::Key}};
-    const ShopProductType kinds[] = {ShopProductType::Ticket, ShopProductType::Power, ShopProductType::Coin};
+    const ShopProductType kinds[] = {ShopProductType::Ticket, ShopProductType::Power, ShopProductType::Coin,
+                                     ShopProductType::Coin};
     for (int i = 0; i < monthly; ++i) m.monthly.push_back({i, 0, 10 * (i + 1), kinds[i]});
     return m;
 }
@@ -175,7 +176,9 @@ TEST_F(DailyCalendarPopupTest, TheChestPopupCentresTwoPrizesAndStartsOneOrThreeA
     const Case cases[] = {{1, {true, false, false}, {"10", "", ""}},
                           {2, {false, true, true}, {"", "10", "20"}},
                           {3, {true, true, true}, {"10", "20", "30"}},
-                          {0, {false, false, false}, {"", "", ""}}};
+                          {0, {false, false, false}, {"", "", ""}},
+                          // A fourth prize has no slot; the three shown are not disturbed.
+                          {4, {true, true, true}, {"10", "20", "30"}}};
     for (const Case& c : cases) {
         auto* chest = TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM, world.SceneLayer());
         chest->SetData(Prizes(c.prizes));
