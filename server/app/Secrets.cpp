@@ -49,6 +49,7 @@ Result<Secrets> SecretsFile::Load(const std::string& path) {
     s.rsaPublicKeyPem = text("rsaPublicKeyPem");
     s.facebookAppId = text("facebookAppId");
     s.facebookAppSecret = text("facebookAppSecret");
+    s.googlePlayPublicKey = text("googlePlayPublicKey");
     return s;
 }
 

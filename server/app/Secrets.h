@@ -4,7 +4,8 @@
 //    "hmacKeyHex": "<64 hex digits>",            development social tokens
 //    "rsaPrivateKeyPem": "-----BEGIN PRIVATE KEY-----…",  development store (game side)
 //    "rsaPublicKeyPem": "-----BEGIN PUBLIC KEY-----…",    development receipts (server side)
-//    "facebookAppId": "…", "facebookAppSecret": "…"}      production sign-in, optional
+//    "facebookAppId": "…", "facebookAppSecret": "…",     production sign-in, optional
+//    "googlePlayPublicKey": "MIIBIjAN…"}                  production store receipts, optional
 
 #include <string>
 
@@ -18,6 +19,7 @@ struct Secrets {
     std::string rsaPublicKeyPem;
     std::string facebookAppId;
     std::string facebookAppSecret;
+    std::string googlePlayPublicKey;  // base64 DER (as the Play Console shows it) or PEM
 };
 
 class SecretsFile {

@@ -23,6 +23,7 @@ const char* ServerOptions::Usage() {
            "  --secrets FILE         secrets file (HMAC key, RSA keys, social app id/secret)\n"
            "  --dev                  accept development sign-in tokens (secrets file required;\n"
            "                         default dev-secrets.json in the data folder, made if missing)\n"
+           "  --sandbox              credit store test purchases (isSandbox true)\n"
            "  --facebook-graph-url URL  token-debug service for production sign-in\n"
            "  --threads N            request threads (default 32)\n"
            "  --quiet                no request log lines\n"
@@ -68,6 +69,8 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
             o.help = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--sandbox") {
+            o.sandbox = true;
         } else if (a == "--noop") {
             o.noop = true;
         } else if (a == "--quiet") {

@@ -18,6 +18,7 @@ struct ServerOptions {
     std::string secrets;   // empty: none (with --dev: dev-secrets.json in the data folder)
     std::string facebookGraphUrl = "https://graph.facebook.com";
     bool dev = false;
+    bool sandbox = false;  // credit store purchases marked as sandbox (test purchases)
     bool noop = false;
     bool quiet = false;
     int threads = 32;

@@ -1,8 +1,12 @@
 #include "server/core/Crypto.h"
 
+#include <memory>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
@@ -127,6 +131,26 @@ std::optional<std::string> Base64Decode(std::string_view text) {
         if (pad < 1) out += static_cast<char>(n & 255);
     }
     return out;
+}
+
+bool RsaSha1Verify(std::string_view publicKey, std::string_view data, std::string_view signature) {
+    EVP_PKEY* raw = nullptr;
+    if (publicKey.find("-----BEGIN") != std::string_view::npos) {
+        BIO* bio = BIO_new_mem_buf(publicKey.data(), static_cast<int>(publicKey.size()));
+        if (!bio) return false;
+        raw = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+    } else if (auto der = Base64Decode(publicKey)) {
+        const auto* p = reinterpret_cast<const unsigned char*>(der->data());
+        raw = d2i_PUBKEY(nullptr, &p, static_cast<long>(der->size()));
+    }
+    if (!raw) return false;
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(raw, EVP_PKEY_free);
+    if (EVP_PKEY_base_id(key.get()) != EVP_PKEY_RSA) return false;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1) return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                            reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
 }
 
 }  // namespace quill::server

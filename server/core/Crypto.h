@@ -25,4 +25,8 @@ bool ConstantTimeEquals(std::string_view a, std::string_view b);
 std::string Base64Encode(std::string_view bytes);
 std::optional<std::string> Base64Decode(std::string_view text);
 
+// RSA PKCS#1 v1.5 SHA-1 signature check. `publicKey` is a PEM public key or
+// the base64 DER form the Play Console shows. False for any malformed input.
+bool RsaSha1Verify(std::string_view publicKey, std::string_view data, std::string_view signature);
+
 }  // namespace quill::server

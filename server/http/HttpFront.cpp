@@ -136,9 +136,10 @@ void HttpFront::Install() {
         const Endpoint* endpoint = _service->Find(req.path);
         int64_t account = 0;
         Result<Answer> answer = Status(Code::UnknownEndpoint, "unknown endpoint");
+        std::string text;
         if (endpoint) {
             answer = [&]() -> Result<Answer> {
-                auto params = RequestDecoder::Decode(req.get_header_value("Content-Type"), req.body);
+                auto params = RequestDecoder::Decode(req.get_header_value("Content-Type"), req.body, &text);
                 if (!params.ok()) return params.status();
                 QUILL_TRY(ValidateMembers(*params, endpoint->members));
                 if (endpoint->needsSession) {
@@ -148,7 +149,7 @@ void HttpFront::Install() {
                         return Status(Code::Unauthorized, "session belongs to another account");
                     account = *who;
                 }
-                Call call{*params, account, &account};
+                Call call{*params, text, account, &account};
                 return endpoint->handler(call);
             }();
         }

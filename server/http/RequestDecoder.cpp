@@ -34,7 +34,8 @@ std::optional<std::string> FormDecode(const std::string& s) {
 
 }  // namespace
 
-Result<nlohmann::json> RequestDecoder::Decode(const std::string& contentType, const std::string& body) {
+Result<nlohmann::json> RequestDecoder::Decode(const std::string& contentType, const std::string& body,
+                                              std::string* jsonText) {
     if (contentType.rfind("application/x-www-form-urlencoded", 0) != 0)
         return Status(Code::BadRequest, "body must be a form (application/x-www-form-urlencoded)");
     std::optional<std::string> params;
@@ -58,6 +59,7 @@ Result<nlohmann::json> RequestDecoder::Decode(const std::string& contentType, co
     auto doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded()) return Status(Code::BadRequest, "params is not JSON");
     if (!doc.is_object()) return Status(Code::BadRequest, "params must hold a JSON object");
+    if (jsonText) *jsonText = std::move(*text);
     return doc;
 }
 

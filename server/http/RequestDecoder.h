@@ -12,7 +12,9 @@ namespace quill::server {
 
 class RequestDecoder {
 public:
-    static Result<nlohmann::json> Decode(const std::string& contentType, const std::string& body);
+    // `text`, when given, receives the decoded JSON text.
+    static Result<nlohmann::json> Decode(const std::string& contentType, const std::string& body,
+                                         std::string* text = nullptr);
 };
 
 }  // namespace quill::server

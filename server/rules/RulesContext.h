@@ -2,6 +2,9 @@
 // What every rule needs: storage, content, the clock and the social verifier.
 // Owned by the server app; the rules only borrow.
 
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "game/data/JsonRecord.h"
@@ -18,11 +21,15 @@ struct RulesContext {
     const GameContent& content;
     const Clock& clock;
     SocialVerifier* social = nullptr;  // null: social sign-in refused
+    // Public key that store receipts must be signed with; empty: cash refused.
+    std::string receiptKey;
+    bool sandbox = false;  // credit purchases the store marks as sandbox
 };
 
 // One validated request: its members and the account its session proved.
 struct Call {
     const nlohmann::json& params;
+    std::string_view paramsText;  // the decoded JSON text, for members whose order matters
     int64_t accountId = 0;  // 0 for endpoints that take no session
     int64_t* logAccount = nullptr;  // login reports the account it signed in, for the request log
 };

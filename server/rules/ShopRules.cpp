@@ -7,9 +7,13 @@
 namespace quill::server {
 
 Result<Answer> ShopRules::ProcessPurchase(const Call& call) {
+    if (call.params.contains("receipt")) return CashPurchase(call);
+    if (call.params.contains("isSandbox")) return Status(Code::BadRequest, "isSandbox without a receipt");
+    return CoinPurchase(call);
+}
+
+Result<Answer> ShopRules::CoinPurchase(const Call& call) {
     const auto& p = call.params;
-    if (p.contains("receipt") || p.contains("isSandbox"))
-        return Status(Code::Unsupported, "cash purchases are not served yet");
     if (p.contains("offerId")) return Status(Code::NotFound, "no such offer");
     const GameContent& c = _ctx.content;
     const ShopProduct* product = c.FindProduct(p["productId"].get<std::string>());
@@ -36,6 +40,75 @@ Result<Answer> ShopRules::ProcessPurchase(const Call& call) {
     });
     if (!s.ok()) return s;
     return Answer{{"user", wire::User(committed, c, now)}, {"shopResult", wire::ShopResult(goods)}};
+}
+
+ShopRules::Delivery ShopRules::Goods(const Wallet& goods) const {
+    const GameContent& c = _ctx.content;
+    return [goods, &c](StoreTx& tx, AccountRow& a, const std::string& key, int64_t now, Answer& extra) -> Status {
+        auto applied = Ledger::Apply(tx, a, LedgerEntry{LedgerReason::CashPurchase, key, goods, 0}, now, c);
+        QUILL_TRY(applied);
+        extra["shopResult"] = wire::ShopResult(goods);
+        return Status::Ok();
+    };
+}
+
+Result<Answer> ShopRules::CashPurchase(const Call& call) {
+    const auto& p = call.params;
+    if (_ctx.receiptKey.empty()) return Status(Code::Unsupported, "store purchases are not configured");
+    if (p.value("isSandbox", false) && !_ctx.sandbox)
+        return Status(Code::Unauthorized, "sandbox purchases are not credited by this server");
+    auto purchase = StoreReceipt::Verify(call.paramsText, _ctx.receiptKey);
+    if (!purchase.ok()) return purchase.status();
+    const std::string productId = p["productId"].get<std::string>();
+    if (purchase->productId != productId)
+        return Status(Code::Conflict, "the receipt is for another product");
+
+    if (productId == kSuperWheelProduct) {
+        if (!p.contains("win")) return Status(Code::BadRequest, "the super spin needs win");
+        const Prize& slice = _ctx.content.wheel.at(p["win"].get<int>());
+        return Credit(call, *purchase, Goods(wire::GoodsWallet(slice.type, slice.value * 10, slice.item)));
+    }
+    if (productId == kTournamentProduct) return Status(Code::Unsupported, "tournament rounds are not sold yet");
+    if (p.contains("offerId")) return Status(Code::NotFound, "no such offer");
+    const ShopProduct* product = _ctx.content.FindProduct(productId);
+    if (!product) return Status(Code::NotFound, "no such product");
+    if (product->paymentMethod != 0) return Status(Code::BadRequest, "this product is paid in coins");
+    return Credit(call, *purchase, Goods(wire::GoodsWallet(product->type, product->value, product->item)));
+}
+
+Result<Answer> ShopRules::Credit(const Call& call, const StorePurchase& purchase, const Delivery& deliver) {
+    const GameContent& c = _ctx.content;
+    int64_t now = _ctx.clock.Now();
+    AccountRow committed;
+    Answer extra = Answer::object();
+    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        auto account = tx.LoadAccount(call.accountId);
+        QUILL_TRY(account);
+        if (!account->has_value()) return Status(Code::NotFound, "account not found");
+        AccountRow& a = **account;
+        committed = a;
+        auto known = tx.FindPurchase(purchase.orderId, purchase.purchaseToken);
+        QUILL_TRY(known);
+        if (known->has_value()) {
+            const PurchaseRow& k = **known;
+            // The client resends a purchase until it hears OK: a repeat is
+            // answered, never credited; anyone else's receipt is refused.
+            if (k.accountId == a.id && k.orderId == purchase.orderId &&
+                k.purchaseToken == purchase.purchaseToken && k.productId == purchase.productId)
+                return Status::Ok();
+            return Status(Code::Unauthorized, "this purchase was already credited elsewhere");
+        }
+        auto inserted = tx.InsertPurchase({purchase.orderId, purchase.purchaseToken, a.id, purchase.productId, now});
+        QUILL_TRY(inserted);
+        if (!*inserted) return Status(Code::Unauthorized, "this purchase was already credited elsewhere");
+        QUILL_TRY(deliver(tx, a, "cash:" + purchase.orderId, now, extra));
+        committed = a;
+        return Status::Ok();
+    });
+    if (!s.ok()) return s;
+    Answer answer{{"user", wire::User(committed, c, now)}};
+    for (auto& [k, v] : extra.items()) answer[k] = v;
+    return answer;
 }
 
 }  // namespace quill::server

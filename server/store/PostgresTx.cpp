@@ -59,6 +59,10 @@ std::vector<PostgresStatement> MakeStatements() {
                       "WHERE account_id = $2 AND theme_id = $3"},
         {"list_social", "SELECT facebook_id, name, level FROM accounts WHERE facebook_id <> '' "
                         "AND deleted_at = 0 AND id <> $1 ORDER BY id LIMIT $2"},
+        {"find_purchase", "SELECT order_id, purchase_token, account_id, product_id, created_at "
+                          "FROM purchases WHERE order_id = $1 OR purchase_token = $2 LIMIT 1"},
+        {"insert_purchase", "INSERT INTO purchases (order_id, purchase_token, account_id, product_id, "
+                            "created_at) VALUES ($1,$2,$3,$4,$5) ON CONFLICT DO NOTHING"},
         {"count_inbox", "SELECT COUNT(*) FROM inbox WHERE account_id = $1 AND collected_at = 0"},
     };
 }
@@ -236,4 +240,23 @@ Result<std::vector<FriendRow>> PostgresTx::ListSocialAccounts(int64_t excludeId,
 Result<int64_t> PostgresTx::CountInbox(int64_t accountId) {
     return Guard([&]() -> Result<int64_t> { return Exec("count_inbox", accountId)[0][0].as<int64_t>(); });
 }
+
+Result<std::optional<PurchaseRow>> PostgresTx::FindPurchase(const std::string& orderId,
+                                                            const std::string& purchaseToken) {
+    return Guard([&]() -> Result<std::optional<PurchaseRow>> {
+        pqxx::result r = Exec("find_purchase", orderId, purchaseToken);
+        if (r.empty()) return std::optional<PurchaseRow>();
+        return std::optional<PurchaseRow>(PurchaseRow{r[0][0].as<std::string>(), r[0][1].as<std::string>(),
+                                                      r[0][2].as<int64_t>(), r[0][3].as<std::string>(),
+                                                      r[0][4].as<int64_t>()});
+    });
+}
+
+Result<bool> PostgresTx::InsertPurchase(const PurchaseRow& p) {
+    return Guard([&]() -> Result<bool> {
+        return Exec("insert_purchase", p.orderId, p.purchaseToken, p.accountId, p.productId, p.createdAt)
+                   .affected_rows() == 1;
+    });
+}
+
 }  // namespace quill::server

@@ -94,6 +94,15 @@ struct RoundRow {
 // Room id -> 16 pieces, 1 = owned.
 using CollectionMap = std::map<int, std::array<int, 16>>;
 
+// One store purchase, credited once: order id and purchase token are each unique.
+struct PurchaseRow {
+    std::string orderId;
+    std::string purchaseToken;
+    int64_t accountId = 0;
+    std::string productId;
+    int64_t createdAt = 0;
+};
+
 struct FriendRow {
     std::string facebookId;
     std::string name;

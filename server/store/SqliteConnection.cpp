@@ -279,4 +279,25 @@ Result<int64_t> SqliteConnection::CountInbox(int64_t accountId) {
     });
 }
 
+Result<std::optional<PurchaseRow>> SqliteConnection::FindPurchase(const std::string& orderId,
+                                                                  const std::string& purchaseToken) {
+    return Guard([&]() -> Result<std::optional<PurchaseRow>> {
+        SqliteStatement s = Prepare("SELECT order_id, purchase_token, account_id, product_id, created_at "
+                                    "FROM purchases WHERE order_id = ? OR purchase_token = ? LIMIT 1");
+        s.Bind(orderId).Bind(purchaseToken);
+        if (!s.Step()) return std::optional<PurchaseRow>();
+        return std::optional<PurchaseRow>(PurchaseRow{s.Text(0), s.Text(1), s.Int(2), s.Text(3), s.Int(4)});
+    });
+}
+
+Result<bool> SqliteConnection::InsertPurchase(const PurchaseRow& p) {
+    return Guard([&]() -> Result<bool> {
+        SqliteStatement s = Prepare("INSERT INTO purchases (order_id, purchase_token, account_id, product_id, "
+                                    "created_at) VALUES (?,?,?,?,?) ON CONFLICT DO NOTHING");
+        s.Bind(p.orderId).Bind(p.purchaseToken).Bind(p.accountId).Bind(p.productId).Bind(p.createdAt);
+        s.Step();
+        return sqlite3_changes(_db) == 1;
+    });
+}
+
 }  // namespace quill::server

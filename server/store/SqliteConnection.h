@@ -66,6 +66,9 @@ private:
     Result<CollectionMap> LoadCollections(int64_t accountId) override;
     Status SetCollectionPiece(int64_t accountId, int themeId, int index) override;
 
+    Result<std::optional<PurchaseRow>> FindPurchase(const std::string& orderId,
+                                                    const std::string& purchaseToken) override;
+    Result<bool> InsertPurchase(const PurchaseRow& row) override;
     Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) override;
     Result<int64_t> CountInbox(int64_t accountId) override;
 

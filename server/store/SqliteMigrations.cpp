@@ -92,6 +92,16 @@ CREATE TABLE inbox (
 );
 CREATE INDEX inbox_account ON inbox(account_id, collected_at);
 )sql"},
+        {2, "store purchases", R"sql(
+CREATE TABLE purchases (
+    order_id TEXT PRIMARY KEY,
+    purchase_token TEXT NOT NULL UNIQUE,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    product_id TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX purchases_account ON purchases(account_id);
+)sql"},
     };
     return steps;
 }

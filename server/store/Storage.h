@@ -49,6 +49,12 @@ public:
     virtual Result<CollectionMap> LoadCollections(int64_t accountId) = 0;
     virtual Status SetCollectionPiece(int64_t accountId, int themeId, int index) = 0;
 
+    // The purchase holding this order id or this purchase token, if any.
+    virtual Result<std::optional<PurchaseRow>> FindPurchase(const std::string& orderId,
+                                                            const std::string& purchaseToken) = 0;
+    // false when the order id or token is already recorded: nothing written.
+    virtual Result<bool> InsertPurchase(const PurchaseRow& row) = 0;
+
     virtual Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) = 0;
     virtual Result<int64_t> CountInbox(int64_t accountId) = 0;
 };

@@ -4,9 +4,23 @@
 
 #include "server/core/Crypto.h"
 #include "server/core/TimeText.h"
+#include "tests/server/StoreKeys.h"
 
 namespace quill::server {
 namespace {
+
+TEST(CryptoTest, RsaSha1VerifiesWithEitherKeyFormAndOnlyTheSignedText) {
+    test::StoreKey key = test::StoreKey::Make(), other = test::StoreKey::Make();
+    std::string sig = *Base64Decode(key.Sign("purchase"));
+    for (const std::string& form : {key.PublicPem(), key.PublicDerBase64()}) {
+        EXPECT_TRUE(RsaSha1Verify(form, "purchase", sig));
+        EXPECT_FALSE(RsaSha1Verify(form, "purchasE", sig));
+        EXPECT_FALSE(RsaSha1Verify(form, "purchase", sig.substr(1)));
+    }
+    EXPECT_FALSE(RsaSha1Verify(other.PublicPem(), "purchase", sig));
+    for (const char* bad : {"", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "AAAA", "not base64"})
+        EXPECT_FALSE(RsaSha1Verify(bad, "purchase", sig));
+}
 
 TEST(CryptoTest, Base64RoundTripsAndDecodesStrictly) {
     for (std::string s : std::vector<std::string>{"", "f", "fo", "foo", "foob", "fooba", "foobar", std::string("\0\xff\x10", 3)})
