@@ -181,6 +181,8 @@ int GameMain(int argc, const char* const* argv) {
         }
     }
     const int code = app.Run();
+    engine::LogInfo("Stopped after ", app.GetWorld().GetClock().GameTime(), " s of game time",
+                    app.QuitRequested() ? " (quit)" : "");
     automation = nullptr;
     services.reset();
     UnwireServices();

@@ -1,15 +1,200 @@
 #include "game/app/RoadBot.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/app/App.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/http/HttpClient.h"
+#include "engine/log/Log.h"
 #include "engine/node/Node.h"
+#include "engine/node/World.h"
+#include "engine/scene/SceneManager.h"
 #include "game/app/RoundBot.h"
+#include "game/app/Taps.h"
+#include "game/data/Define.h"
+#include "game/data/GameData.h"
+#include "game/data/Static.h"
+#include "game/lobby/LobbyScene.h"
+#include "game/lobby/ThemeThumbnail.h"
+#include "game/round/GameScene.h"
+#include "game/round/RoundOver.h"
+#include "game/round/SummaryPopup.h"
+#include "game/round/reward/RewardPopup.h"
+#include "game/round/select/CardSelectScene.h"
+#include "game/shell/TarnPopup.h"
+#include "game/shell/login/LoginScene.h"
 
 namespace quill {
+namespace {
+
+// What a person presses on a popup they want to get through, in order
+// (closing an update offer rather than following it to the store).
+constexpr const char* POPUP_BUTTONS[] = {"btnCollect", "btnSpinNormal", "btnTryAgain", "btnClose", "btnContinue"};
+constexpr int TAPS_PER_BUTTON = 3;
+
+template <class T>
+T* InScene(engine::App& app) {
+    engine::Node* root = app.Scenes().CurrentRoot();
+    return root ? root->GetComponentInChildren<T>() : nullptr;
+}
+
+void PressKey(engine::App& app, engine::Key key) {
+    app.Headless()->Inject(engine::InputEvent::KeyDown(key));
+    app.Headless()->Inject(engine::InputEvent::KeyUp(key));
+}
+
+}  // namespace
 
 void RoadBot::Awake() {
     _rounds = GetNode().AddComponent<RoundBot>(_seed);
     _rounds->quitWhenReported = true;
 }
 
-void RoadBot::Update(double) {}
+void RoadBot::Update(double) {
+    engine::App* app = engine::App::Current();
+    if (!app || !app->Headless() || _stopped) return;
+    // The virtual clock runs thousands of frames a second: while the server
+    // is asked, let real time pass so an answer takes the few frames it
+    // would take on a phone, not minutes of game time.
+    if (app->Http() && app->Http()->Pending() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    engine::World* world = GetWorld();
+    const double now = world ? world->GetClock().GameTime() : 0;
+    if (now < _nextAt) return;
+    if (maxRounds > 0 && _rounds->RoundsFinished() >= maxRounds) {
+        Stop(*app, "played " + std::to_string(maxRounds) + " rounds");
+        return;
+    }
+    if (Step(*app)) _nextAt = now + stepSeconds;
+}
+
+void RoadBot::Stop(engine::App& app, const std::string& why) {
+    _stopped = true;
+    engine::LogInfo("Autoplay stops: ", why);
+    std::printf("autoplay: %s after %d rounds\n", why.c_str(), _rounds->RoundsFinished());
+    std::fflush(stdout);
+    app.Quit();
+}
+
+bool RoadBot::Step(engine::App& app) {
+    if (!app.Scenes().PendingName().empty()) return false;
+    const std::string& scene = app.Scenes().CurrentName();
+
+    if (GameScene* round = Static::gameScene) {
+        // The round bot plays the round and its own popups; what opens over
+        // them afterwards (level up, a room unlocked, no connection) is ours.
+        if (!round->IsGameFinish() || TarnPopup::listPopup.empty()) return false;
+        TarnPopup* top = TarnPopup::listPopup.back();
+        if (dynamic_cast<RewardPopup*>(top) || dynamic_cast<SummaryPopup*>(top) || dynamic_cast<RoundOver*>(top)) {
+            return false;
+        }
+        return HandlePopup(app, *top);
+    }
+    if (!TarnPopup::listPopup.empty()) return HandlePopup(app, *TarnPopup::listPopup.back());
+    _popup = nullptr;
+    if (scene == Define::SCENE_LOGIN) return Login(app);
+    if (scene == Define::SCENE_LOBBY) return Lobby(app);
+    if (scene == Define::SCENE_CARD_SELECT) return CardSelect(app);
+    return false;
+}
+
+bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
+    if (&popup != _popup) {
+        _popup = &popup;
+        _popupTaps.clear();
+        return true;  // let it open before pressing anything
+    }
+    for (const char* name : POPUP_BUTTONS) {
+        engine::Node* button = taps::FindActive(popup.GetNode(), name);
+        if (!button || _popupTaps[name] >= TAPS_PER_BUTTON) continue;
+        if (!taps::Reachable(app, *button)) continue;
+        ++_popupTaps[name];
+        engine::LogInfo("Autoplay: ", popup.GetNode().Name(), " ", name);
+        taps::Tap(app, *button);
+        return true;
+    }
+    if (_popupTaps["back"] < TAPS_PER_BUTTON) {
+        ++_popupTaps["back"];
+        engine::LogInfo("Autoplay: ", popup.GetNode().Name(), " back key");
+        PressKey(app, engine::Key::Escape);
+        return true;
+    }
+    return false;
+}
+
+bool RoadBot::Login(engine::App& app) {
+    LoginScene* login = InScene<LoginScene>(app);
+    if (!login || !login->btnGuest || !taps::Tap(app, *login->btnGuest)) return false;
+    engine::LogInfo("Autoplay: login as a guest");
+    return true;
+}
+
+bool RoadBot::Lobby(engine::App& app) {
+    LobbyScene* lobby = LobbyScene::Live();
+    if (!lobby) return false;
+    if (!_reachedLobby) {
+        _reachedLobby = true;
+        engine::LogInfo("Autoplay: in the lobby as ", GameData::Instance().user.name);
+        std::printf("autoplay: in the lobby as user %s, level %d, %d coins, %d tickets, %d keys\n",
+                    GameData::Instance().user.userId.c_str(), GameData::Instance().user.level,
+                    GameData::Instance().user.coin, GameData::Instance().user.ticket, GameData::Instance().user.key);
+        std::fflush(stdout);
+    }
+    // The chain opens its popups 0.2 s apart: wait for a quiet lobby.
+    if (++_quietLobbySteps < 3) return true;
+    const int index = lobby->ThemeIndex();
+    if (index < 0 || index >= static_cast<int>(lobby->themes.size())) return false;
+    ThemeThumbnail* room = lobby->themes[index];
+    if (room->isLocked) {
+        if (lobby->rtButtonLeft && taps::Tap(app, *lobby->rtButtonLeft)) return true;
+        return false;
+    }
+    if (GameData::Instance().user.ticket <= 0) {
+        Stop(app, "out of tickets");
+        return false;
+    }
+    if (taps::Tap(app, room->GetNode())) {
+        engine::LogInfo("Autoplay: room ", room->themeId);
+        _quietLobbySteps = 0;
+        return true;
+    }
+    return false;
+}
+
+bool RoadBot::CardSelect(engine::App& app) {
+    _quietLobbySteps = 0;
+    CardSelectScene* select = InScene<CardSelectScene>(app);
+    if (!select || select->IsStartRequested()) return false;
+    const GameData& data = GameData::Instance();
+    if (!data.currentTheme) return false;
+    // The auto-daub panel, once three or more cards are chosen.
+    if (select->btnAutoDaubPlay && select->btnAutoDaubPlay->ActiveInHierarchy()) {
+        const int price = std::max(1, data.currentTheme->autoPrice);
+        const bool daubs = data.user.coin >= 4 * price && std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+        engine::Node* button = daubs ? select->btnAutoDaubPlay : select->btnAutoDaubSkip;
+        if (!button || !taps::Tap(app, *button)) return false;
+        engine::LogInfo("Autoplay: ", daubs ? "auto-daub" : "no auto-daub");
+        return true;
+    }
+    const ThemeModel& room = *data.currentTheme;
+    const int price = std::max(1, room.cardPrice);
+    const int affordable = std::min({room.cardCountMax, data.user.ticket / price,
+                                     static_cast<int>(select->rtCards.size())});
+    if (affordable <= 0) {
+        Stop(app, "out of tickets");
+        return false;
+    }
+    const int wanted = std::uniform_int_distribution<int>(1, affordable)(_rng);
+    for (int n = wanted; n >= 1; --n) {
+        engine::Node* button = select->rtCards[n - 1];
+        if (button && taps::Tap(app, *button)) {
+            engine::LogInfo("Autoplay: ", n, " cards");
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace quill

@@ -1,28 +1,60 @@
 #pragma once
-// Plays the whole road against a server: start-up, login as a guest, the
-// lobby's popup chain, the current room, card selection, the round (through
-// a RoundBot), the reward popup and whatever follows, round after round.
+// Plays the whole road against a server the way a person would, through the
+// real input path: the guest button at login, the lobby's popup chain (each
+// popup's collect, spin, continue or close button, else the back key), the
+// room in view, card selection (a card count the tickets allow, auto-daub
+// now and then), the round itself through a RoundBot, the reward popup and
+// whatever follows, round after round. Stops the app when the tickets run
+// out.
 #include <cstdint>
+#include <map>
+#include <random>
+#include <string>
 
 #include "engine/node/Component.h"
+
+namespace engine {
+class App;
+}
 
 namespace quill {
 
 class RoundBot;
+class TarnPopup;
 
 class RoadBot : public engine::Component {
 public:
-    explicit RoadBot(std::uint64_t seed) : _seed(seed) {}
+    explicit RoadBot(std::uint64_t seed) : _rng(seed ^ 0x9e3779b97f4a7c15ull), _seed(seed) {}
+
+    // Seconds between two of the bot's steps outside the round.
+    double stepSeconds = 0.8;
+    // Stop after this many reported rounds (0: never).
+    int maxRounds = 0;
 
     void Awake() override;
     void Update(double dt) override;
 
     RoundBot* Rounds() const { return _rounds; }
+    bool ReachedLobby() const { return _reachedLobby; }
 
 private:
+    bool Step(engine::App& app);
+    bool HandlePopup(engine::App& app, TarnPopup& popup);
+    bool Login(engine::App& app);
+    bool Lobby(engine::App& app);
+    bool CardSelect(engine::App& app);
+    void Stop(engine::App& app, const std::string& why);
+
+    std::mt19937_64 _rng;
     std::uint64_t _seed;
     RoundBot* _rounds = nullptr;
     double _nextAt = 0;
+    bool _reachedLobby = false;
+    bool _stopped = false;
+    // Taps per popup and button: a button that does nothing is passed over.
+    const TarnPopup* _popup = nullptr;
+    std::map<std::string, int> _popupTaps;
+    int _quietLobbySteps = 0;
 };
 
 }  // namespace quill
