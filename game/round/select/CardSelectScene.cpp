@@ -64,7 +64,7 @@ void CardSelectScene::Start() {
 
     const SpritePool& sprites = SpritePool::Instance();
     const int index = data.CurrentThemeIndex();
-    if (room.id == Define::THEME_RANGE_TOURNAMENT + 10) {
+    if (room.id > Define::THEME_RANGE_TOURNAMENT) {
         sprites.spTournamentBackground.ApplyTo(background);
     } else if (index >= 0 && static_cast<std::size_t>(index) < sprites.spBackgrounds.size()) {
         sprites.spBackgrounds[index].ApplyTo(background);

@@ -2,7 +2,11 @@
 // piece, the report until the server takes it, and where the player goes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+
+#include "engine/audio/SilentAudio.h"
+#include "game/audio/SoundDevice.h"
 
 #include "engine/ui/Image.h"
 #include "game/lobby/level/LevelUpPopup.h"
@@ -125,6 +129,35 @@ TEST_F(RewardPopupTest, EachChestTakesAKeyAndGivesOneReward) {
     EXPECT_TRUE(Has(Body(), R"("earnExp":)" + std::to_string(Earn().Exp()) + ","));
     shell.Frames();
     EXPECT_TRUE(popup->btnContinue->ActiveSelf());
+}
+
+TEST_F(RewardPopupTest, TheEffectsKeepTimeWithTheChest) {
+    auto* audio = dynamic_cast<engine::SilentAudio*>(&SoundDevice::Current());
+    ASSERT_NE(audio, nullptr);
+    audio->SetClock([this] { return shell.World().GetClock().GameTime(); });
+    audio->ClearPlays();
+    Earn().SetChest(2);
+    Accept();
+    const double opened = shell.World().GetClock().GameTime();
+    Open();
+    shell.RunFor(1);
+    const double t0 = shell.World().GetClock().GameTime();
+    popup->OpenChest();
+    shell.RunFor(6);
+    std::map<std::string, std::vector<double>> at;
+    for (const engine::AudioPlay& p : audio->Plays()) at[p.name].push_back(p.time);
+    auto near = [](const std::vector<double>& got, std::vector<double> want) {
+        if (got.size() != want.size()) return false;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (std::abs(got[i] - want[i]) > 0.04) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(at["sfx/AppearChest"], {opened + 0.5}));
+    EXPECT_TRUE(near(at["sfx/ChestKey"], {t0 + 0.9333, t0 + 0.5 + 0.9333}));
+    EXPECT_TRUE(near(at["sfx/OpenChest"], {t0 + 1.0 + 1.0}));
+    EXPECT_TRUE(near(at["sfx/EarnReward"], {t0 + 2.5 + 1.1, t0 + 3.0 + 1.1}));
+    EXPECT_TRUE(at["sfx/ChestCollection"].empty());
+    audio->SetClock(nullptr);
 }
 
 TEST_F(RewardPopupTest, TheKindsAreDrawnUniformly) {

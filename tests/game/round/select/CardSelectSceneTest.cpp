@@ -2,6 +2,8 @@
 // server answers come from a table.
 #include <gtest/gtest.h>
 
+#include "engine/audio/SilentAudio.h"
+#include "game/audio/SoundDevice.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "game/lobby/UserDisplay.h"
@@ -132,7 +134,12 @@ TEST_F(CardSelectSceneTest, CoinsMustCoverTheAutoDaub) {
         EXPECT_EQ(GetLabel(scene->txtAutoPrice), "1,200");
         const engine::Color price = scene->txtAutoPrice->GetColor();
         EXPECT_EQ(price.g == 1.0f, c.plays) << "white when covered, red otherwise";
+        auto* audio = dynamic_cast<engine::SilentAudio*>(&SoundDevice::Current());
+        ASSERT_NE(audio, nullptr);
+        audio->ClearPlays();
         ASSERT_TRUE(shell.Press(scene->btnAutoDaubPlay));
+        shell.Frames();
+        EXPECT_EQ(audio->PlayCount("sfx/Shop"), c.plays ? 1 : 0);
         EXPECT_EQ(shell.opened["POPUP_NO_COIN"], c.plays ? 0 : 1);
         EXPECT_EQ(shell.Sent(START), c.plays ? 1 : 0);
         if (c.plays) {
