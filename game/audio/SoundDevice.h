@@ -1,7 +1,7 @@
 #pragma once
-// The sound output the three sound managers play on. Start-up hands in the
-// app's device (the mixer, or silence without a sound card); until then, and
-// in tools that never set one, a silent device over the packaged clips.
+// The sound output the three sound managers play on: the one handed in, or
+// else, when first asked, the mixer for a windowed app (silent by itself
+// without a sound card) and a silent device for headless runs and tools.
 namespace engine {
 class AudioDevice;
 }

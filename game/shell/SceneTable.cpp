@@ -4,7 +4,10 @@
 
 #include "engine/scene/SceneManager.h"
 #include "game/data/Define.h"
+#include "game/lobby/LobbyLayout.h"
 #include "game/round/RoundLayout.h"
+#include "game/round/select/CardSelectLayout.h"
+#include "game/shell/login/LoginTemplates.h"
 
 namespace quill {
 
@@ -14,7 +17,12 @@ const std::array<const char*, 9> SceneTable::NAMES = {
     Define::SCENE_TOURNAMENT_CARD, Define::SCENE_TUTO_CARD_SELECT, Define::SCENE_TUTO_GAME,
 };
 
-void SceneTable::RegisterAll(engine::SceneManager& scenes) { RegisterGameScene(scenes); }
+void SceneTable::RegisterAll(engine::SceneManager& scenes) {
+    RegisterStartupScenes(scenes);  // Scene_Splash and Scene_Login
+    RegisterLobbyScene(scenes);
+    RegisterCardSelectScene(scenes);
+    RegisterGameScene(scenes);
+}
 
 bool SceneTable::IsGameScene(const std::string& name) {
     return std::any_of(NAMES.begin(), NAMES.end(), [&](const char* n) { return name == n; });

@@ -127,7 +127,8 @@ TEST_F(PoolsTest, SceneTableHasTheNineScenesAndRegistersTheBuiltOnes) {
     EXPECT_TRUE(SceneTable::IsGameScene("Scene_TutoGame"));
     EXPECT_FALSE(SceneTable::IsGameScene("Scene_Nowhere"));
     SceneTable::RegisterAll(App().Scenes());
-    EXPECT_TRUE(App().Scenes().Has("Scene_Game"));
+    for (const char* name : {"Scene_Splash", "Scene_Login", "Scene_Lobby", "Scene_CardSelect", "Scene_Game"})
+        EXPECT_TRUE(App().Scenes().Has(name)) << name;
 }
 
 }  // namespace
