@@ -42,6 +42,8 @@ void BuildThemeThumbnail(engine::Node& root) {
     root.SetSize({440, 372});
     auto* card = root.AddComponent<ThemeThumbnail>();
     card->button = root.AddComponent<engine::Button>();
+    // A shut room keeps its gold frame: the lock overlay and the grey picture say it.
+    card->button->disabledColor = engine::Color::White();
     card->button->AddListener([card] { card->OnClick(); });
     engine::Node* picture = root.CreateChild("imgTheme");
     picture->AddComponent<engine::Image>();

@@ -153,6 +153,14 @@ TEST_F(LobbyScreenTest, TheLobbyDrawsItsCarouselAndAnswersTheArrowsAndTheWheelBu
     Click(lobby->rtButtonLeft->WorldPosition());
     EXPECT_EQ(lobby->ThemeIndex(), 0);
 
+    lobby->SetThemeIndex(5, false);
+    app->RunFrame();
+    EXPECT_TRUE(lobby->themes[5]->isLocked);
+    Shoot("lobby_locked.png");
+    Click(lobby->themes[5]->GetNode().WorldPosition());
+    EXPECT_EQ(host->Count("fade Scene_CardSelect"), 0);
+    lobby->SetThemeIndex(0, false);
+
     Click(lobby->themes[0]->GetNode().Find("btnCollection")->WorldPosition());
     EXPECT_EQ(host->Count("ask CollectionPopup 10010"), 1);
     EXPECT_EQ(host->Count("fade Scene_CardSelect"), 0);
