@@ -1,6 +1,9 @@
 #include "game/lobby/UserDisplay.h"
 
+#include <cstdlib>
+
 #include "engine/app/App.h"
+#include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/ui/Animator.h"
@@ -34,7 +37,13 @@ engine::Node& SceneRoot(engine::World& world) {
 
 UserDisplay& UserDisplay::Instance() {
     if (g_instance) return *g_instance;
-    return Instance(engine::App::Current()->GetWorld());
+    engine::App* app = engine::App::Current();
+    if (!app) {
+        // No app, no scene to look in: a programming error in a tool.
+        engine::LogError("UserDisplay: no running app");
+        std::abort();
+    }
+    return Instance(app->GetWorld());
 }
 
 UserDisplay& UserDisplay::Instance(engine::World& world) {

@@ -17,12 +17,12 @@
 #include "game/audio/VoiceManager.h"
 #include "game/data/PrefKeys.h"
 #include "game/util/Random.h"
-#include "tests/game/shell/ShellTestKit.h"
+#include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
 namespace {
 
-class SoundTest : public shelltest::ShellApp {
+class SoundTest : public servicetest::ServiceApp {
 protected:
     std::vector<double> PlayTimes(const std::string& clip) const {
         std::vector<double> times;

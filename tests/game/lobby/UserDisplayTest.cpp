@@ -9,15 +9,15 @@
 #include "engine/ui/Text.h"
 #include "game/lobby/UserDisplayLayout.h"
 #include "game/shell/SpritePool.h"
-#include "tests/game/shell/ShellTestKit.h"
+#include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
 namespace {
 
-class UserDisplayTest : public shelltest::ShellApp {
+class UserDisplayTest : public servicetest::ServiceApp {
 protected:
     void SetUp() override {
-        ShellApp::SetUp();
+        ServiceApp::SetUp();
         UserModel& user = GameData::Instance().user;
         user.name = "Maple";
         user.avatar = 3;

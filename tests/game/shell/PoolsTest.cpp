@@ -9,15 +9,15 @@
 #include "game/shell/SpritePool.h"
 #include "game/shell/TarnAutoLoader.h"
 #include "game/shell/TarnSafeAreaUI.h"
-#include "tests/game/shell/ShellTestKit.h"
+#include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
 namespace {
 
-using PoolsTest = shelltest::ShellApp;
+using PoolsTest = servicetest::ServiceApp;
 
 bool Exists(const Sprite& s) {
-    const std::string base = shelltest::AssetsRoot() + "/" + s.Resource();
+    const std::string base = servicetest::AssetsRoot() + "/" + s.Resource();
     return std::filesystem::exists(base + ".svg") || std::filesystem::exists(base + ".png");
 }
 

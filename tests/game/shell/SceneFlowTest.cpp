@@ -6,15 +6,15 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "game/net/Indicator.h"
-#include "tests/game/shell/ShellTestKit.h"
+#include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
 namespace {
 
-class SceneFlowTest : public shelltest::ShellApp {
+class SceneFlowTest : public servicetest::ServiceApp {
 protected:
     void SetUp() override {
-        ShellApp::SetUp();
+        ServiceApp::SetUp();
         App().Scenes().Register("Scene_Lobby", [](engine::Node&) {});
         Scene("Scene_Login");
         fade = Indicator::Instance(World()).cgFade;

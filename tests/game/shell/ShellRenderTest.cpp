@@ -12,7 +12,7 @@
 #include "game/lobby/UserDisplayLayout.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/TarnPopup.h"
-#include "tests/game/shell/ShellTestKit.h"
+#include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
 namespace {
@@ -51,7 +51,7 @@ void BuildPreviewPopup(engine::Node& root) {
     root.AddComponent<PreviewPopup>();
 }
 
-class ShellRenderTest : public shelltest::ShellApp {
+class ShellRenderTest : public servicetest::ServiceApp {
 protected:
     bool Pixels() const override { return true; }
 };

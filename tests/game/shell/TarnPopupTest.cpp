@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/shell/BackKey.h"
-#include "tests/game/shell/ShellTestKit.h"
+#include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
 namespace {
@@ -23,10 +23,10 @@ public:
 };
 
 
-class TarnPopupTest : public shelltest::ShellApp {
+class TarnPopupTest : public servicetest::ServiceApp {
 protected:
     void SetUp() override {
-        ShellApp::SetUp();
+        ServiceApp::SetUp();
         World().GetTemplates().Register("POPUP_NOTE", [](engine::Node& root) {
             root.SetScale(0.5f);
             root.SetPosition({40, 30});

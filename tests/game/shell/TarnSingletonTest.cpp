@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/shell/ShellTestKit.h"
+#include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
 namespace {
@@ -20,10 +20,10 @@ protected:
 };
 
 
-class TarnSingletonTest : public shelltest::ShellApp {
+class TarnSingletonTest : public servicetest::ServiceApp {
 protected:
     void SetUp() override {
-        ShellApp::SetUp();
+        ServiceApp::SetUp();
         CounterService::inits = 0;
         CounterService::quits = 0;
     }

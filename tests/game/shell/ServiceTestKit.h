@@ -17,11 +17,11 @@
 #include "game/data/GameData.h"
 #include "game/shell/Analytics.h"
 
-namespace shelltest {
+namespace servicetest {
 
 inline std::string AssetsRoot() { return QUILL_BUILD_DIR "/assets"; }
 
-class ShellApp : public ::testing::Test {
+class ServiceApp : public ::testing::Test {
 protected:
     void SetUp() override {
         quill::GameData::Destroy();
@@ -84,4 +84,4 @@ protected:
     std::unique_ptr<engine::App> app;
 };
 
-}  // namespace shelltest
+}  // namespace servicetest
