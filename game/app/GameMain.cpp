@@ -167,7 +167,7 @@ int GameMain(int argc, const char* const* argv) {
 
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
     automation->AddComponent<LayoutFixes>();
-    if (!devRound) automation->AddComponent<ReportResender>();
+    if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
     if (options.autoplay) {
         if (!app.Headless()) {
             std::fprintf(stderr, "quillmoor: --autoplay taps through the headless input; add --headless\n");
@@ -177,7 +177,7 @@ int GameMain(int argc, const char* const* argv) {
         if (devRound) {
             automation->AddComponent<RoundBot>(seed)->quitAtRoundEnd = true;
         } else {
-            automation->AddComponent<RoadBot>(seed);
+            automation->AddComponent<RoadBot>(seed)->maxRounds = options.autoplayRounds;
         }
     }
     const int code = app.Run();

@@ -35,6 +35,8 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
                    [&o](const std::string& v) { return ReadInt(v, 0, 6, o.autoDaub); });
     line.AddFlag("--autoplay", "a bot plays: a development round, or the whole road against the server",
                  [&o] { o.autoplay = true; });
+    line.AddOption("--autoplay-rounds", "N", "with --autoplay: stop after N reported rounds",
+                   [&o](const std::string& v) { return ReadInt(v, 1, 100000, o.autoplayRounds); });
 }
 
 bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options, engine::CommandLine& line,
@@ -42,6 +44,10 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
     if (!line.Parse(argc, argv, error)) return false;
     if (options.cards && options.autoDaub > *options.cards) {
         error = "--auto-daub cannot exceed --cards";
+        return false;
+    }
+    if (options.autoplayRounds > 0 && !options.autoplay) {
+        error = "--autoplay-rounds needs --autoplay";
         return false;
     }
     if (options.autoDaub > 0 && options.cards && *options.cards < 3) {

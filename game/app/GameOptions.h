@@ -5,6 +5,7 @@
 //   --cards N        cards in that round (1 to the room's maximum)
 //   --auto-daub N    of those, how many daub by themselves
 //   --autoplay       a bot plays: the round alone, or the whole road against a server
+//   --autoplay-rounds N   the road bot stops after N reported rounds
 #include <optional>
 #include <string>
 
@@ -21,6 +22,7 @@ struct GameOptions {
     std::optional<int> cards;
     int autoDaub = 0;
     bool autoplay = false;
+    int autoplayRounds = 0;  // 0: no limit
 
     // Registers every option on a parser that writes into `options`.
     static void AddTo(engine::CommandLine& line, GameOptions& options);

@@ -1,5 +1,7 @@
 #include "game/app/ReportResender.h"
 
+#include <cstdio>
+
 #include "engine/log/Log.h"
 #include "game/data/GameData.h"
 
@@ -13,7 +15,12 @@ void ReportResender::Update(double) {
     engine::NodeHandle self = GetNode().Handle();
     RoundReportStore::ResendPending([self, this](RoundReportStore::Resend outcome) {
         engine::LogInfo("Kept round report after login: ", Describe(outcome));
-        if (self.Get() && onResend) onResend(outcome);
+        if (!self.Get()) return;
+        if (announce && outcome != RoundReportStore::Resend::Nothing) {
+            std::printf("kept round report after login: %s\n", Describe(outcome));
+            std::fflush(stdout);
+        }
+        if (onResend) onResend(outcome);
     });
 }
 

@@ -14,6 +14,8 @@ class ReportResender : public engine::Component {
 public:
     // Runs with the outcome of every resend (tests, the road bot).
     std::function<void(RoundReportStore::Resend)> onResend;
+    // Also print each outcome on stdout (automation reads it).
+    bool announce = false;
 
     void Update(double dt) override;
 

@@ -64,7 +64,7 @@ void RoadBot::Update(double) {
     const double now = world ? world->GetClock().GameTime() : 0;
     if (now < _nextAt) return;
     if (maxRounds > 0 && _rounds->RoundsFinished() >= maxRounds) {
-        Stop(*app, "played " + std::to_string(maxRounds) + " rounds");
+        Stop(*app, "stopped at the round limit");
         return;
     }
     if (Step(*app)) _nextAt = now + stepSeconds;
@@ -92,7 +92,10 @@ bool RoadBot::Step(engine::App& app) {
         }
         return HandlePopup(app, *top);
     }
-    if (!TarnPopup::listPopup.empty()) return HandlePopup(app, *TarnPopup::listPopup.back());
+    if (!TarnPopup::listPopup.empty()) {
+        _quietLobbySteps = 0;
+        return HandlePopup(app, *TarnPopup::listPopup.back());
+    }
     _popup = nullptr;
     if (scene == Define::SCENE_LOGIN) return Login(app);
     if (scene == Define::SCENE_LOBBY) return Lobby(app);
@@ -134,14 +137,7 @@ bool RoadBot::Login(engine::App& app) {
 bool RoadBot::Lobby(engine::App& app) {
     LobbyScene* lobby = LobbyScene::Live();
     if (!lobby) return false;
-    if (!_reachedLobby) {
-        _reachedLobby = true;
-        engine::LogInfo("Autoplay: in the lobby as ", GameData::Instance().user.name);
-        std::printf("autoplay: in the lobby as user %s, level %d, %d coins, %d tickets, %d keys\n",
-                    GameData::Instance().user.userId.c_str(), GameData::Instance().user.level,
-                    GameData::Instance().user.coin, GameData::Instance().user.ticket, GameData::Instance().user.key);
-        std::fflush(stdout);
-    }
+    _reachedLobby = true;
     // The chain opens its popups 0.2 s apart: wait for a quiet lobby.
     if (++_quietLobbySteps < 3) return true;
     const int index = lobby->ThemeIndex();
@@ -156,7 +152,12 @@ bool RoadBot::Lobby(engine::App& app) {
         return false;
     }
     if (taps::Tap(app, room->GetNode())) {
+        // The balance the rounds start from, once the lobby's bonuses are in.
+        const UserModel& user = GameData::Instance().user;
         engine::LogInfo("Autoplay: room ", room->themeId);
+        std::printf("autoplay: room %d as user %s, level %d, %d coins, %d tickets, %d keys\n", room->themeId,
+                    user.userId.c_str(), user.level, user.coin, user.ticket, user.key);
+        std::fflush(stdout);
         _quietLobbySteps = 0;
         return true;
     }
