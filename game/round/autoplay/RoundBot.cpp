@@ -1,0 +1,232 @@
+#include "game/round/autoplay/RoundBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/app/App.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/PointerHandlers.h"
+#include "engine/log/Log.h"
+#include "engine/node/Node.h"
+#include "engine/node/World.h"
+#include "game/data/GameData.h"
+#include "game/data/Static.h"
+#include "game/round/Card.h"
+#include "game/round/Cell.h"
+#include "game/round/GameScene.h"
+#include "game/round/SummaryPopup.h"
+#include "game/util/Random.h"
+
+namespace quill::autoplay {
+namespace {
+
+bool HandlesPress(const engine::Node& node) {
+    for (const auto& c : node.Components()) {
+        if (dynamic_cast<engine::PointerClickHandler*>(c.get()) || dynamic_cast<engine::PointerDownHandler*>(c.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+engine::Vec2 Centre(const engine::Node& node) { return node.LocalToWorld().Apply(node.LocalRect().Center()); }
+
+// On the 1136 x 640 layout and the press would reach it: the nearest press
+// handler at or above the topmost hit is the node or inside it.
+bool Reachable(engine::App& app, const engine::Node& node) {
+    if (!node.ActiveInHierarchy()) return false;
+    const engine::Vec2 at = Centre(node);
+    if (std::fabs(at.x) > 568 || std::fabs(at.y) > 320) return false;
+    for (engine::Node* n = engine::EventSystem::Raycast(app.GetWorld().Root(), at); n; n = n->Parent()) {
+        if (n == &node) return true;
+        if (HandlesPress(*n)) return false;
+    }
+    return false;
+}
+
+// A finger's press and release on the node; both arrive on the next frame.
+bool Tap(engine::App& app, const engine::Node* node) {
+    if (!node || !Reachable(app, *node)) return false;
+    const engine::Vec2 px = app.WorldToScreen().Apply(Centre(*node));
+    app.Headless()->Inject(engine::InputEvent::PointerDown(px));
+    app.Headless()->Inject(engine::InputEvent::PointerUp(px));
+    return true;
+}
+
+engine::Node* FindActive(const engine::Node& root, const std::string& name) {
+    engine::Node* n = root.FindDeep(name);
+    return n && n->ActiveInHierarchy() ? n : nullptr;
+}
+
+bool IsSpendable(ItemType item) { return item != ItemType::None && item != ItemType::Shop; }
+
+// A called number the player still has to daub on this cell.
+bool WantsDaub(const CardBoard& board, int i) {
+    const CardCell& cell = board.Cell(i);
+    return !cell.isCenter && !cell.isDaub && cell.item != CellItem::Daub && board.IsValidNumber(i);
+}
+
+bool Manual(const Card& card) { return !card.IsAutoDaub() && !card.IsBingo(); }
+
+}  // namespace
+
+RoundBot* RoundBot::AttachTo(engine::Node& node, BotOptions options) {
+    return node.AddComponent<RoundBot>(options);
+}
+
+double RoundBot::Draw(double min, double max) const {
+    return Random::Range(static_cast<float>(min), static_cast<float>(max));
+}
+
+void RoundBot::Reset(GameScene* scene) {
+    _scene = scene;
+    _counters = {};
+    _dueAt.clear();
+    _nextAt = 0;
+    _finishedAt = -1;
+    _summarySeen = false;
+    _finished = false;
+    _summary.clear();
+}
+
+void RoundBot::Update(double) {
+    engine::App* app = engine::App::Current();
+    engine::World* world = GetWorld();
+    if (!app || !app->Headless() || !world) return;
+    GameScene* scene = Static::gameScene;
+    if (scene != _scene) Reset(scene);
+    if (!scene || _finished) return;
+    const double now = world->GetClock().GameTime();
+
+    // A person notices each call and needs a moment to find it on the cards.
+    const auto& called = GameData::Instance().calledNumbers;
+    while (_dueAt.size() < called.size()) {
+        _dueAt.push_back(now + Draw(_options.reactMin, _options.reactMax));
+        ++_counters.calls;
+    }
+    if (now < _nextAt) return;
+    const bool acted = scene->IsGameFinish() ? ActAtEnd(*app, *scene, now) : Act(*app, *scene, now);
+    if (acted) _nextAt = now + Draw(_options.tapMin, _options.tapMax);
+}
+
+bool RoundBot::ReachCard(engine::App& app, GameScene& scene, int cardIndex) {
+    const int perPage = std::max(1, scene.cardPerPage);
+    const int page = cardIndex / perPage;
+    if (page == scene.CardPage()) return false;
+    engine::Node* button = page > scene.CardPage() ? scene.btnPageDown : scene.btnPageUp;
+    if (!Tap(app, button)) return false;
+    ++_counters.pages;
+    return true;
+}
+
+bool RoundBot::Act(engine::App& app, GameScene& scene, double now) {
+    const std::vector<Card*>& cards = scene.Cards();
+    // A complete card first: a place claimed late may be a place lost.
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        Card& card = *cards[i];
+        if (!Manual(card) || card.IsBlocked() || !card.Board().CheckBingo()) continue;
+        if (Tap(app, card.btnBingo)) {
+            ++_counters.claims;
+            return true;
+        }
+        if (ReachCard(app, scene, static_cast<int>(i))) return true;
+    }
+    if (_options.usePower && IsSpendable(scene.Meter().Item()) && !scene.Meter().IsCoolTime()) {
+        if (Tap(app, FindActive(scene.GetNode(), "btnPower"))) {
+            ++_counters.powers;
+            return true;
+        }
+    }
+    // Daubs whose moment has come, on the page in view before turning pages.
+    const auto& called = GameData::Instance().calledNumbers;
+    auto due = [&](int number) {
+        for (std::size_t k = 0; k < called.size() && k < _dueAt.size(); ++k) {
+            if (called[k] == number) return _dueAt[k] <= now;
+        }
+        return false;
+    };
+    const int perPage = std::max(1, scene.cardPerPage);
+    int elsewhere = -1;
+    bool covered = false;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        Card& card = *cards[i];
+        if (!Manual(card)) continue;
+        for (int c = 0; c < card.CellCount(); ++c) {
+            if (!WantsDaub(card.Board(), c) || !due(card.Board().Cell(c).number)) continue;
+            if (static_cast<int>(i) / perPage != scene.CardPage()) {
+                if (elsewhere < 0) elsewhere = static_cast<int>(i);
+                break;
+            }
+            Cell* view = card.GetCell(c);
+            if (view && Tap(app, &view->GetNode())) {
+                ++_counters.taps;
+                return true;
+            }
+            covered = true;
+        }
+    }
+    if (elsewhere >= 0 && ReachCard(app, scene, elsewhere)) return true;
+    if (covered) ++_counters.waits;
+    return false;
+}
+
+bool RoundBot::ActAtEnd(engine::App& app, GameScene& scene, double now) {
+    if (_finishedAt < 0) _finishedAt = now;
+    engine::Node& root = scene.GetNode();
+    if (root.FindDeep(GameScene::POPUP_REWARD)) {
+        Finish();
+        return false;
+    }
+    SummaryPopup* summary = root.GetComponentInChildren<SummaryPopup>();
+    if (summary) {
+        if (!_options.continueSummary) return false;
+        if (!_summarySeen) {
+            // First sight of it: read it before going on.
+            _summarySeen = true;
+            _nextAt = now + Draw(_options.readMin, _options.readMax);
+            return false;
+        }
+        return Tap(app, summary->rtContinueButton);
+    }
+    // No reward popup to come (a host without its template): the banner and
+    // the summary are over once neither is left.
+    if (now - _finishedAt > 4.0) Finish();
+    return false;
+}
+
+void RoundBot::Finish() {
+    if (_finished) return;
+    _finished = true;
+    std::ostringstream line;
+    line << SummaryLine(GameData::Instance()) << " bot: taps=" << _counters.taps << " pages=" << _counters.pages
+         << " powers=" << _counters.powers << " claims=" << _counters.claims;
+    _summary = line.str();
+    engine::LogInfo("Autoplay: ", _summary);
+    if (onFinished) onFinished(_summary);
+    if (_options.quitWhenFinished) {
+        if (engine::App* app = engine::App::Current()) app->Quit();
+    }
+}
+
+std::string SummaryLine(const GameData& data) {
+    const EarnProperty& e = data.earnProperty;
+    const UsedProperty& u = data.usedProperty;
+    std::vector<int> places = data.bingoPlaces;
+    std::sort(places.begin(), places.end());
+    std::ostringstream line;
+    line << "round room=" << (data.currentTheme ? data.currentTheme->id : 0) << " cards=" << data.cardCount
+         << " auto=" << data.autoDaubCount << " called=" << data.calledNumbers.size() << " bingos=" << data.bingoCount
+         << " places=";
+    for (std::size_t i = 0; i < places.size(); ++i) line << (i ? "," : "") << places[i];
+    if (places.empty()) line << '-';
+    line << " daubs=" << data.daubCount << " exp=" << e.Exp() << " coin=" << e.Coin() << " ticket=" << e.Ticket()
+         << " key=" << e.Key() << " chest=" << e.Chest() << " piece=" << e.Collection() << " used: ticket="
+         << u.Ticket() << " key=" << u.Key() << " items=" << u.UsedItemCount() << " coin=" << u.ItemCoin()
+         << " chest=" << u.ItemChest() << " daub=" << u.ItemDaubSingle() << " double=" << u.ItemDaubDouble()
+         << " bomb=" << u.ItemBomb() << " instant=" << u.ItemInstant();
+    return line.str();
+}
+
+}  // namespace quill::autoplay
