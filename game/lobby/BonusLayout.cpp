@@ -254,10 +254,10 @@ void BuildCalendarItem(engine::Node& root) {
     root.SetSize({1136, 640});
     auto* popup = root.AddComponent<DailyCalendarItemPopup>();
     parts::Veil(root, 0.5f);
-    engine::Node* panel = Picture(root, "panel", "art/calendar/chest_popup_panel", {0, -10});
-    Picture(*panel, "title", "art/calendar/chest_popup_title", {0, 222});
+    engine::Node* panel = Picture(root, "panel", "art/calendar/chest_popup_panel", {0, -5});
+    Picture(*panel, "title", "art/calendar/chest_popup_title", {0, 215});
     for (int i = 0; i < 3; ++i) {
-        engine::Node* gift = Hidden(Picture(*panel, "gift" + std::to_string(i), "art/calendar/gift_slot", {-220.f + 220 * i, 20}));
+        engine::Node* gift = Hidden(Picture(*panel, "gift" + std::to_string(i), "art/calendar/gift_slot", {-200.f + 200 * i, 35}));
         popup->gifts[i] = gift;
         popup->images[i] = gift->CreateChild("image");
         popup->images[i]->AddComponent<engine::Image>();
@@ -265,7 +265,7 @@ void BuildCalendarItem(engine::Node& root) {
         popup->images[i]->SetPosition({0, 15});
         popup->txtValues[i] = Outlined(Label(*gift, "txtValue", "", {0, -79}, 28, engine::Color::White(), {160, 40}));
     }
-    PictureButton(*panel, "btnCollect", "art/calendar/btn_collect", {0, -200}, [popup] { popup->OnClickCollect(); });
+    PictureButton(*panel, "btnCollect", "art/calendar/btn_collect", {0, -170}, [popup] { popup->OnClickCollect(); });
     popup->anim = root.AddComponent<engine::Animator>();
     AnimState gone{"Gifts Disappear", 0.4, false, {AnimTrack::Linear("panel", AnimProperty::Scale, {{0, 1}, {0.4f, 0}})}, {}, ""};
     gone.events.push_back({0.4, [popup] { popup->Close(); }});

@@ -9,6 +9,7 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
+#include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/lobby/ThemeThumbnail.h"
@@ -182,12 +183,28 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     wheel->Close();
     app->RunFrame();
 
+    GameData::Instance().bonusTime.wheelBonusTime = lobbytest::In(3600);
+    wheel = TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    app->RunFor(1.2);
+    EXPECT_TRUE(wheel->isSuper);
+    Shoot("wheel_super.png");
+    wheel->Close();
+    app->RunFrame();
+
     auto* calendar = TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *lobby->uiPopup);
     ASSERT_NE(calendar, nullptr);
     app->RunFor(0.6);
     EXPECT_EQ(calendar->weeklyDay, 4);
     EXPECT_EQ(calendar->monthlyDay, 11);
     Shoot("calendar.png");
+
+    DailyCalendarModel prizes;
+    prizes.monthly = {{0, 0, 5000, ShopProductType::Coin}, {1, 0, 20, ShopProductType::Ticket}};
+    auto* chest = TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM, *lobby->uiPopup);
+    ASSERT_NE(chest, nullptr);
+    chest->SetData(prizes);
+    app->RunFor(0.3);
+    Shoot("calendar_chest.png");
 }
 
 }  // namespace
