@@ -5,8 +5,9 @@
 // sends a kept one again right after login. The server credits a round once
 // however often it hears of it.
 //
-// One report at most (a new round needs the server, which has the old one by
-// then), as one JSON file in the app's data folder, replaced atomically.
+// One report at most, as one JSON file in the app's data folder, replaced
+// atomically: a newer round's report replaces it, since the server credits
+// only the account's last started round anyway.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,11 +1,10 @@
 #include "game/round/select/CardSelectScene.h"
 
+#include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
-#include "engine/tween/TweenWait.h"
-#include "engine/ui/Button.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
 #include "game/data/Define.h"
@@ -34,6 +33,7 @@ namespace {
 constexpr engine::Color PRICE_WHITE = engine::Color::White();
 constexpr engine::Color PRICE_RED = engine::Color::Rgb(0xff4a4a);
 
+// The top bar lives in the running app; a bare world has none.
 bool HasUserDisplay() { return engine::App::Current() != nullptr; }
 
 }  // namespace

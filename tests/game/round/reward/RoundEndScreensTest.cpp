@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/log/Log.h"
 #include "engine/ui/Image.h"
 #include "game/shell/SpritePool.h"
 #include "game/lobby/collection/CollectionPopup.h"
@@ -27,6 +28,14 @@ std::string Shot(const std::string& name) {
 
 class RoundEndScreensTest : public ::testing::Test {
 protected:
+    // Every picture of the screens is found: nothing logged while drawing.
+    static unsigned long Troubles() {
+        return engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning);
+    }
+    void SetUp() override { _troubles = Troubles(); }
+    void TearDown() override { EXPECT_EQ(Troubles(), _troubles); }
+    unsigned long _troubles = 0;
+
     void Save(const std::string& name) {
         const std::string path = Shot(name);
         ASSERT_TRUE(shell.app->SaveScreenshot(path));
