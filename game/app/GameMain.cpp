@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "engine/app/App.h"
+#include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/showcase/Showcase.h"
 #include "game/app/DevRound.h"
+#include "game/app/FailingReports.h"
 #include "game/app/LayoutFixes.h"
 #include "game/app/ReportResender.h"
 #include "game/app/RoadBot.h"
@@ -52,6 +54,9 @@ void RegisterAllTemplates(engine::Templates& t) {
 std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOptions& options) {
     GameData::SetPreferenceStore(app.Prefs());
     if (!options.app.serverUrl.empty()) Define::SetServerUrl(options.app.serverUrl);
+    if (options.reportFail > 0) {
+        app.SetHttp(std::make_unique<FailingReports>(std::make_unique<engine::CurlHttpClient>(), options.reportFail));
+    }
     TarnWWW::Instance().SetHttpClient(app.Http());
     TarnWWW::Instance().SetDataFolder(app.DataFolder());
 

@@ -35,6 +35,8 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
                    [&o](const std::string& v) { return ReadInt(v, 0, 6, o.autoDaub); });
     line.AddFlag("--autoplay", "a bot plays: a development round, or the whole road against the server",
                  [&o] { o.autoplay = true; });
+    line.AddOption("--report-fail", "N", "the first N round reports are lost on the way to the server",
+                   [&o](const std::string& v) { return ReadInt(v, 0, 1000000000, o.reportFail); });
     line.AddOption("--autoplay-rounds", "N", "with --autoplay: stop after N reported rounds",
                    [&o](const std::string& v) { return ReadInt(v, 1, 100000, o.autoplayRounds); });
 }

@@ -6,6 +6,7 @@
 //   --auto-daub N    of those, how many daub by themselves
 //   --autoplay       a bot plays: the round alone, or the whole road against a server
 //   --autoplay-rounds N   the road bot stops after N reported rounds
+//   --report-fail N  the first N round reports are lost on the way (kept-report checks)
 #include <optional>
 #include <string>
 
@@ -23,6 +24,7 @@ struct GameOptions {
     int autoDaub = 0;
     bool autoplay = false;
     int autoplayRounds = 0;  // 0: no limit
+    int reportFail = 0;
 
     // Registers every option on a parser that writes into `options`.
     static void AddTo(engine::CommandLine& line, GameOptions& options);

@@ -1,0 +1,49 @@
+#include "game/app/FailingReports.h"
+
+#include <algorithm>
+
+namespace quill {
+
+bool FailingReports::IsRoundReport(const std::string& url) {
+    auto endsWith = [&url](const std::string& tail) {
+        return url.size() >= tail.size() && url.compare(url.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith("/Game/finishGame") || endsWith("/Tournament/finishTournament");
+}
+
+engine::HttpRequestId FailingReports::PostForm(const std::string& url, const engine::HttpFormFields& fields,
+                                               const engine::HttpHeaders& headers, double timeoutSeconds,
+                                               engine::HttpCallback done) {
+    if (_failures <= 0 || !IsRoundReport(url)) {
+        return _inner->PostForm(url, fields, headers, timeoutSeconds, std::move(done));
+    }
+    --_failures;
+    const engine::HttpRequestId id = _nextId++;
+    _lost.push_back({id, std::move(done)});
+    return id;
+}
+
+void FailingReports::Cancel(engine::HttpRequestId id) {
+    auto it = std::find_if(_lost.begin(), _lost.end(), [id](const Lost& l) { return l.id == id; });
+    if (it != _lost.end()) {
+        _lost.erase(it);
+        return;
+    }
+    _inner->Cancel(id);
+}
+
+void FailingReports::Pump() {
+    _inner->Pump();
+    // Callbacks may post again (a retry, queued behind) or cancel one still
+    // queued: take them one at a time from the front.
+    for (std::size_t n = _lost.size(); n > 0 && !_lost.empty(); --n) {
+        Lost l = std::move(_lost.front());
+        _lost.pop_front();
+        if (!l.done) continue;
+        engine::HttpResponse failed;
+        failed.error = "the round report was lost on purpose (--report-fail)";
+        l.done(failed);
+    }
+}
+
+}  // namespace quill
