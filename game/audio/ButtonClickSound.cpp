@@ -5,7 +5,9 @@
 
 namespace quill {
 
-void ButtonClickSound::Start() { button = GetComponent<engine::Button>(); }
+void ButtonClickSound::Start() {
+    button = GetComponent<engine::Button>();
+}
 
 void ButtonClickSound::OnPointerClick(engine::PointerEventData&) {
     if (button && !button->IsInteractable()) return;

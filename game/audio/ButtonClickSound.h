@@ -11,7 +11,7 @@ class Button;
 namespace quill {
 
 class ButtonClickSound : public engine::Component, public engine::PointerClickHandler {
-public:
+  public:
     engine::Button* button = nullptr;
 
     void Start() override;

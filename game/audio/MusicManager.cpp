@@ -21,10 +21,10 @@ void MusicManager::Init() {
 
 std::optional<MusicManager::Type> MusicManager::RoomMusic(int themeId) {
     static constexpr Type ROOMS[] = {
-        Type::SummerParadise, Type::Ski,         Type::Mountain,      Type::Mars,
-        Type::Valentine,      Type::Frosty,      Type::Holloween,     Type::Dancing,
-        Type::ThanksGiving,   Type::ChristMas,   Type::CherryBlossom, Type::Lucky,
-        Type::Lantern,        Type::Santorini,   Type::NewYork,       Type::Serengeti,
+        Type::SummerParadise, Type::Ski,       Type::Mountain,      Type::Mars,
+        Type::Valentine,      Type::Frosty,    Type::Holloween,     Type::Dancing,
+        Type::ThanksGiving,   Type::ChristMas, Type::CherryBlossom, Type::Lucky,
+        Type::Lantern,        Type::Santorini, Type::NewYork,       Type::Serengeti,
     };
     if (themeId == 20010) return Type::Tournament;
     if (themeId < 10010 || themeId > 10160 || themeId % 10 != 0) return std::nullopt;
@@ -32,12 +32,16 @@ std::optional<MusicManager::Type> MusicManager::RoomMusic(int themeId) {
 }
 
 std::string MusicManager::TrackOf(Type type) const {
-    // Type numbers are not in room order: Frosty (5) plays the sixth room's tune, Ski (9) the second's.
+    // Type numbers are not in room order: Frosty (5) plays the sixth room's tune, Ski (9) the
+    // second's.
     static constexpr int CLASSIC_INDEX[] = {0, 5, 2, 3, 4, 1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     switch (type) {
-        case Type::Lobby: return bgmLobby;
-        case Type::Tournament: return bgmTournament;
-        default: break;
+        case Type::Lobby:
+            return bgmLobby;
+        case Type::Tournament:
+            return bgmTournament;
+        default:
+            break;
     }
     const int value = static_cast<int>(type);
     if (value < static_cast<int>(Type::SummerParadise) || value > static_cast<int>(Type::Serengeti))

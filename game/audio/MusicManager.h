@@ -15,7 +15,7 @@ class AudioDevice;
 namespace quill {
 
 class MusicManager : public TarnSingleton<MusicManager> {
-public:
+  public:
     enum class Type : int {
         None = 0,
         Lobby = 1,
@@ -61,10 +61,10 @@ public:
     // The track last started, empty when none.
     const std::string& CurrentTrack() const { return _track; }
 
-protected:
+  protected:
     void Init() override;
 
-private:
+  private:
     // The track of a type; empty for None, Special and unknown values.
     std::string TrackOf(Type type) const;
     void Start(const std::string& track);

@@ -44,7 +44,8 @@ engine::Routine SFXManager::coPlayEffect(std::string clip, float delay, bool isC
     PlayClip(clip);
     playingClips.push_back(clip);
     if (!isChainable) co_await engine::WaitSeconds(REPEAT_SECONDS);
-    if (auto it = std::find(playingClips.begin(), playingClips.end(), clip); it != playingClips.end())
+    if (auto it = std::find(playingClips.begin(), playingClips.end(), clip);
+        it != playingClips.end())
         playingClips.erase(it);
 }
 

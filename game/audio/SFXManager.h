@@ -16,7 +16,7 @@ class AudioDevice;
 namespace quill {
 
 class SFXManager : public TarnSingleton<SFXManager> {
-public:
+  public:
     static constexpr double REPEAT_SECONDS = 0.18;
     static constexpr const char* BUTTON = "Button";
 
@@ -36,10 +36,10 @@ public:
     // 1 for on, 0 for off.
     void SetVolumn(float value) { volume = value; }
 
-protected:
+  protected:
     void Init() override;
 
-private:
+  private:
     engine::Routine coPlayEffect(std::string clip, float delay, bool isChainable);
     engine::Routine coPlayEffectLoops(std::string name, int loops, float interval, float delay);
     void PlayClip(const std::string& clip);

@@ -28,6 +28,8 @@ engine::AudioDevice& SoundDevice::Current() {
     return *fallback;
 }
 
-void SoundDevice::Use(engine::AudioDevice* device) { g_device = device; }
+void SoundDevice::Use(engine::AudioDevice* device) {
+    g_device = device;
+}
 
 }  // namespace quill

@@ -9,7 +9,7 @@ class AudioDevice;
 namespace quill {
 
 class SoundDevice {
-public:
+  public:
     static engine::AudioDevice& Current();
     // Not owned; it must outlive the managers that took it. nullptr restores
     // the silent default.

@@ -18,7 +18,7 @@ class AudioDevice;
 namespace quill {
 
 class VoiceManager : public TarnSingleton<VoiceManager> {
-public:
+  public:
     engine::AudioDevice* audioSource = nullptr;
     // The voice clips ("voice/M_23" …); the "voice" folder's when left empty.
     std::vector<std::string> clips;
@@ -43,10 +43,10 @@ public:
     void VolumeOff() { _volume = 0; }
     float Volume() const { return _volume; }
 
-protected:
+  protected:
     void Init() override;
 
-private:
+  private:
     engine::Routine coPlay(std::string name, float delay, bool inVoice);
 
     float _volume = 1;

@@ -152,13 +152,27 @@ void UserDisplay::Update(double dt) {
     SetDrawingLayer(LAYER_UI);
 }
 
-void UserDisplay::RunCoinAnimation() { RunAnimation("EarnCoin", 0); }
-void UserDisplay::RunCoinAnimationReverse() { RunAnimation("EarnCoinReverse", 0); }
-void UserDisplay::RunTicketAnimation() { RunAnimation("EarnTicket", 1); }
-void UserDisplay::RunTicketAnimationReverse() { RunAnimation("EarnTicketReverse", 1); }
-void UserDisplay::RunPowerAnimation() { RunAnimation("EarnPower", 2); }
-void UserDisplay::RunKeyAnimation() { RunAnimation("EarnKey", 3); }
-void UserDisplay::RunKeyAnimationReverse() { RunAnimation("EarnKeyReverse", 3); }
+void UserDisplay::RunCoinAnimation() {
+    RunAnimation("EarnCoin", 0);
+}
+void UserDisplay::RunCoinAnimationReverse() {
+    RunAnimation("EarnCoinReverse", 0);
+}
+void UserDisplay::RunTicketAnimation() {
+    RunAnimation("EarnTicket", 1);
+}
+void UserDisplay::RunTicketAnimationReverse() {
+    RunAnimation("EarnTicketReverse", 1);
+}
+void UserDisplay::RunPowerAnimation() {
+    RunAnimation("EarnPower", 2);
+}
+void UserDisplay::RunKeyAnimation() {
+    RunAnimation("EarnKey", 3);
+}
+void UserDisplay::RunKeyAnimationReverse() {
+    RunAnimation("EarnKeyReverse", 3);
+}
 
 void UserDisplay::RunCoinUseAnimation(int usedValue) {
     const int shown = GameData::Instance().user.coin - usedValue;

@@ -21,7 +21,7 @@ class World;
 namespace quill {
 
 class UserDisplay : public engine::Component {
-public:
+  public:
     static constexpr const char* LAYER_UI = "UI";
     static constexpr const char* LAYER_POPUP = "Popup";
     static constexpr float ANIM_SECONDS = 1.0f;
@@ -89,7 +89,7 @@ public:
     static float ExpFill(int exp, int expMin, int expMax);
     const std::string& DrawingLayer() const { return _layer; }
 
-private:
+  private:
     void RunAnimation(const char* state, int layer);
     void SetDrawingLayer(const char* layer);
     void CountTo(engine::Node* label, int from, int to);

@@ -68,8 +68,8 @@ engine::AnimState Pulse(const std::string& state, const std::string& iconPath, f
     engine::AnimState s;
     s.name = state;
     s.length = 0.5;
-    s.tracks.push_back(engine::AnimTrack::Linear(
-        iconPath, engine::AnimProperty::Scale, {{0.0f, 1.0f}, {0.15f, peak}, {0.5f, 1.0f}}));
+    s.tracks.push_back(engine::AnimTrack::Linear(iconPath, engine::AnimProperty::Scale,
+                                                 {{0.0f, 1.0f}, {0.15f, peak}, {0.5f, 1.0f}}));
     return s;
 }
 

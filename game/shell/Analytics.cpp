@@ -10,7 +10,9 @@ Analytics::Sink& CurrentSink() {
 }
 }  // namespace
 
-void Analytics::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void Analytics::SetSink(Sink sink) {
+    CurrentSink() = std::move(sink);
+}
 
 void Analytics::LogEvent(const std::string& event) {
     if (CurrentSink()) {

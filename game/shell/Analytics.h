@@ -7,7 +7,7 @@
 namespace quill {
 
 class Analytics {
-public:
+  public:
     using Sink = std::function<void(const std::string& event)>;
     // Empty restores the default (a log line).
     static void SetSink(Sink sink);

@@ -9,7 +9,7 @@
 namespace quill {
 
 class BackKey : public engine::Component {
-public:
+  public:
     std::function<void()> onBackWithoutPopup;
 
     void Update(double dt) override;

@@ -21,20 +21,24 @@ engine::Routine coFadeScene(engine::SceneManager* scenes, engine::Ref<> fadeNode
     scenes->LoadScene(sceneName);
     if (fadeNode) {
         engine::Node* node = fadeNode.Get();
-        engine::DoFade(*fade, 0, SceneFlow::FADE_SECONDS)->OnComplete([node] { node->SetActive(false); });
+        engine::DoFade(*fade, 0, SceneFlow::FADE_SECONDS)->OnComplete([node] {
+            node->SetActive(false);
+        });
     }
     if (callback) callback();
 }
 
 }  // namespace
 
-void SceneFlow::FadeScene(engine::SceneManager& scenes, engine::Node& host, engine::CanvasGroup& fade,
-                          const std::string& sceneName, float delay, std::function<void()> callback) {
+void SceneFlow::FadeScene(engine::SceneManager& scenes, engine::Node& host,
+                          engine::CanvasGroup& fade, const std::string& sceneName, float delay,
+                          std::function<void()> callback) {
     host.StartRoutine(coFadeScene(&scenes, fade.GetNode().Handle(), &fade, sceneName, delay,
                                   std::move(callback)));
 }
 
-void SceneFlow::FadeScene(const std::string& sceneName, float delay, std::function<void()> callback) {
+void SceneFlow::FadeScene(const std::string& sceneName, float delay,
+                          std::function<void()> callback) {
     engine::App* app = engine::App::Current();
     Indicator* indicator = app ? Indicator::Instance() : nullptr;
     if (!indicator || !indicator->cgFade) {

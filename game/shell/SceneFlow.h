@@ -20,7 +20,7 @@ class SceneManager;
 namespace quill {
 
 class SceneFlow {
-public:
+  public:
     static constexpr double FADE_SECONDS = 0.5;
 
     // Waits delay seconds, fades to black, loads the scene, then fades back;
@@ -28,8 +28,9 @@ public:
     static void FadeScene(const std::string& sceneName, float delay = 0,
                           std::function<void()> callback = nullptr);
     // The same steps on a given host node (a service) and fade layer.
-    static void FadeScene(engine::SceneManager& scenes, engine::Node& host, engine::CanvasGroup& fade,
-                          const std::string& sceneName, float delay, std::function<void()> callback);
+    static void FadeScene(engine::SceneManager& scenes, engine::Node& host,
+                          engine::CanvasGroup& fade, const std::string& sceneName, float delay,
+                          std::function<void()> callback);
 
     // Replaces the scene at the next frame, without a fade.
     static void LoadScene(const std::string& sceneName);

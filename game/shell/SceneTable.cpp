@@ -12,9 +12,15 @@
 namespace quill {
 
 const std::array<const char*, 9> SceneTable::NAMES = {
-    Define::SCENE_SPLASH,      Define::SCENE_LOGIN,           Define::SCENE_LOBBY,
-    Define::SCENE_CARD_SELECT, Define::SCENE_GAME,            Define::SCENE_TOURNAMENT,
-    Define::SCENE_TOURNAMENT_CARD, Define::SCENE_TUTO_CARD_SELECT, Define::SCENE_TUTO_GAME,
+    Define::SCENE_SPLASH,
+    Define::SCENE_LOGIN,
+    Define::SCENE_LOBBY,
+    Define::SCENE_CARD_SELECT,
+    Define::SCENE_GAME,
+    Define::SCENE_TOURNAMENT,
+    Define::SCENE_TOURNAMENT_CARD,
+    Define::SCENE_TUTO_CARD_SELECT,
+    Define::SCENE_TUTO_GAME,
 };
 
 void SceneTable::RegisterAll(engine::SceneManager& scenes) {

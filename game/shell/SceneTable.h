@@ -12,7 +12,7 @@ class SceneManager;
 namespace quill {
 
 class SceneTable {
-public:
+  public:
     static const std::array<const char*, 9> NAMES;
 
     // Registers every scene the build has a screen for.

@@ -13,7 +13,7 @@ class Picture;
 namespace quill {
 
 class Sprite {
-public:
+  public:
     Sprite() = default;
     explicit Sprite(std::string resource) : _resource(std::move(resource)) {}
 
@@ -26,7 +26,7 @@ public:
 
     bool operator==(const Sprite&) const = default;
 
-private:
+  private:
     std::string _resource;
 };
 

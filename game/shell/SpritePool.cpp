@@ -9,7 +9,9 @@
 namespace quill {
 namespace {
 
-Sprite Pooled(const char* name) { return Sprite(std::string("art/sprites/") + name); }
+Sprite Pooled(const char* name) {
+    return Sprite(std::string("art/sprites/") + name);
+}
 
 // "<prefix>0", "<prefix>1" … as long as the files go on: the art folders
 // decide how many avatars, rooms and pieces there are.

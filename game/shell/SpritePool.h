@@ -13,7 +13,7 @@
 namespace quill {
 
 class SpritePool : public TarnSingleton<SpritePool> {
-public:
+  public:
     Sprite appIcon;
     Sprite ballB, ballI, ballN, ballG, ballO;
     Sprite gameItemNone, gameItemCoin, gameItemChest, gameItemDaubSingle, gameItemDaubDouble,
@@ -37,7 +37,7 @@ public:
     // Fills the fields from the art below an assets folder.
     void Load(const std::string& assetsRoot);
 
-protected:
+  protected:
     void Init() override;
 };
 

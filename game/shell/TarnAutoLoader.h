@@ -8,7 +8,7 @@
 namespace quill {
 
 class TarnAutoLoader : public engine::Component {
-public:
+  public:
     TarnAutoLoader() = default;
     // The template comes in with the component: enabling follows at once.
     explicit TarnAutoLoader(std::string prefab) : prefabForLoad(std::move(prefab)) {}

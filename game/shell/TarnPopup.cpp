@@ -34,7 +34,9 @@ void TarnPopup::Leave() {
     if (it != listPopup.end()) listPopup.erase(it);
 }
 
-void TarnPopup::OnDestroy() { Leave(); }
+void TarnPopup::OnDestroy() {
+    Leave();
+}
 
 void TarnPopup::Close() {
     if (_isClosed) return;

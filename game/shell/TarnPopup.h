@@ -19,7 +19,7 @@
 namespace quill {
 
 class TarnPopup : public engine::Component {
-public:
+  public:
     // Open popups in the order they started; the last one is on top.
     static inline std::vector<TarnPopup*> listPopup;
 
@@ -47,7 +47,7 @@ public:
     // What the back key does while this popup is on top.
     virtual void OnBackButtonPressed() = 0;
 
-private:
+  private:
     static engine::Node* Instantiate(const std::string& templateName, engine::Node& parent);
     void Leave();
 

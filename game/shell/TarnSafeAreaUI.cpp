@@ -22,7 +22,8 @@ void TarnSafeAreaUI::Apply(const engine::DeviceFacts& facts) {
     // Positions are the pivot's, relative to the parent's centre.
     const engine::Vec2 lowerLeft{anchorMin.x * p.x - p.x / 2, anchorMin.y * p.y - p.y / 2};
     node.SetSize(size);
-    node.SetPosition({lowerLeft.x + node.Pivot().x * size.x, lowerLeft.y + node.Pivot().y * size.y});
+    node.SetPosition(
+        {lowerLeft.x + node.Pivot().x * size.x, lowerLeft.y + node.Pivot().y * size.y});
 }
 
 }  // namespace quill

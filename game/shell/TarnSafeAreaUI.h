@@ -10,7 +10,7 @@
 namespace quill {
 
 class TarnSafeAreaUI : public engine::Component {
-public:
+  public:
     // Where the device facts come from; start-up points it at the device
     // bridge. Unset: a screen without insets.
     static inline std::function<engine::DeviceFacts()> deviceFacts;

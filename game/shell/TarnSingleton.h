@@ -25,7 +25,7 @@ namespace quill {
 
 template <class T>
 class TarnSingleton : public engine::Component {
-public:
+  public:
     // The service of the running app's world.
     static T& Instance() {
         if (_instance) return *_instance;
@@ -48,7 +48,8 @@ public:
         }
         const std::string templateName = "TarnSingleton/" + TypeName<T>();
         if (world.GetTemplates().Has(templateName)) {
-            engine::Node* node = world.GetTemplates().Instantiate(templateName, world.ServiceLayer());
+            engine::Node* node =
+                world.GetTemplates().Instantiate(templateName, world.ServiceLayer());
             if (node && !_instance) node->template AddComponent<T>();
             if (_instance) return *_instance;
             if (node) node->Destroy();
@@ -87,13 +88,13 @@ public:
         if (_instance == this) _instance = nullptr;
     }
 
-protected:
+  protected:
     // The service's creation step; runs once, on the instance only.
     virtual void Init() {}
     // Runs when the instance goes: the world is torn down at quit.
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     void KeepAcross() {
         engine::Node& node = GetNode();
         engine::World* world = node.GetWorld();

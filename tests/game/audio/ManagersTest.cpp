@@ -23,7 +23,7 @@ namespace quill {
 namespace {
 
 class SoundTest : public servicetest::ServiceApp {
-protected:
+  protected:
     std::vector<double> PlayTimes(const std::string& clip) const {
         std::vector<double> times;
         for (const auto& p : audio.Plays())
@@ -130,9 +130,10 @@ TEST_F(EffectsTest, TheButtonClickIgnoresTheRepeatWindowAndVolumeFollowsTheSetti
 TEST_F(EffectsTest, EveryEffectTheGameNamesHasAClip) {
     SFXManager& sfx = SFXManager::Instance(World());
     for (const char* name :
-         {"Button", "Daub", "Undaub", "EarnExp", "EarnCoin", "EarnKey", "EarnChest", "BadBingo",
-          "Hit", "PaperFlip", "ItemDrop", "Item", "ItemFilled", "AppearChest", "OpenChest",
-          "ChestKey", "ChestCollection", "EarnReward", "Shop", "LevelUp", "Tick"})
+         {"Button",     "Daub",        "Undaub",    "EarnExp",   "EarnCoin",        "EarnKey",
+          "EarnChest",  "BadBingo",    "Hit",       "PaperFlip", "ItemDrop",        "Item",
+          "ItemFilled", "AppearChest", "OpenChest", "ChestKey",  "ChestCollection", "EarnReward",
+          "Shop",       "LevelUp",     "Tick"})
         EXPECT_EQ(sfx.audioClips.count(name), 1u) << name;
 }
 
@@ -144,15 +145,24 @@ TEST_F(MusicTest, EachTypePlaysItsTrackInALoop) {
         T type;
         const char* track;
     } table[] = {
-        {T::Lobby, "music/bgmLobby"},          {T::Tournament, "music/bgmTournament"},
-        {T::SummerParadise, "music/bgmClassic_0"}, {T::Ski, "music/bgmClassic_1"},
-        {T::Mountain, "music/bgmClassic_2"},   {T::Mars, "music/bgmClassic_3"},
-        {T::Valentine, "music/bgmClassic_4"},  {T::Frosty, "music/bgmClassic_5"},
-        {T::Holloween, "music/bgmClassic_6"},  {T::Dancing, "music/bgmClassic_7"},
-        {T::ThanksGiving, "music/bgmClassic_8"}, {T::ChristMas, "music/bgmClassic_9"},
-        {T::CherryBlossom, "music/bgmClassic_10"}, {T::Lucky, "music/bgmClassic_11"},
-        {T::Lantern, "music/bgmClassic_12"},   {T::Santorini, "music/bgmClassic_13"},
-        {T::NewYork, "music/bgmClassic_14"},   {T::Serengeti, "music/bgmClassic_15"},
+        {T::Lobby, "music/bgmLobby"},
+        {T::Tournament, "music/bgmTournament"},
+        {T::SummerParadise, "music/bgmClassic_0"},
+        {T::Ski, "music/bgmClassic_1"},
+        {T::Mountain, "music/bgmClassic_2"},
+        {T::Mars, "music/bgmClassic_3"},
+        {T::Valentine, "music/bgmClassic_4"},
+        {T::Frosty, "music/bgmClassic_5"},
+        {T::Holloween, "music/bgmClassic_6"},
+        {T::Dancing, "music/bgmClassic_7"},
+        {T::ThanksGiving, "music/bgmClassic_8"},
+        {T::ChristMas, "music/bgmClassic_9"},
+        {T::CherryBlossom, "music/bgmClassic_10"},
+        {T::Lucky, "music/bgmClassic_11"},
+        {T::Lantern, "music/bgmClassic_12"},
+        {T::Santorini, "music/bgmClassic_13"},
+        {T::NewYork, "music/bgmClassic_14"},
+        {T::Serengeti, "music/bgmClassic_15"},
     };
     MusicManager& music = MusicManager::Instance(World());
     for (const auto& row : table) {

@@ -15,7 +15,7 @@ namespace quill {
 namespace {
 
 class UserDisplayTest : public servicetest::ServiceApp {
-protected:
+  protected:
     void SetUp() override {
         ServiceApp::SetUp();
         UserModel& user = GameData::Instance().user;
@@ -39,7 +39,9 @@ protected:
         Frames(1);
         return *bar;
     }
-    static std::string TextOf(engine::Node* n) { return n->GetComponent<engine::Text>()->GetText(); }
+    static std::string TextOf(engine::Node* n) {
+        return n->GetComponent<engine::Text>()->GetText();
+    }
     static float Fill(const UserDisplay& bar) {
         return bar.imgExpBar->GetComponent<engine::Image>()->FillAmount();
     }
@@ -69,7 +71,10 @@ TEST_F(UserDisplayTest, ExperienceFillIsTheShareOfTheLevelRangeAndEmptyWithoutAR
     const struct {
         int exp, min, max;
         float fill;
-    } table[] = {{150, 100, 300, 0.25f}, {100, 100, 300, 0}, {300, 100, 300, 1}, {0, 0, 0, 0},
+    } table[] = {{150, 100, 300, 0.25f},
+                 {100, 100, 300, 0},
+                 {300, 100, 300, 1},
+                 {0, 0, 0, 0},
                  {50, 50, 50, 0}};
     for (const auto& row : table)
         EXPECT_FLOAT_EQ(UserDisplay::ExpFill(row.exp, row.min, row.max), row.fill)
@@ -138,7 +143,8 @@ TEST_F(UserDisplayTest, EachAnimationPlaysItsStateOnItsLayer) {
     }
 }
 
-TEST_F(UserDisplayTest, TwoAnimationsHalfASecondApartKeepTheBarAbovePopupsUntilASecondAfterTheLater) {
+TEST_F(UserDisplayTest,
+       TwoAnimationsHalfASecondApartKeepTheBarAbovePopupsUntilASecondAfterTheLater) {
     UserDisplay& bar = Bar();
     engine::Node& scene = *bar.canvas->Parent();
     EXPECT_LT(bar.canvas->SiblingIndex(), popupLayer->SiblingIndex());

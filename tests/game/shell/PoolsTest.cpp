@@ -57,8 +57,8 @@ TEST_F(PoolsTest, BallsFollowTheColumnOfTheNumber) {
 
 TEST_F(PoolsTest, PrefabPoolRegistersTheKnownTemplatesAndLaterSets) {
     PrefabPool& pool = PrefabPool::Instance();
-    for (const char* name : {PrefabPool::GAME_CARD, PrefabPool::GAME_CELL, PrefabPool::POPUP_SUMMARY,
-                             PrefabPool::USER_DISPLAY})
+    for (const char* name : {PrefabPool::GAME_CARD, PrefabPool::GAME_CELL,
+                             PrefabPool::POPUP_SUMMARY, PrefabPool::USER_DISPLAY})
         EXPECT_TRUE(pool.Has(name)) << name;
     engine::Node& scene = Scene();
     EXPECT_EQ(pool.Instantiate("POPUP_NOWHERE", scene), nullptr);
@@ -69,7 +69,8 @@ TEST_F(PoolsTest, PrefabPoolRegistersTheKnownTemplatesAndLaterSets) {
     engine::Node* made = pool.Instantiate(PrefabPool::POPUP_QUIT, scene);
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->Find("quit"), nullptr);
-    EXPECT_NE(pool.Instantiate(PrefabPool::USER_DISPLAY, scene)->GetComponent<UserDisplay>(), nullptr);
+    EXPECT_NE(pool.Instantiate(PrefabPool::USER_DISPLAY, scene)->GetComponent<UserDisplay>(),
+              nullptr);
 }
 
 TEST_F(PoolsTest, AutoLoaderMakesItsChildWhenEnabledAndDropsItWhenDisabled) {
@@ -127,7 +128,8 @@ TEST_F(PoolsTest, SceneTableHasTheNineScenesAndRegistersTheBuiltOnes) {
     EXPECT_TRUE(SceneTable::IsGameScene("Scene_TutoGame"));
     EXPECT_FALSE(SceneTable::IsGameScene("Scene_Nowhere"));
     SceneTable::RegisterAll(App().Scenes());
-    for (const char* name : {"Scene_Splash", "Scene_Login", "Scene_Lobby", "Scene_CardSelect", "Scene_Game"})
+    for (const char* name :
+         {"Scene_Splash", "Scene_Login", "Scene_Lobby", "Scene_CardSelect", "Scene_Game"})
         EXPECT_TRUE(App().Scenes().Has(name)) << name;
 }
 

@@ -12,7 +12,7 @@ namespace quill {
 namespace {
 
 class SceneFlowTest : public servicetest::ServiceApp {
-protected:
+  protected:
     void SetUp() override {
         ServiceApp::SetUp();
         App().Scenes().Register("Scene_Lobby", [](engine::Node&) {});

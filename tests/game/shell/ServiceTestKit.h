@@ -4,10 +4,10 @@
 // recording silent sound device behind the sound managers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/app/App.h"
 #include "engine/audio/SilentAudio.h"
@@ -19,10 +19,12 @@
 
 namespace servicetest {
 
-inline std::string AssetsRoot() { return QUILL_BUILD_DIR "/assets"; }
+inline std::string AssetsRoot() {
+    return QUILL_BUILD_DIR "/assets";
+}
 
 class ServiceApp : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         quill::GameData::Destroy();
         quill::GameData::SetPreferenceStore(&prefs);

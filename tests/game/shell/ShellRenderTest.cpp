@@ -18,10 +18,9 @@ namespace quill {
 namespace {
 
 class PreviewPopup : public TarnPopup {
-public:
+  public:
     void OnBackButtonPressed() override { Close(); }
 };
-
 
 engine::Node* Art(engine::Node& parent, const char* name, const std::string& art, engine::Vec2 at,
                   engine::Vec2 size) {
@@ -52,7 +51,7 @@ void BuildPreviewPopup(engine::Node& root) {
 }
 
 class ShellRenderTest : public servicetest::ServiceApp {
-protected:
+  protected:
     bool Pixels() const override { return true; }
 };
 

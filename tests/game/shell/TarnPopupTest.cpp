@@ -13,7 +13,7 @@ namespace {
 
 // A popup that notes what happens to it.
 class NotePopup : public TarnPopup {
-public:
+  public:
     std::vector<std::string>* notes = nullptr;
     std::string tag;
     void OnBackButtonPressed() override {
@@ -22,9 +22,8 @@ public:
     }
 };
 
-
 class TarnPopupTest : public servicetest::ServiceApp {
-protected:
+  protected:
     void SetUp() override {
         ServiceApp::SetUp();
         World().GetTemplates().Register("POPUP_NOTE", [](engine::Node& root) {
@@ -33,7 +32,8 @@ protected:
             root.SetSize({10, 10});
             root.AddComponent<NotePopup>();
         });
-        World().GetTemplates().Register("POPUP_PLAIN", [](engine::Node& root) { root.CreateChild("x"); });
+        World().GetTemplates().Register("POPUP_PLAIN",
+                                        [](engine::Node& root) { root.CreateChild("x"); });
         popupLayer = Scene().CreateChild("uiPopup");
         popupLayer->SetSize({1136, 640});
     }

@@ -9,19 +9,18 @@ namespace {
 
 // A service of the tests' own, counting its creation steps.
 class CounterService : public TarnSingleton<CounterService> {
-public:
+  public:
     static inline int inits = 0;
     static inline int quits = 0;
     int marker = 0;
 
-protected:
+  protected:
     void Init() override { ++inits; }
     void OnApplicationQuit() override { ++quits; }
 };
 
-
 class TarnSingletonTest : public servicetest::ServiceApp {
-protected:
+  protected:
     void SetUp() override {
         ServiceApp::SetUp();
         CounterService::inits = 0;
