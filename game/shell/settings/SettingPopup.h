@@ -21,7 +21,7 @@ public:
     static constexpr float KNOB_OFF_X = -18.5f;
     static constexpr double KNOB_SECONDS = 0.2;
     static constexpr float SIGNED_IN_HEIGHT = 550;
-    static constexpr float SUPPORT_ID_MARGIN = 20;  // from the panel's bottom edge
+    static constexpr float SUPPORT_ID_MARGIN = 34;  // from the panel's bottom edge
 
     engine::Node* rtBack = nullptr;
     engine::Node* btnDeleteAccount = nullptr;

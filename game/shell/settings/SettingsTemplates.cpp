@@ -32,8 +32,8 @@ std::string Art(const char* name) { return std::string(ART) + name; }
 
 // The panel's top edge stays put when a signed-in player's panel grows.
 constexpr float PANEL_TOP = 280;
-constexpr float ROW_Y[] = {195, 127, 59, -9};
-constexpr float BUTTON_ROW_Y[] = {-80, -152};
+constexpr float ROW_Y[] = {197, 131, 65, -1};
+constexpr float BUTTON_ROW_Y[] = {-72, -144};
 constexpr float BUTTON_SCALE = 0.85f;
 
 Node* Row(Node& root, const char* name, float y, const char* icon, const std::string& text) {
@@ -82,11 +82,7 @@ void BuildSetting(Node& root) {
     panel->SetPivot({0.5f, 1});
     p->rtBack = panel;
     Node* content = root.CreateChild("content");
-    Picture(*content, "title", Art("title"), {0, PANEL_TOP - 6})->SetScale(0.85f);
-    Label(*content, "txtTitle", Localization::Get("Settings_Title"), {0, PANEL_TOP + 2}, 38, engine::Color::White(),
-          {400, 50})
-        ->AddComponent<engine::Outline>()
-        ->effectColor = parts::PLUM;
+    Picture(*content, "title", Art("title"), {0, PANEL_TOP - 6})->SetScale(0.85f);  // carries its heading
     parts::PictureButton(*content, "btnClose", Art("btn_close"), {305, PANEL_TOP - 14}, [p] { p->OnClickClose(); });
 
     Node* music = Row(*content, "rowMusic", ROW_Y[0], "icon_music", Localization::Get("Settings_Music"));
@@ -114,7 +110,7 @@ void BuildSetting(Node& root) {
     p->btnDeleteAccount =
         button("btnDeleteAccount", "btn_delete_account", {150, BUTTON_ROW_Y[1]}, [p] { p->OnClickDeleteAccount(); });
     p->btnDeleteAccount->SetActive(false);
-    p->txtSupportId = Label(*content, "txtSupportId", "", {0, PANEL_TOP - 500 + SettingPopup::SUPPORT_ID_MARGIN}, 20,
+    p->txtSupportId = Label(*content, "txtSupportId", "", {0, PANEL_TOP - 500 + 24}, 20,
                             engine::Color::White(), {500, 30});
 }
 
