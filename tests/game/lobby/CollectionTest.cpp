@@ -132,9 +132,12 @@ TEST_F(CollectionPopupTest, PlayStartsCardSelectionOnlyForAnOpenRoom) {
     EXPECT_EQ(GameData::Instance().currentTheme->id, 10020);
 }
 
-TEST_F(CollectionPopupTest, TheBackKeyClosesIt) {
+TEST_F(CollectionPopupTest, ItGrowsInAndTheBackKeyClosesIt) {
     CollectionPopup* popup = Open(0);
     ASSERT_NE(popup, nullptr);
+    EXPECT_LT(popup->rtPopup->Scale().x, 0.5f);
+    shell.RunFor(0.55);
+    EXPECT_FLOAT_EQ(popup->rtPopup->Scale().x, 1.0f);
     TarnPopup::BackButtonPressed();
     EXPECT_TRUE(popup->IsClosed());
 }
