@@ -89,6 +89,24 @@ TEST_F(RewardPopupTest, TooFewKeysOffersTheKeyShopAndSkipReportsWithoutKeys) {
     EXPECT_FALSE(shell.Press(popup->btnOpen)) << "hidden after skip";
 }
 
+TEST_F(RewardPopupTest, OneKeyPerChestExactly) {
+    for (const auto& [keys, opens] : {std::pair{2, false}, std::pair{3, true}}) {
+        SCOPED_TRACE(keys);
+        Earn().SetChest(3);
+        GameData::Instance().usedProperty.Clear();
+        GameData::Instance().user.key = keys;
+        shell.opened.clear();
+        Open();
+        ASSERT_TRUE(shell.Press(popup->btnOpen));
+        EXPECT_EQ(shell.opened["POPUP_NO_KEY"], opens ? 0 : 1);
+        EXPECT_EQ(GameData::Instance().usedProperty.Key(), opens ? 3 : 0);
+        EXPECT_EQ(popup->btnOpen->ActiveSelf(), !opens);
+        popup->GetNode().Destroy();
+        TarnPopup::listPopup.clear();
+        shell.Frames();
+    }
+}
+
 TEST_F(RewardPopupTest, TheKeyShopSeamRewritesTheOwnedKeys) {
     Earn().SetChest(3);
     GameData::Instance().user.key = 2;
