@@ -22,8 +22,8 @@ void SetCollectEnabled(engine::Node* button, bool on) {
 
 }  // namespace
 
-DailyBonusPopup::Amounts DailyBonusPopup::Compute(int dailyBonusDefault, int userLevel, int completeCollections,
-                                                  int multiplier) {
+DailyBonusPopup::Amounts DailyBonusPopup::Compute(int dailyBonusDefault, int userLevel,
+                                                  int completeCollections, int multiplier) {
     Amounts a;
     a.level = dailyBonusDefault + userLevel / 10;
     a.collection = completeCollections * multiplier;
@@ -31,13 +31,16 @@ DailyBonusPopup::Amounts DailyBonusPopup::Compute(int dailyBonusDefault, int use
     return a;
 }
 
-std::string DailyBonusPopup::AmountText(int amount) { return "x " + TarnMisc::ToNumberString(amount); }
+std::string DailyBonusPopup::AmountText(int amount) {
+    return "x " + TarnMisc::ToNumberString(amount);
+}
 
 void DailyBonusPopup::Start() {
     TarnPopup::Start();
     const GameData& data = GameData::Instance();
     const Amounts a = Compute(data.serverConfig.dailyBonusDefault, data.user.level,
-                              data.userCollection.GetCompleteCount(), data.serverConfig.collectionBonusMultiplier);
+                              data.userCollection.GetCompleteCount(),
+                              data.serverConfig.collectionBonusMultiplier);
     parts::SetText(txtLevelBonus, AmountText(a.level));
     parts::SetText(txtCollectionBonus, AmountText(a.collection));
     parts::SetText(txtTotalTicket, AmountText(a.total));
@@ -48,23 +51,27 @@ void DailyBonusPopup::OnClickCollect() {
     SetCollectEnabled(btnCollect, false);
     engine::NodeHandle self = GetNode().Handle();
     engine::World* world = GetWorld();
-    TarnWWW::Instance().Send(
-        api::CollectDailyLevelBonus(PlayerRequestContext()), [self, world](const std::optional<std::string>& text) {
-            if (world) Indicator::Instance(*world).Hide();
-            // The records are the player's even if the popup has gone meanwhile.
-            const api::UserOutcome out = api::ApplyUserAnswer(api::ServerAnswer::Check(text), GameData::Instance());
-            engine::Node* node = self.Get();
-            auto* popup = node && !node->IsDestroyed() ? node->GetComponent<DailyBonusPopup>() : nullptr;
-            if (!popup) return;
-            if (!out.ok || !out.userReplaced) {
-                SetCollectEnabled(popup->btnCollect, true);
-                return;
-            }
-            UserDisplay& bar = UserDisplay::Instance(*world);
-            bar.RefreshText(true);
-            bar.RunTicketAnimation();
-            parts::PlayClose(*popup, popup->anim, popup->_closing);
-        });
+    TarnWWW::Instance().Send(api::CollectDailyLevelBonus(PlayerRequestContext()),
+                             [self, world](const std::optional<std::string>& text) {
+                                 if (world) Indicator::Instance(*world).Hide();
+                                 // The records are the player's even if the popup has gone
+                                 // meanwhile.
+                                 const api::UserOutcome out = api::ApplyUserAnswer(
+                                     api::ServerAnswer::Check(text), GameData::Instance());
+                                 engine::Node* node = self.Get();
+                                 auto* popup = node && !node->IsDestroyed()
+                                                   ? node->GetComponent<DailyBonusPopup>()
+                                                   : nullptr;
+                                 if (!popup) return;
+                                 if (!out.ok || !out.userReplaced) {
+                                     SetCollectEnabled(popup->btnCollect, true);
+                                     return;
+                                 }
+                                 UserDisplay& bar = UserDisplay::Instance(*world);
+                                 bar.RefreshText(true);
+                                 bar.RunTicketAnimation();
+                                 parts::PlayClose(*popup, popup->anim, popup->_closing);
+                             });
 }
 
 }  // namespace quill

@@ -8,7 +8,7 @@
 namespace quill {
 
 class DailyBonusPopup : public TarnPopup {
-public:
+  public:
     engine::Node* anim = nullptr;  // the panel that opens and closes
     engine::Node* txtLevelBonus = nullptr;
     engine::Node* txtCollectionBonus = nullptr;
@@ -21,7 +21,8 @@ public:
         int total = 0;
     };
     // What the popup shows for this player; the server decides what it pays.
-    static Amounts Compute(int dailyBonusDefault, int userLevel, int completeCollections, int multiplier);
+    static Amounts Compute(int dailyBonusDefault, int userLevel, int completeCollections,
+                           int multiplier);
     // "x 1,234".
     static std::string AmountText(int amount);
 
@@ -29,7 +30,7 @@ public:
     void OnClickCollect();
     void OnBackButtonPressed() override {}
 
-private:
+  private:
     bool _closing = false;
 };
 

@@ -25,10 +25,17 @@ void DailyCalendarItemPopup::SetData(const std::optional<DailyCalendarModel>& da
         if (!world) continue;
         const SpritePool& sprites = SpritePool::Instance(*world);
         switch (prize.type) {
-            case ShopProductType::Coin: sprites.dailyBonusCoin.ApplyTo(images[slot]); break;
-            case ShopProductType::Ticket: sprites.dailyBonusTicket.ApplyTo(images[slot]); break;
-            case ShopProductType::Power: sprites.dailyBonusPower.ApplyTo(images[slot]); break;
-            default: break;
+            case ShopProductType::Coin:
+                sprites.dailyBonusCoin.ApplyTo(images[slot]);
+                break;
+            case ShopProductType::Ticket:
+                sprites.dailyBonusTicket.ApplyTo(images[slot]);
+                break;
+            case ShopProductType::Power:
+                sprites.dailyBonusPower.ApplyTo(images[slot]);
+                break;
+            default:
+                break;
         }
     }
 }

@@ -15,7 +15,7 @@ class Animator;
 namespace quill {
 
 class DailyCalendarItemPopup : public TarnPopup {
-public:
+  public:
     engine::Animator* anim = nullptr;
     std::array<engine::Node*, 3> gifts{};
     std::array<engine::Node*, 3> txtValues{};

@@ -24,8 +24,9 @@ namespace quill {
 
 namespace {
 
-const char* const CHEST_TEMPLATES[] = {PrefabPool::DAILY_CALENDAR_DAY_8, PrefabPool::DAILY_CALENDAR_DAY_15,
-                                       PrefabPool::DAILY_CALENDAR_DAY_22, PrefabPool::DAILY_CALENDAR_DAY_30};
+const char* const CHEST_TEMPLATES[] = {
+    PrefabPool::DAILY_CALENDAR_DAY_8, PrefabPool::DAILY_CALENDAR_DAY_15,
+    PrefabPool::DAILY_CALENDAR_DAY_22, PrefabPool::DAILY_CALENDAR_DAY_30};
 
 std::string WithDay(const char* format, int day) {
     std::string s = format;
@@ -33,7 +34,9 @@ std::string WithDay(const char* format, int day) {
     return s;
 }
 
-engine::Image* ImageOf(engine::Node* node) { return node ? node->GetComponent<engine::Image>() : nullptr; }
+engine::Image* ImageOf(engine::Node* node) {
+    return node ? node->GetComponent<engine::Image>() : nullptr;
+}
 
 }  // namespace
 
@@ -74,12 +77,15 @@ void DailyCalendarPopup::OnClickCollect() {
     const int day = GameData::Instance().bonusTime.calendarBonusDay;
     engine::NodeHandle self = GetNode().Handle();
     TarnWWW::Instance().Send(
-        api::CollectCalendarBonus(PlayerRequestContext(), day), [self, world](const std::optional<std::string>& text) {
+        api::CollectCalendarBonus(PlayerRequestContext(), day),
+        [self, world](const std::optional<std::string>& text) {
             if (world) Indicator::Instance(*world).Hide();
             // Timers and calendar data of an OK answer apply even without a player record.
-            const api::UserOutcome out = api::ApplyUserAnswer(api::ServerAnswer::Check(text), GameData::Instance());
+            const api::UserOutcome out =
+                api::ApplyUserAnswer(api::ServerAnswer::Check(text), GameData::Instance());
             engine::Node* node = self.Get();
-            auto* popup = node && !node->IsDestroyed() ? node->GetComponent<DailyCalendarPopup>() : nullptr;
+            auto* popup =
+                node && !node->IsDestroyed() ? node->GetComponent<DailyCalendarPopup>() : nullptr;
             if (!popup) return;
             if (!out.ok || !out.userReplaced) {
                 popup->isCollected = false;
@@ -91,7 +97,8 @@ void DailyCalendarPopup::OnClickCollect() {
 }
 
 void DailyCalendarPopup::OnCollectAnimationFinished() {
-    if (engine::Image* bar = ImageOf(imgProgress)) engine::DoFillAmount(*bar, monthlyDay / 30.0f, BAR_SECONDS);
+    if (engine::Image* bar = ImageOf(imgProgress))
+        engine::DoFillAmount(*bar, monthlyDay / 30.0f, BAR_SECONDS);
     if (rtProgressHead) engine::DoMoveX(*rtProgressHead, HeadX(monthlyDay), BAR_SECONDS);
     LobbyHost& host = LobbyHost::Current();
     host.PlayEffect("ChestCollection");
@@ -119,7 +126,8 @@ void DailyCalendarPopup::OpenChest(int chest) {
     engine::World* world = GetWorld();
     engine::Node* parent = GetNode().Parent();
     if (world && parent) {
-        if (engine::Node* effect = world->GetTemplates().Instantiate(CHEST_TEMPLATES[chest], *parent)) {
+        if (engine::Node* effect =
+                world->GetTemplates().Instantiate(CHEST_TEMPLATES[chest], *parent)) {
             if (auto* a = effect->GetComponent<engine::Animator>()) {
                 a->Play("Day" + std::to_string(CHEST_DAYS[chest]) + " Open");
             }
@@ -139,7 +147,8 @@ void DailyCalendarPopup::OpenChest(int chest) {
 void DailyCalendarPopup::ShowChestPrizes() {
     engine::Node* parent = GetNode().Parent();
     if (!parent) return;
-    auto* popup = TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM, *parent);
+    auto* popup =
+        TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM, *parent);
     engine::NodeHandle self = GetNode().Handle();
     auto finish = [self, this] {
         if (!self.Get()) return;

@@ -21,7 +21,7 @@ class Animator;
 namespace quill {
 
 class DailyCalendarPopup : public TarnPopup {
-public:
+  public:
     static constexpr float BAR_LEFT = -249;
     static constexpr float UNITS_PER_DAY = 506.0f / 30.0f;
     static constexpr std::array<int, 4> CHEST_DAYS = {8, 15, 22, 30};
@@ -52,7 +52,7 @@ public:
     void OnCollectAnimationFinished();
     void OnBackButtonPressed() override {}
 
-private:
+  private:
     void OpenChest(int chest);
     void ShowChestPrizes();
     void FadeBlack(float alpha, double delay);

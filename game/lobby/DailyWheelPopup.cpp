@@ -36,11 +36,16 @@ void Play(engine::Animator* anim, const char* state, int layer) {
 
 const char* IconOf(ShopProductType type) {
     switch (type) {
-        case ShopProductType::Coin: return "art/wheel/icon_coin";
-        case ShopProductType::Ticket: return "art/wheel/icon_ticket";
-        case ShopProductType::Key: return "art/wheel/icon_key";
-        case ShopProductType::Power: return "art/wheel/icon_power";
-        default: return nullptr;
+        case ShopProductType::Coin:
+            return "art/wheel/icon_coin";
+        case ShopProductType::Ticket:
+            return "art/wheel/icon_ticket";
+        case ShopProductType::Key:
+            return "art/wheel/icon_key";
+        case ShopProductType::Power:
+            return "art/wheel/icon_power";
+        default:
+            return nullptr;
     }
 }
 
@@ -75,8 +80,10 @@ void DailyWheelPopup::Start() {
         if (superSpin) engine::DoScale(*superSpin, 1, 1)->SetEase(engine::Ease::OutBack);
     }
     for (std::size_t i = 0; i < wheel.size(); ++i) {
-        if (!isSuper && i < txtNormalValues.size()) parts::SetText(txtNormalValues[i], std::to_string(wheel[i].value));
-        if (i < txtSuperValues.size()) parts::SetText(txtSuperValues[i], std::to_string(wheel[i].value * SUPER_FACTOR));
+        if (!isSuper && i < txtNormalValues.size())
+            parts::SetText(txtNormalValues[i], std::to_string(wheel[i].value));
+        if (i < txtSuperValues.size())
+            parts::SetText(txtSuperValues[i], std::to_string(wheel[i].value * SUPER_FACTOR));
         if (const char* icon = IconOf(wheel[i].type)) {
             if (i < imgNormalIcons.size()) parts::SetPicture(imgNormalIcons[i], icon);
             if (i < imgSuperIcons.size()) parts::SetPicture(imgSuperIcons[i], icon);
@@ -96,9 +103,10 @@ void DailyWheelPopup::OnClickSpinNormal() {
     TarnWWW::Instance().Send(api::CollectWheelBonus(PlayerRequestContext(), win),
                              [self, world](const std::optional<std::string>& text) {
                                  if (world) Indicator::Instance(*world).Hide();
-                                 const api::UserOutcome out =
-                                     api::ApplyUserAnswer(api::ServerAnswer::Check(text), GameData::Instance());
-                                 if (DailyWheelPopup* popup = Alive(self)) popup->OnSpinAnswer(out.ok, out.userReplaced);
+                                 const api::UserOutcome out = api::ApplyUserAnswer(
+                                     api::ServerAnswer::Check(text), GameData::Instance());
+                                 if (DailyWheelPopup* popup = Alive(self))
+                                     popup->OnSpinAnswer(out.ok, out.userReplaced);
                              });
 }
 
@@ -137,7 +145,8 @@ void DailyWheelPopup::RunWonAnimation() {
     bar.RefreshText(true);
     const auto& wheel = GameData::Instance().dailyWheelData;
     // A roll past every bound wins no slice, and so no animation.
-    if (win >= 0 && win < static_cast<int>(wheel.size())) RunEarnAnimation(bar, wheel[win].type, true);
+    if (win >= 0 && win < static_cast<int>(wheel.size()))
+        RunEarnAnimation(bar, wheel[win].type, true);
 }
 
 // --- super spin ----------------------------------------------------------------------
@@ -146,10 +155,12 @@ void DailyWheelPopup::OnClickSpinSuper() {
     engine::World* world = GetWorld();
     if (world) Indicator::Instance(*world).Show(true);
     engine::NodeHandle self = GetNode().Handle();
-    LobbyHost::Current().PerformIAP(Define::IAP_SUPER_WHEEL, [self, world](bool success, const OrderedJson& receipt) {
-        if (world) Indicator::Instance(*world).Hide();
-        if (DailyWheelPopup* popup = Alive(self)) popup->OnPurchased(success, receipt);
-    });
+    LobbyHost::Current().PerformIAP(Define::IAP_SUPER_WHEEL,
+                                    [self, world](bool success, const OrderedJson& receipt) {
+                                        if (world) Indicator::Instance(*world).Hide();
+                                        if (DailyWheelPopup* popup = Alive(self))
+                                            popup->OnPurchased(success, receipt);
+                                    });
 }
 
 void DailyWheelPopup::OnPurchased(bool success, const OrderedJson& receipt) {
@@ -162,11 +173,14 @@ void DailyWheelPopup::OnPurchased(bool success, const OrderedJson& receipt) {
         api::SuperWheelCashPurchase(PlayerRequestContext(), Define::IAP_SUPER_WHEEL, win, receipt),
         [self, world](const std::optional<std::string>& text) {
             if (world) Indicator::Instance(*world).Hide();
-            const api::PurchaseOutcome out = api::ApplyPurchase(api::ServerAnswer::Check(text), GameData::Instance());
+            const api::PurchaseOutcome out =
+                api::ApplyPurchase(api::ServerAnswer::Check(text), GameData::Instance());
             // Credited: confirm at the store even if the popup has gone. Not
             // credited: the store keeps it pending for a later delivery.
-            if (out.ok && out.userReplaced) LobbyHost::Current().ConsumeProduct(Define::IAP_SUPER_WHEEL);
-            if (DailyWheelPopup* popup = Alive(self)) popup->OnPurchaseReport(out.ok, out.userReplaced);
+            if (out.ok && out.userReplaced)
+                LobbyHost::Current().ConsumeProduct(Define::IAP_SUPER_WHEEL);
+            if (DailyWheelPopup* popup = Alive(self))
+                popup->OnPurchaseReport(out.ok, out.userReplaced);
         });
 }
 

@@ -22,7 +22,7 @@ class Animator;
 namespace quill {
 
 class DailyWheelPopup : public TarnPopup {
-public:
+  public:
     static constexpr double SPIN_SECONDS = 2.5;
     static constexpr int FULL_TURNS_DEGREES = 1440;
     static constexpr int SLICE_DEGREES = 45;
@@ -53,7 +53,9 @@ public:
     // NO_WIN when none does.
     static int WinOfRoll(int roll, const std::vector<DailyWheelDataModel>& wheel);
     // How far a turn rotates the board, relative to where it starts.
-    static float TurnDegrees(int slice) { return static_cast<float>(SLICE_DEGREES * slice - FULL_TURNS_DEGREES); }
+    static float TurnDegrees(int slice) {
+        return static_cast<float>(SLICE_DEGREES * slice - FULL_TURNS_DEGREES);
+    }
 
     void Start() override;
     void OnClickSpinNormal();
@@ -63,7 +65,7 @@ public:
     void OnClickClose();
     void OnBackButtonPressed() override { OnClickClose(); }
 
-private:
+  private:
     void CalculateWin();
     void OnSpinAnswer(bool ok, bool userReplaced);
     void OnPurchased(bool success, const OrderedJson& receipt);

@@ -29,14 +29,18 @@ bool Open(const char* templateName, engine::Node& parent, std::function<void()> 
 
 }  // namespace
 
-bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent, std::function<void()> done,
-                          int arg) {
+bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent,
+                          std::function<void()> done, int arg) {
     // The shell's popups and the collections are in every build; the rest arrive with their
     // subsystems, which bring a host that knows them.
-    if (popupName == "LikePopup") return Open<LikePopup>(PrefabPool::POPUP_LIKE_PAGE, parent, std::move(done));
-    if (popupName == "RatePopup") return Open<RatePopup>(PrefabPool::POPUP_RATE_US, parent, std::move(done));
-    if (popupName == "QuitPopup") return Open<QuitPopup>(PrefabPool::POPUP_QUIT, parent, std::move(done));
-    if (popupName == "SettingPopup") return Open<SettingPopup>(PrefabPool::POPUP_SETTING, parent, std::move(done));
+    if (popupName == "LikePopup")
+        return Open<LikePopup>(PrefabPool::POPUP_LIKE_PAGE, parent, std::move(done));
+    if (popupName == "RatePopup")
+        return Open<RatePopup>(PrefabPool::POPUP_RATE_US, parent, std::move(done));
+    if (popupName == "QuitPopup")
+        return Open<QuitPopup>(PrefabPool::POPUP_QUIT, parent, std::move(done));
+    if (popupName == "SettingPopup")
+        return Open<SettingPopup>(PrefabPool::POPUP_SETTING, parent, std::move(done));
     if (popupName == "CollectionPopup") {
         CollectionPopup* popup = CollectionPopup::Open(parent, arg);
         if (popup) popup->onClose = std::move(done);
@@ -50,9 +54,13 @@ void LobbyHost::PerformIAP(const std::string& /*productId*/, PurchaseHandler han
     if (handler) handler(false, OrderedJson::object());
 }
 
-void LobbyHost::FadeScene(const std::string& sceneName) { SceneFlow::FadeScene(sceneName); }
+void LobbyHost::FadeScene(const std::string& sceneName) {
+    SceneFlow::FadeScene(sceneName);
+}
 
-void LobbyHost::LoadScene(const std::string& sceneName) { SceneFlow::LoadScene(sceneName); }
+void LobbyHost::LoadScene(const std::string& sceneName) {
+    SceneFlow::LoadScene(sceneName);
+}
 
 void LobbyHost::PlayLobbyMusic() {
     if (engine::App::Current()) MusicManager::Instance().Play(MusicManager::Type::Lobby);
@@ -63,7 +71,8 @@ void LobbyHost::PlayEffect(const std::string& name, float delay) {
 }
 
 void LobbyHost::PlayEffectLoops(const std::string& name, int loops, float interval, float delay) {
-    if (engine::App::Current()) SFXManager::Instance().PlayEffectLoops(name, loops, interval, delay);
+    if (engine::App::Current())
+        SFXManager::Instance().PlayEffectLoops(name, loops, interval, delay);
 }
 
 LobbyHost& LobbyHost::Default() {
@@ -71,8 +80,12 @@ LobbyHost& LobbyHost::Default() {
     return host;
 }
 
-LobbyHost& LobbyHost::Current() { return gCurrent ? *gCurrent : Default(); }
+LobbyHost& LobbyHost::Current() {
+    return gCurrent ? *gCurrent : Default();
+}
 
-void LobbyHost::SetCurrent(LobbyHost* host) { gCurrent = host; }
+void LobbyHost::SetCurrent(LobbyHost* host) {
+    gCurrent = host;
+}
 
 }  // namespace quill

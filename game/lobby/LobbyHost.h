@@ -18,7 +18,7 @@ class Node;
 namespace quill {
 
 class LobbyHost {
-public:
+  public:
     // The five remote values, with the values a fresh configuration holds.
     struct RemoteValues {
         bool rewardAdsEnabled = true;
@@ -66,7 +66,8 @@ public:
     virtual void LoadScene(const std::string& sceneName);
     virtual void PlayLobbyMusic();
     virtual void PlayEffect(const std::string& name, float delay = 0);
-    virtual void PlayEffectLoops(const std::string& name, int loops, float interval, float delay = 0);
+    virtual void PlayEffectLoops(const std::string& name, int loops, float interval,
+                                 float delay = 0);
 
     // The host every lobby uses unless one was set.
     static LobbyHost& Default();

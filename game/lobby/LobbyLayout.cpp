@@ -30,7 +30,8 @@ using parts::PictureButton;
 const std::string LOBBY = "art/lobby/";
 
 // A plate label: bold white with the plum outline of the lobby's art.
-engine::Node* PlateLabel(engine::Node& parent, const std::string& name, Vec2 at, float size, Vec2 box) {
+engine::Node* PlateLabel(engine::Node& parent, const std::string& name, Vec2 at, float size,
+                         Vec2 box) {
     engine::Node* n = Label(parent, name, "", at, size, engine::Color::White(), box);
     n->AddComponent<engine::Outline>()->effectColor = parts::PLUM.WithAlpha(0.8f);
     return n;
@@ -55,36 +56,44 @@ void BuildThemeThumbnail(engine::Node& root) {
     card->txtUnlock = PlateLabel(*card->locker, "txtUnlock", {0, -76}, 22, {220, 40});
     Picture(root, "collectionPlate", LOBBY + "collection_plate", {124, 150});
     card->txtCollectionCount = PlateLabel(root, "txtCollectionCount", {145, 151}, 22, {90, 40});
-    PictureButton(root, "btnCollection", LOBBY + "btn_collection", {-170, -86}, [card] { card->ShowCollectionPopup(); });
+    PictureButton(root, "btnCollection", LOBBY + "btn_collection", {-170, -86},
+                  [card] { card->ShowCollectionPopup(); });
     card->txtName = PlateLabel(root, "txtName", {0, -136}, 30, {320, 50});
 }
 
-engine::Button* LobbyButton(engine::Node& parent, const std::string& name, const std::string& art, Vec2 at,
-                            std::function<void()> onClick) {
+engine::Button* LobbyButton(engine::Node& parent, const std::string& name, const std::string& art,
+                            Vec2 at, std::function<void()> onClick) {
     return PictureButton(parent, name, LOBBY + art, at, std::move(onClick));
 }
 
 void BuildButtons(LobbyScene& lobby, engine::Node& root) {
-    LobbyButton(root, "btnTournament", "btn_tournament", {-438, 140}, [&lobby] { lobby.OnClickTournament(); });
+    LobbyButton(root, "btnTournament", "btn_tournament", {-438, 140},
+                [&lobby] { lobby.OnClickTournament(); });
 
-    engine::Node* bundle = &LobbyButton(root, "btnBundleShop", "btn_promo_bundle", {-438, -25},
-                                        [&lobby] { lobby.OnClickBundlePromotion(); })->GetNode();
+    engine::Node* bundle =
+        &LobbyButton(root, "btnBundleShop", "btn_promo_bundle", {-438, -25}, [&lobby] {
+             lobby.OnClickBundlePromotion();
+         })->GetNode();
     lobby.txtBundlePromotionTime = PlateLabel(*bundle, "txtTime", {12, -49}, 17, {100, 30});
     bundle->SetActive(false);
     lobby.btnBundleShop = bundle;
 
-    engine::Node* wheel =
-        &LobbyButton(root, "btnWheel", "btn_wheel", {450, 150}, [&lobby] { lobby.OnClickDailyWheel(); })->GetNode();
+    engine::Node* wheel = &LobbyButton(root, "btnWheel", "btn_wheel", {450, 150}, [&lobby] {
+                               lobby.OnClickDailyWheel();
+                           })->GetNode();
     lobby.txtWheelTime = PlateLabel(*wheel, "txtWheelTime", {0, -49}, 17, {110, 30});
 
-    engine::Node* combo = &LobbyButton(root, "btnComboShop", "btn_promo_combo", {450, -22},
-                                       [&lobby] { lobby.OnClickComboPromotion(); })->GetNode();
+    engine::Node* combo =
+        &LobbyButton(root, "btnComboShop", "btn_promo_combo", {450, -22}, [&lobby] {
+             lobby.OnClickComboPromotion();
+         })->GetNode();
     lobby.txtComboPromotionTime = PlateLabel(*combo, "txtTime", {12, -49}, 17, {100, 30});
     combo->SetActive(false);
     lobby.btnComboShop = combo;
 
-    engine::Node* video =
-        &LobbyButton(root, "btnVideoAds", "btn_video", {452, -148}, [&lobby] { lobby.OnClickVideoAds(); })->GetNode();
+    engine::Node* video = &LobbyButton(root, "btnVideoAds", "btn_video", {452, -148}, [&lobby] {
+                               lobby.OnClickVideoAds();
+                           })->GetNode();
     video->SetActive(false);
     lobby.btnVideoAds = video;
 
@@ -106,7 +115,8 @@ void BuildButtons(LobbyScene& lobby, engine::Node& root) {
     for (const Bottom& b : bottoms) {
         engine::Button* button = LobbyButton(root, b.name, b.art, {x, -266}, b.click);
         if (std::string(b.name) == "btnInbox") {
-            lobby.objInboxCountBg = Picture(button->GetNode(), "objInboxCountBg", LOBBY + "badge", {34, 42});
+            lobby.objInboxCountBg =
+                Picture(button->GetNode(), "objInboxCountBg", LOBBY + "badge", {34, 42});
             lobby.txtInboxCount = Label(*lobby.objInboxCountBg, "txtInboxCount", "", {0, 1}, 18,
                                         engine::Color::White(), {40, 40});
             lobby.objInboxCountBg->SetActive(false);
@@ -126,10 +136,14 @@ void BuildCarousel(LobbyScene& lobby, engine::Node& root) {
     lobby.themesContainer = area->CreateChild("themesContainer");
     lobby.themesContainer->SetPosition({0, -9});
 
-    lobby.rtButtonLeft = &PictureButton(root, "rtButtonLeft", LOBBY + "arrow_left", {-278, 35},
-                                        [&lobby] { lobby.PreviousTheme(); })->GetNode();
-    lobby.rtButtonRight = &PictureButton(root, "rtButtonRight", LOBBY + "arrow_right", {278, 35},
-                                         [&lobby] { lobby.NextTheme(); })->GetNode();
+    lobby.rtButtonLeft =
+        &PictureButton(root, "rtButtonLeft", LOBBY + "arrow_left", {-278, 35}, [&lobby] {
+             lobby.PreviousTheme();
+         })->GetNode();
+    lobby.rtButtonRight =
+        &PictureButton(root, "rtButtonRight", LOBBY + "arrow_right", {278, 35}, [&lobby] {
+             lobby.NextTheme();
+         })->GetNode();
 
     engine::Node* payout = Picture(root, "payout", LOBBY + "payout_panel", {0, -190});
     lobby.txtPayoutExp = PlateLabel(*payout, "txtPayoutExp", {-130, 1}, 22, {110, 40});
@@ -159,7 +173,8 @@ void BuildLobbyScene(engine::Node& root) {
     auto* lobby = root.AddComponent<LobbyScene>();
     BuildCarousel(*lobby, root);
     BuildButtons(*lobby, root);
-    if (engine::World* world = root.GetWorld()) world->GetTemplates().Instantiate(PrefabPool::USER_DISPLAY, root);
+    if (engine::World* world = root.GetWorld())
+        world->GetTemplates().Instantiate(PrefabPool::USER_DISPLAY, root);
     lobby->uiPopup = root.CreateChild("uiPopup");
     lobby->uiPopup->SetSize({1136, 640});
 }

@@ -7,9 +7,9 @@
 #include "engine/app/App.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "game/data/Define.h"
 #include "game/data/GameData.h"
 #include "game/data/PrefKeys.h"
@@ -51,12 +51,15 @@ std::optional<PromotionModel> Running(PromotionType type) {
 
 }  // namespace
 
-LobbyScene* LobbyScene::Live() { return Static::lobbyScene; }
+LobbyScene* LobbyScene::Live() {
+    return Static::lobbyScene;
+}
 
 std::string LobbyScene::CountdownText(double seconds) {
     const long long total = static_cast<long long>(seconds);
     char text[48];
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, (total % 3600) / 60, total % 60);
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, (total % 3600) / 60,
+                  total % 60);
     return text;
 }
 
@@ -81,8 +84,10 @@ void LobbyScene::Start() {
     InitThemeContainer(ThemeMode::Classic);
     ++Static::lobbyCount;
     host.PlayLobbyMusic();
-    if (auto bundle = data.BundlePromotion(); bundle && btnBundleShop) host.LoadPicture(*btnBundleShop, bundle->iconUrl);
-    if (auto combo = data.ComboPromotion(); combo && btnComboShop) host.LoadPicture(*btnComboShop, combo->iconUrl);
+    if (auto bundle = data.BundlePromotion(); bundle && btnBundleShop)
+        host.LoadPicture(*btnBundleShop, bundle->iconUrl);
+    if (auto combo = data.ComboPromotion(); combo && btnComboShop)
+        host.LoadPicture(*btnComboShop, combo->iconUrl);
     RefreshInboxCount();
     DrawUI(0);
     StartRoutine(coTimer());
@@ -140,8 +145,10 @@ void LobbyScene::InitThemeContainer(ThemeMode) {
             sprites->spThemeThumbnails[i].ApplyTo(card->imgTheme);
         }
         parts::SetText(card->txtName, Localization::Get("Theme_" + std::to_string(theme.id)));
-        parts::SetText(card->txtCollectionCount,
-                       Localization::FormatText("{0}/16", {std::to_string(data.userCollection.GetCollectionCount(theme.id))}));
+        parts::SetText(
+            card->txtCollectionCount,
+            Localization::FormatText(
+                "{0}/16", {std::to_string(data.userCollection.GetCollectionCount(theme.id))}));
         card->SetThemeLock(level < theme.openLevel, theme.openLevel);
         themes.push_back(card);
     }
@@ -151,7 +158,9 @@ void LobbyScene::InitThemeContainer(ThemeMode) {
     SetThemeIndex(std::max(0, data.CurrentThemeIndex()), false);
 }
 
-bool LobbyScene::IsMoving(int index) const { return _moves[index] && _moves[index]->IsActive(); }
+bool LobbyScene::IsMoving(int index) const {
+    return _moves[index] && _moves[index]->IsActive();
+}
 
 void LobbyScene::PlaceCard(int index, float x) {
     if (_moves[index]) _moves[index]->Kill();
@@ -207,7 +216,8 @@ void LobbyScene::OnDrag(const engine::PointerEventData& e) {
     const float pixels = e.screenPosition.x - _dragLastX;
     _dragLastX = e.screenPosition.x;
     float screenHeight = 640;
-    if (engine::App* app = engine::App::Current()) screenHeight = static_cast<float>(app->Options().height);
+    if (engine::App* app = engine::App::Current())
+        screenHeight = static_cast<float>(app->Options().height);
     DragBy(pixels * 640.0f / screenHeight);
 }
 
@@ -219,10 +229,12 @@ void LobbyScene::OnDragEnd(const engine::PointerEventData& e) {
 void LobbyScene::DragBy(float units) {
     if (_themeCount == 0) return;
     const float x = themes[_themeIndex]->GetNode().Position().x;
-    if ((_themeIndex == 0 && x > RUBBER_BAND_UNITS) || (_themeIndex == _themeCount - 1 && x < -RUBBER_BAND_UNITS)) {
+    if ((_themeIndex == 0 && x > RUBBER_BAND_UNITS) ||
+        (_themeIndex == _themeCount - 1 && x < -RUBBER_BAND_UNITS)) {
         units *= RUBBER_BAND_FACTOR;
     }
-    for (int i = std::max(0, _themeIndex - 1); i <= std::min(_themeCount - 1, _themeIndex + 1); ++i) {
+    for (int i = std::max(0, _themeIndex - 1); i <= std::min(_themeCount - 1, _themeIndex + 1);
+         ++i) {
         engine::Node& card = themes[i]->GetNode();
         card.SetPositionX(card.Position().x + units);
     }
@@ -275,17 +287,20 @@ void LobbyScene::DrawUI(int step) {
             break;
         case 1:
             if (data.bonusTime.LevelBonusTimeLeft() <= 0) {
-                opened = open(TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, *uiPopup));
+                opened = open(
+                    TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, *uiPopup));
             }
             break;
         case 2:
             if (data.bonusTime.CalendarBonusTimeLeft() <= 0) {
-                opened = open(TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *uiPopup));
+                opened = open(TarnPopup::Create<DailyCalendarPopup>(
+                    PrefabPool::POPUP_DAILY_CALENDAR, *uiPopup));
             }
             break;
         case 3:
             if (data.bonusTime.WheelBonusTimeLeft() <= 0) {
-                opened = open(TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *uiPopup));
+                opened = open(
+                    TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *uiPopup));
             }
             break;
         case 4:
@@ -312,7 +327,8 @@ void LobbyScene::DrawUI(int step) {
             }
             break;
         case 7:
-            if (user.level >= remote.reviewPopupLevel && Pref(PrefKeys::REVIEW_POPUP_ID) < remote.reviewPopupId) {
+            if (user.level >= remote.reviewPopupLevel &&
+                Pref(PrefKeys::REVIEW_POPUP_ID) < remote.reviewPopupId) {
                 SetPref(PrefKeys::REVIEW_POPUP_ID, remote.reviewPopupId);
                 opened = host.OpenPopup("RatePopup", *uiPopup, next);
             }
@@ -330,7 +346,8 @@ void LobbyScene::DrawUI(int step) {
             }
             break;
         case 11:
-            if (host.IsRewardVideoLoaded() && remote.rewardAdsEnabled && user.level >= remote.rewardAdsMinLevel) {
+            if (host.IsRewardVideoLoaded() && remote.rewardAdsEnabled &&
+                user.level >= remote.rewardAdsMinLevel) {
                 parts::Show(btnVideoAds, true);
                 if (user.ticket <= 9) opened = host.OpenPopup("AdsPopup", *uiPopup, next);
             }
@@ -352,12 +369,14 @@ engine::Routine LobbyScene::coTimer() {
 }
 
 void LobbyScene::ShowPromotionTime(PromotionType type, engine::Node* button, engine::Node* label) {
-    std::optional<int>& shownId = type == PromotionType::Bundle ? _bundlePromotionId : _comboPromotionId;
+    std::optional<int>& shownId =
+        type == PromotionType::Bundle ? _bundlePromotionId : _comboPromotionId;
     if (!shownId || !button || !button->ActiveSelf()) return;
     auto& list = GameData::Instance().promotions;
     if (!list) return;
-    auto it = std::find_if(list->begin(), list->end(),
-                           [&](const PromotionModel& p) { return p.promotionId == *shownId && p.type == type; });
+    auto it = std::find_if(list->begin(), list->end(), [&](const PromotionModel& p) {
+        return p.promotionId == *shownId && p.type == type;
+    });
     if (it == list->end()) return;
     const double left = it->TimeLeft();
     if (left > 0) {
@@ -374,10 +393,12 @@ void LobbyScene::RefreshInboxCount() {
     TarnWWW::Instance().Send(api::GetInboxCount(PlayerRequestContext()),
                              [self, this](const std::optional<std::string>& text) {
                                  if (!self.Get()) return;
-                                 std::optional<int> count = api::ReadInboxCount(api::ServerAnswer::Check(text));
+                                 std::optional<int> count =
+                                     api::ReadInboxCount(api::ServerAnswer::Check(text));
                                  if (!count) return;
                                  parts::Show(objInboxCountBg, *count > 0);
-                                 if (*count > 0) parts::SetText(txtInboxCount, std::to_string(*count));
+                                 if (*count > 0)
+                                     parts::SetText(txtInboxCount, std::to_string(*count));
                              });
 }
 
@@ -391,7 +412,9 @@ void LobbyScene::ShowShopPopup(int tab) {
     if (uiPopup) LobbyHost::Current().OpenPopup("ShopPopup", *uiPopup, nullptr, tab);
 }
 
-void LobbyScene::OnClickTournament() { LobbyHost::Current().FadeScene(Define::SCENE_TOURNAMENT); }
+void LobbyScene::OnClickTournament() {
+    LobbyHost::Current().FadeScene(Define::SCENE_TOURNAMENT);
+}
 
 void LobbyScene::ShowSettingPopup() {
     if (uiPopup) LobbyHost::Current().OpenPopup("SettingPopup", *uiPopup, nullptr);

@@ -25,7 +25,7 @@ namespace quill {
 class ThemeThumbnail;
 
 class LobbyScene : public engine::Component {
-public:
+  public:
     static constexpr const char* THEME_THUMBNAIL = "THEME_THUMBNAIL";
     static constexpr float CARD_SPACING = 1000;
     static constexpr double SECONDS_PER_UNIT = 0.0005;
@@ -94,7 +94,7 @@ public:
     void OnClickComboPromotion();
     void OnClickVideoAds();
 
-private:
+  private:
     engine::Routine coTimer();
     void OpenChained(int step, bool opened);
     void ContinueAfter(int step);

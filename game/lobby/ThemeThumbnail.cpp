@@ -13,7 +13,9 @@
 
 namespace quill {
 
-void ThemeThumbnail::Awake() { rectTransform = &GetNode(); }
+void ThemeThumbnail::Awake() {
+    rectTransform = &GetNode();
+}
 
 void ThemeThumbnail::OnClick() {
     if (isLocked) return;
@@ -40,7 +42,8 @@ void ThemeThumbnail::SetThemeLock(bool locked, int openLevel) {
     }
     parts::Show(locker, locked);
     parts::Show(txtUnlock, locked);
-    if (locked) parts::SetText(txtUnlock, Localization::Format("UnlockLv", {std::to_string(openLevel)}));
+    if (locked)
+        parts::SetText(txtUnlock, Localization::Format("UnlockLv", {std::to_string(openLevel)}));
 }
 
 void ThemeThumbnail::OnDrag(engine::PointerEventData& e) {

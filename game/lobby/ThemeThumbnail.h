@@ -14,8 +14,10 @@ class Node;
 
 namespace quill {
 
-class ThemeThumbnail : public engine::Component, public engine::DragHandler, public engine::EndDragHandler {
-public:
+class ThemeThumbnail : public engine::Component,
+                       public engine::DragHandler,
+                       public engine::EndDragHandler {
+  public:
     static constexpr float TAP_SLOP_PIXELS = 30;
 
     int themeId = 0;
@@ -40,8 +42,10 @@ public:
 };
 
 // Passes drags on the carousel's empty area to the lobby.
-class LobbyDragArea : public engine::Component, public engine::DragHandler, public engine::EndDragHandler {
-public:
+class LobbyDragArea : public engine::Component,
+                      public engine::DragHandler,
+                      public engine::EndDragHandler {
+  public:
     void OnDrag(engine::PointerEventData& e) override;
     void OnEndDrag(engine::PointerEventData& e) override;
 };

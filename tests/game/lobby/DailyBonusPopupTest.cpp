@@ -36,23 +36,27 @@ TEST(DailyBonusAmounts, LevelPartGrowsEveryTenLevelsAndCollectionsAddTheirMultip
 }
 
 class DailyBonusPopupTest : public ::testing::Test, protected LobbyFixture {
-protected:
+  protected:
     DailyBonusPopupTest() {
         RegisterUserDisplayTemplate(world.GetTemplates());
         world.GetTemplates().Instantiate(PrefabPool::USER_DISPLAY, world.SceneLayer());
         Data().serverConfig.dailyBonusDefault = 5;
         Data().serverConfig.collectionBonusMultiplier = 2;
         Data().user.level = 23;
-        for (int id : {10010, 10020, 10030}) Data().userCollection.themes[id] = std::vector<int>(16, 1);
+        for (int id : {10010, 10020, 10030})
+            Data().userCollection.themes[id] = std::vector<int>(16, 1);
         Data().userCollection.themes[10040] = std::vector<int>(16, 0);
     }
     DailyBonusPopup& Open() {
-        popup = TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, world.SceneLayer());
+        popup =
+            TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, world.SceneLayer());
         popup->onClose = [this] { ++closed; };
         Frame();
         return *popup;
     }
-    bool CollectEnabled() { return popup->btnCollect->GetComponent<engine::Button>()->Interactable(); }
+    bool CollectEnabled() {
+        return popup->btnCollect->GetComponent<engine::Button>()->Interactable();
+    }
 
     DailyBonusPopup* popup = nullptr;
     int closed = 0;
@@ -68,9 +72,10 @@ TEST_F(DailyBonusPopupTest, ShowsTheLevelCollectionAndTotalTickets) {
 TEST_F(DailyBonusPopupTest, ACollectTheServerAcceptsReplacesThePlayerAndClosesThePopup) {
     Open();
     const DateTime next = In(86400);
-    Answer("/User/collectDailyLevelBonus",
-           R"({"result":{"status":0},"user":{"userId":"42","level":23,"ticket":63},"bonusTime":{"levelBonusTime":")" +
-               FormatDateTime(next) + R"("}})");
+    Answer(
+        "/User/collectDailyLevelBonus",
+        R"({"result":{"status":0},"user":{"userId":"42","level":23,"ticket":63},"bonusTime":{"levelBonusTime":")" +
+            FormatDateTime(next) + R"("}})");
     popup->OnClickCollect();
     EXPECT_FALSE(CollectEnabled());
     Frame();
@@ -95,7 +100,8 @@ TEST_F(DailyBonusPopupTest, AnyFailureGivesTheButtonBackAndKeepsThePopupOpen) {
         {R"({"result":{"status":3},"user":{"ticket":99}})", 200, false},
         {R"({"user":{"ticket":99}})", 200, false},
         // OK without a player: the timers still move, the popup stays.
-        {R"({"result":{"status":0},"bonusTime":{"levelBonusTime":"2999-01-01T00:00:00Z"}})", 200, true},
+        {R"({"result":{"status":0},"bonusTime":{"levelBonusTime":"2999-01-01T00:00:00Z"}})", 200,
+         true},
     };
     Open();
     for (const Case& c : cases) {

@@ -19,14 +19,14 @@ using lobbytest::LobbyFixture;
 DailyCalendarModel Prizes(int monthly) {
     DailyCalendarModel m;
     m.weekly = {{0, 0, 500, ShopProductType::Coin}, {1, 0, 1, ShopProductType::Key}};
-    const ShopProductType kinds[] = {ShopProductType::Ticket, ShopProductType::Power, ShopProductType::Coin,
-                                     ShopProductType::Coin};
+    const ShopProductType kinds[] = {ShopProductType::Ticket, ShopProductType::Power,
+                                     ShopProductType::Coin, ShopProductType::Coin};
     for (int i = 0; i < monthly; ++i) m.monthly.push_back({i, 0, 10 * (i + 1), kinds[i]});
     return m;
 }
 
 class DailyCalendarPopupTest : public ::testing::Test, protected LobbyFixture {
-protected:
+  protected:
     DailyCalendarPopupTest() {
         RegisterUserDisplayTemplate(world.GetTemplates());
         world.GetTemplates().Instantiate(PrefabPool::USER_DISPLAY, world.SceneLayer());
@@ -34,7 +34,8 @@ protected:
     }
     DailyCalendarPopup& Open(int calendarBonusDay) {
         Data().bonusTime.calendarBonusDay = calendarBonusDay;
-        popup = TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, world.SceneLayer());
+        popup = TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR,
+                                                      world.SceneLayer());
         popup->onClose = [this] { ++closed; };
         Frame();
         return *popup;
@@ -54,7 +55,8 @@ TEST(DailyCalendarDays, TheWeekAndMonthDaysComeFromTheCollectedCount) {
     struct Case {
         int collected, week, month, chest;
     };
-    const Case cases[] = {{0, 1, 1, -1}, {7, 1, 8, 0}, {14, 1, 15, 1}, {21, 1, 22, 2}, {29, 2, 30, 3}, {30, 3, 1, -1}};
+    const Case cases[] = {{0, 1, 1, -1},  {7, 1, 8, 0},   {14, 1, 15, 1},
+                          {21, 1, 22, 2}, {29, 2, 30, 3}, {30, 3, 1, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(DailyCalendarPopup::WeeklyDay(c.collected), c.week);
         EXPECT_EQ(DailyCalendarPopup::MonthlyDay(c.collected), c.month);
@@ -69,17 +71,19 @@ TEST_F(DailyCalendarPopupTest, OpeningShowsTheBarUpToTodayAndOnlyTheChestsStillT
         int collected;
         std::array<bool, 4> chests;
     };
-    const Case cases[] = {{0, {true, true, true, true}},   {7, {true, true, true, true}},
-                          {8, {false, true, true, true}},  {16, {false, false, true, true}},
+    const Case cases[] = {{0, {true, true, true, true}},     {7, {true, true, true, true}},
+                          {8, {false, true, true, true}},    {16, {false, false, true, true}},
                           {29, {false, false, false, true}}, {30, {true, true, true, true}}};
     for (const Case& c : cases) {
         Open(c.collected);
         const int month = DailyCalendarPopup::MonthlyDay(c.collected);
         EXPECT_NEAR(Fill(), (month - 1) / 30.0f, 1e-5);
         EXPECT_NEAR(HeadX(), DailyCalendarPopup::HeadX(month - 1), 1e-3);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(popup->giftBoxes[i]->ActiveSelf(), c.chests[i]) << c.collected << " " << i;
-        EXPECT_EQ(popup->anim->CurrentState(0),
-                  "Reward Daily Open " + std::to_string(DailyCalendarPopup::WeeklyDay(c.collected)));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(popup->giftBoxes[i]->ActiveSelf(), c.chests[i]) << c.collected << " " << i;
+        EXPECT_EQ(
+            popup->anim->CurrentState(0),
+            "Reward Daily Open " + std::to_string(DailyCalendarPopup::WeeklyDay(c.collected)));
         RunFor(0.4);
         EXPECT_NEAR(popup->imgBlack->Alpha(), 0.72f, 1e-3);
         popup->Close();
@@ -89,7 +93,8 @@ TEST_F(DailyCalendarPopupTest, OpeningShowsTheBarUpToTodayAndOnlyTheChestsStillT
 
 TEST_F(DailyCalendarPopupTest, CollectingAnOrdinaryDayFillsTheBarAnimatesThePrizesAndCloses) {
     Open(0);
-    AnswerCollect(R"(,"user":{"userId":"42","coin":1500},"bonusTime":{"calendarBonusDay":1},"calendarBonus":{"weekly":[],"monthly":[]})");
+    AnswerCollect(
+        R"(,"user":{"userId":"42","coin":1500},"bonusTime":{"calendarBonusDay":1},"calendarBonus":{"weekly":[],"monthly":[]})");
     popup->OnClickCollect();
     EXPECT_NE(Sent("/User/collectCalendarBonus").find(R"("day":0)"), std::string::npos);
     EXPECT_TRUE(Indicator::Instance(world).IsActive());
@@ -136,7 +141,8 @@ TEST_F(DailyCalendarPopupTest, OneRequestAtATimeAndAFailureLetsThePlayerTryAgain
     EXPECT_EQ(SentCount("/User/collectCalendarBonus"), 3);
 }
 
-TEST_F(DailyCalendarPopupTest, OnAChestDayTheChestOpensThenItsPrizesShowAndClosingThemEndsTheCalendar) {
+TEST_F(DailyCalendarPopupTest,
+       OnAChestDayTheChestOpensThenItsPrizesShowAndClosingThemEndsTheCalendar) {
     Open(7);
     AnswerCollect(R"(,"user":{"userId":"42"})");
     popup->OnClickCollect();
@@ -153,7 +159,8 @@ TEST_F(DailyCalendarPopupTest, OnAChestDayTheChestOpensThenItsPrizesShowAndClosi
     RunFor(0.15);
     auto* chest = Top<DailyCalendarItemPopup>();
     ASSERT_NE(chest, nullptr);
-    EXPECT_NEAR(host.FirstAt("effect OpenChest") - host.FirstAt("effect ItemDrop"), 3.2166667, 0.02);
+    EXPECT_NEAR(host.FirstAt("effect OpenChest") - host.FirstAt("effect ItemDrop"), 3.2166667,
+                0.02);
     RunFor(2.0);
     EXPECT_EQ(Effect(PrefabPool::DAILY_CALENDAR_DAY_8), nullptr);
     // The back key cannot dismiss the chest popup either.
@@ -180,7 +187,8 @@ TEST_F(DailyCalendarPopupTest, TheChestPopupCentresTwoPrizesAndStartsOneOrThreeA
                           // A fourth prize has no slot; the three shown are not disturbed.
                           {4, {true, true, true}, {"10", "20", "30"}}};
     for (const Case& c : cases) {
-        auto* chest = TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM, world.SceneLayer());
+        auto* chest = TarnPopup::Create<DailyCalendarItemPopup>(
+            PrefabPool::POPUP_DAILY_CALENDAR_ITEM, world.SceneLayer());
         chest->SetData(Prizes(c.prizes));
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(chest->gifts[i]->ActiveSelf(), c.shown[i]) << c.prizes << " " << i;
@@ -189,7 +197,8 @@ TEST_F(DailyCalendarPopupTest, TheChestPopupCentresTwoPrizesAndStartsOneOrThreeA
         chest->Close();
         Frame();
     }
-    auto* empty = TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM, world.SceneLayer());
+    auto* empty = TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM,
+                                                            world.SceneLayer());
     empty->SetData(std::nullopt);
     for (auto* g : empty->gifts) EXPECT_FALSE(g->ActiveSelf());
 }

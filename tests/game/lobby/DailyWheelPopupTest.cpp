@@ -19,9 +19,10 @@ using lobbytest::LobbyFixture;
 std::vector<DailyWheelDataModel> Wheel() {
     const int p[] = {300, 550, 700, 800, 880, 940, 980, 1000};
     const int value[] = {500, 5, 1, 2, 1000, 10, 3, 250};
-    const ShopProductType type[] = {ShopProductType::Coin,  ShopProductType::Ticket, ShopProductType::Key,
-                                    ShopProductType::Power, ShopProductType::Coin,   ShopProductType::Ticket,
-                                    ShopProductType::Key,   ShopProductType::Coin};
+    const ShopProductType type[] = {ShopProductType::Coin, ShopProductType::Ticket,
+                                    ShopProductType::Key,  ShopProductType::Power,
+                                    ShopProductType::Coin, ShopProductType::Ticket,
+                                    ShopProductType::Key,  ShopProductType::Coin};
     std::vector<DailyWheelDataModel> wheel;
     for (int i = 0; i < 8; ++i) wheel.push_back({i, p[i], value[i], type[i]});
     return wheel;
@@ -30,7 +31,8 @@ std::vector<DailyWheelDataModel> Wheel() {
 TEST(DailyWheelRoll, TheFirstSliceWhoseBoundExceedsTheRollWins) {
     const auto wheel = Wheel();
     const std::pair<int, int> cases[] = {{0, 0}, {299, 0}, {300, 1}, {549, 1}, {979, 6}, {999, 7}};
-    for (auto [roll, slice] : cases) EXPECT_EQ(DailyWheelPopup::WinOfRoll(roll, wheel), slice) << roll;
+    for (auto [roll, slice] : cases)
+        EXPECT_EQ(DailyWheelPopup::WinOfRoll(roll, wheel), slice) << roll;
     auto short_ = wheel;
     short_.back().p = 990;
     EXPECT_EQ(DailyWheelPopup::WinOfRoll(995, short_), DailyWheelPopup::NO_WIN);
@@ -40,14 +42,15 @@ TEST(DailyWheelRoll, TheFirstSliceWhoseBoundExceedsTheRollWins) {
 }
 
 class DailyWheelPopupTest : public ::testing::Test, protected LobbyFixture {
-protected:
+  protected:
     DailyWheelPopupTest() {
         RegisterUserDisplayTemplate(world.GetTemplates());
         world.GetTemplates().Instantiate(PrefabPool::USER_DISPLAY, world.SceneLayer());
         Data().dailyWheelData = Wheel();
     }
     DailyWheelPopup& Open() {
-        popup = TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, world.SceneLayer());
+        popup =
+            TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, world.SceneLayer());
         popup->onClose = [this] { ++closed; };
         Frame();
         return *popup;
@@ -95,10 +98,12 @@ TEST_F(DailyWheelPopupTest, WhileTheFreeSpinWaitsThePopupOpensOnTheSuperFaceWith
     EXPECT_NEAR(popup->superSpin->Scale().x, 1, 1e-4);
 }
 
-TEST_F(DailyWheelPopupTest, AFreeSpinTheServerCreditsTurnsOntoTheRolledSliceWithTicksThenShowsTheSuperFace) {
+TEST_F(DailyWheelPopupTest,
+       AFreeSpinTheServerCreditsTurnsOntoTheRolledSliceWithTicksThenShowsTheSuperFace) {
     Data().bonusTime.wheelBonusTime = In(0);
     Answer("/User/collectWheelBonus",
-           std::string(R"({"result":{"status":0},)") + USER + R"(,"bonusTime":{"wheelBonusTime":"2999-01-01T00:00:00Z"}})");
+           std::string(R"({"result":{"status":0},)") + USER +
+               R"(,"bonusTime":{"wheelBonusTime":"2999-01-01T00:00:00Z"}})");
     Open();
     popup->OnClickSpinNormal();
     const int win = popup->win;
@@ -119,14 +124,16 @@ TEST_F(DailyWheelPopupTest, AFreeSpinTheServerCreditsTurnsOntoTheRolledSliceWith
     EXPECT_TRUE(popup->isSuper);
     EXPECT_FALSE(popup->normalSpin->ActiveSelf());
     EXPECT_TRUE(popup->superSpin->ActiveSelf());
-    const char* earn[] = {"EarnCoin", "EarnTicket", "EarnKey", "EarnPower", "EarnCoin", "EarnTicket", "EarnKey", "EarnCoin"};
+    const char* earn[] = {"EarnCoin", "EarnTicket", "EarnKey", "EarnPower",
+                          "EarnCoin", "EarnTicket", "EarnKey", "EarnCoin"};
     EXPECT_EQ(EarnState(), earn[win]);
 }
 
 TEST_F(DailyWheelPopupTest, AFailedFreeSpinLeavesTheWheelStillAndTheButtonUsable) {
     Data().bonusTime.wheelBonusTime = In(0);
-    const std::string bodies[] = {R"({"result":{"status":2}})",
-                                  R"({"result":{"status":0},"bonusTime":{"wheelBonusTime":"2999-01-01T00:00:00Z"}})"};
+    const std::string bodies[] = {
+        R"({"result":{"status":2}})",
+        R"({"result":{"status":0},"bonusTime":{"wheelBonusTime":"2999-01-01T00:00:00Z"}})"};
     Open();
     for (const std::string& body : bodies) {
         Answer("/User/collectWheelBonus", body);

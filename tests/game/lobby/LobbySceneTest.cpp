@@ -18,7 +18,7 @@ using lobbytest::In;
 using lobbytest::LobbyFixture;
 
 class LobbySceneTest : public ::testing::Test, protected LobbyFixture {
-protected:
+  protected:
     float X(int card) { return lobby->themes[card]->GetNode().Position().x; }
     bool Shown(int card) { return lobby->themes[card]->GetNode().ActiveSelf(); }
 };
@@ -78,7 +78,8 @@ TEST_F(LobbySceneTest, RoomCardsAreNamedCountedAndLockedByLevel) {
     for (int i = 0; i < 4; ++i) {
         ThemeThumbnail* card = lobby->themes[i];
         EXPECT_EQ(card->themeId, 10010 + 10 * i);
-        EXPECT_EQ(parts::GetText(card->txtName), Localization::Get("Theme_" + std::to_string(card->themeId)));
+        EXPECT_EQ(parts::GetText(card->txtName),
+                  Localization::Get("Theme_" + std::to_string(card->themeId)));
         EXPECT_EQ(parts::GetText(card->txtCollectionCount), "0/16");
     }
     // Level 10 opens the room of level 10 and keeps the one of level 20 shut.
@@ -199,7 +200,8 @@ TEST_F(LobbySceneTest, ALongSwipeOnTheCardsPagesAndALockedCardCannotBeTapped) {
 }
 
 TEST_F(LobbySceneTest, WithAllThreeBonusesReadyTheirPopupsOpenOneAfterTheOtherTwoTenthsApart) {
-    Data().bonusTime.levelBonusTime = Data().bonusTime.calendarBonusTime = Data().bonusTime.wheelBonusTime = In(0);
+    Data().bonusTime.levelBonusTime = Data().bonusTime.calendarBonusTime =
+        Data().bonusTime.wheelBonusTime = In(0);
     // The chain keeps real time even when the game runs slow.
     world.GetClock().SetTimeScale(0.5);
     OpenLobby();

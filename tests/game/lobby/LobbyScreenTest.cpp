@@ -22,7 +22,7 @@ namespace {
 // The lobby as the game builds it, drawn offscreen and fed with input. With
 // QUILL_SCREENSHOT_DIR set, its pictures are written there as well.
 class LobbyScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         GameData::Destroy();
@@ -53,9 +53,10 @@ protected:
         data.bonusTime.calendarBonusDay = 10;
         const int p[] = {125, 250, 375, 500, 625, 750, 875, 1000};
         const int values[] = {500, 5, 1, 2, 1000, 10, 3, 250};
-        const ShopProductType kinds[] = {ShopProductType::Coin, ShopProductType::Ticket, ShopProductType::Key,
-                                         ShopProductType::Power, ShopProductType::Coin, ShopProductType::Ticket,
-                                         ShopProductType::Key, ShopProductType::Coin};
+        const ShopProductType kinds[] = {ShopProductType::Coin, ShopProductType::Ticket,
+                                         ShopProductType::Key,  ShopProductType::Power,
+                                         ShopProductType::Coin, ShopProductType::Ticket,
+                                         ShopProductType::Key,  ShopProductType::Coin};
         for (int i = 0; i < 8; ++i) data.dailyWheelData.push_back({i, p[i], values[i], kinds[i]});
         data.dailyCalendarData = DailyCalendarModel{};
         PromotionModel bundle, combo;
@@ -70,7 +71,9 @@ protected:
 
         engine::AppOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() / ("quill-lobby-test-" + std::to_string(::getpid()))).string();
+        o.dataDir = (std::filesystem::temp_directory_path() /
+                     ("quill-lobby-test-" + std::to_string(::getpid())))
+                        .string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
         app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
         ASSERT_TRUE(app->Ok()) << app->Error();
@@ -106,8 +109,9 @@ protected:
     }
     // Saves the screen and checks it is a picture, not a blank.
     void Shoot(const std::string& name) {
-        const std::string path =
-            (std::filesystem::temp_directory_path() / ("quill-lobby-" + std::to_string(::getpid()) + name)).string();
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("quill-lobby-" + std::to_string(::getpid()) + name))
+                                     .string();
         ASSERT_TRUE(app->SaveScreenshot(path));
         const engine::PixelImage image = app->GetBackend().GetRenderer().ReadPixels();
         std::set<std::uint32_t> colours;
@@ -167,7 +171,8 @@ TEST_F(LobbyScreenTest, TheLobbyDrawsItsCarouselAndAnswersTheArrowsAndTheWheelBu
     EXPECT_EQ(host->Count("fade Scene_CardSelect"), 0);
 
     Click(lobby->txtWheelTime->Parent()->WorldPosition());
-    auto* wheel = dynamic_cast<DailyWheelPopup*>(TarnPopup::listPopup.empty() ? nullptr : TarnPopup::listPopup.back());
+    auto* wheel = dynamic_cast<DailyWheelPopup*>(
+        TarnPopup::listPopup.empty() ? nullptr : TarnPopup::listPopup.back());
     ASSERT_NE(wheel, nullptr);
     EXPECT_TRUE(wheel->isSuper);
     wheel->Close();
@@ -176,7 +181,8 @@ TEST_F(LobbyScreenTest, TheLobbyDrawsItsCarouselAndAnswersTheArrowsAndTheWheelBu
 
 TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     GameData::Instance().bonusTime.wheelBonusTime = lobbytest::In(-1);
-    auto* wheel = TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    auto* wheel =
+        TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
     ASSERT_NE(wheel, nullptr);
     app->RunFor(0.3);
     Shoot("wheel.png");
@@ -191,7 +197,8 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     wheel->Close();
     app->RunFrame();
 
-    auto* calendar = TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *lobby->uiPopup);
+    auto* calendar =
+        TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *lobby->uiPopup);
     ASSERT_NE(calendar, nullptr);
     app->RunFor(0.6);
     EXPECT_EQ(calendar->weeklyDay, 4);
@@ -200,7 +207,8 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
 
     DailyCalendarModel prizes;
     prizes.monthly = {{0, 0, 5000, ShopProductType::Coin}, {1, 0, 20, ShopProductType::Ticket}};
-    auto* chest = TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM, *lobby->uiPopup);
+    auto* chest = TarnPopup::Create<DailyCalendarItemPopup>(PrefabPool::POPUP_DAILY_CALENDAR_ITEM,
+                                                            *lobby->uiPopup);
     ASSERT_NE(chest, nullptr);
     chest->SetData(prizes);
     app->RunFor(0.3);

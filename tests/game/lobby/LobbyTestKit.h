@@ -30,7 +30,7 @@
 namespace quill::lobbytest {
 
 class RecordingHost : public LobbyHost {
-public:
+  public:
     struct Entry {
         double at;  // real seconds
         std::string what;
@@ -47,7 +47,8 @@ public:
     PurchaseHandler purchase;
     std::vector<Entry> log;
 
-    bool OpenPopup(const std::string& name, engine::Node&, std::function<void()> d, int arg) override {
+    bool OpenPopup(const std::string& name, engine::Node&, std::function<void()> d,
+                   int arg) override {
         Log("ask " + name + (arg ? " " + std::to_string(arg) : ""));
         if (std::find(available.begin(), available.end(), name) == available.end()) return false;
         Log("popup " + name);
@@ -83,11 +84,13 @@ public:
     void LoadScene(const std::string& name) override { Log("load " + name); }
     void PlayLobbyMusic() override { Log("music Lobby"); }
     void PlayEffect(const std::string& name, float delay) override {
-        Log("effect " + name + (delay > 0 ? " +" + std::to_string(static_cast<int>(delay * 1000)) + "ms" : ""));
+        Log("effect " + name +
+            (delay > 0 ? " +" + std::to_string(static_cast<int>(delay * 1000)) + "ms" : ""));
     }
     void PlayEffectLoops(const std::string& name, int loops, float interval, float delay) override {
-        Log("loops " + name + " " + std::to_string(loops) + "x" + std::to_string(static_cast<int>(interval * 1000)) +
-            "ms+" + std::to_string(static_cast<int>(delay * 1000)));
+        Log("loops " + name + " " + std::to_string(loops) + "x" +
+            std::to_string(static_cast<int>(interval * 1000)) + "ms+" +
+            std::to_string(static_cast<int>(delay * 1000)));
     }
 
     std::string price;
@@ -103,7 +106,7 @@ public:
         return n;
     }
 
-private:
+  private:
     void Log(std::string what) { log.push_back({_world.GetClock().RealTime(), std::move(what)}); }
     engine::World& _world;
 };
@@ -113,7 +116,7 @@ inline DateTime In(double seconds) {
 }
 
 class LobbyFixture {
-public:
+  public:
     static constexpr const char* BASE = "https://quill.test";
 
     LobbyFixture() : host(world), _serverUrl(Define::ServerUrl()) {
@@ -143,7 +146,8 @@ public:
             room.bingoTicket = 3 + i;
             data.normalThemes.push_back(room);
         }
-        data.bonusTime.levelBonusTime = data.bonusTime.wheelBonusTime = data.bonusTime.calendarBonusTime = In(3600);
+        data.bonusTime.levelBonusTime = data.bonusTime.wheelBonusTime =
+            data.bonusTime.calendarBonusTime = In(3600);
         // No inbox answer unless a test gives one: the request fails quietly.
     }
     ~LobbyFixture() {
@@ -200,7 +204,8 @@ public:
 
     template <class T>
     T* Top() const {
-        return TarnPopup::listPopup.empty() ? nullptr : dynamic_cast<T*>(TarnPopup::listPopup.back());
+        return TarnPopup::listPopup.empty() ? nullptr
+                                            : dynamic_cast<T*>(TarnPopup::listPopup.back());
     }
 
     // Window pixels of the 1136 x 640 reference screen -> world units.
@@ -214,7 +219,7 @@ public:
     engine::EventSystem events;
     LobbyScene* lobby = nullptr;
 
-private:
+  private:
     std::string _serverUrl;
 };
 
