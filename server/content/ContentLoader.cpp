@@ -338,6 +338,55 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
     if (const json* rv = c.Object(doc, root, "rewardedVideo"))
         g.rewardedVideoDailyCap = static_cast<int>(c.Int(*rv, "$.rewardedVideo", "dailyCap", 0, 1000));
 
+    if (const json* t = c.Object(doc, root, "tournament")) {
+        const std::string tp = "$.tournament";
+        TournamentPlan& r = g.tournament;
+        r.epoch = c.Int(*t, tp, "epoch", 0, 4102444800LL);
+        r.firstId = static_cast<int>(c.Int(*t, tp, "firstId", 1, 1000000));
+        r.lengthSeconds = c.Int(*t, tp, "lengthSeconds", 60, 90LL * 86400);
+        r.calculatingSeconds = c.Int(*t, tp, "calculatingSeconds", 0, 7LL * 86400);
+        r.roomId = static_cast<int>(c.Int(*t, tp, "roomId", 20001, kIntMax));
+        if (r.roomId > 20000 && !g.FindTournamentRoom(r.roomId))
+            c.Fail(tp + ".roomId", "must name one of tournamentRooms");
+        r.rounds = static_cast<int>(c.Int(*t, tp, "rounds", 1, 4));
+        if (const json* s = c.Object(*t, tp, "score")) {
+            r.perCoin = static_cast<int>(c.Int(*s, tp + ".score", "perCoin", 0, 1000));
+            r.perDaub = static_cast<int>(c.Int(*s, tp + ".score", "perDaub", 0, 1000));
+            r.perBingo = static_cast<int>(c.Int(*s, tp + ".score", "perBingo", 0, 100000));
+        }
+        if (const json* rewards = c.Array(*t, tp, "rewards")) {
+            int nextRank = 1;
+            for (size_t i = 0; i < rewards->size(); ++i) {
+                std::string p = tp + ".rewards[" + std::to_string(i) + "]";
+                const json& j = (*rewards)[i];
+                if (!j.is_object()) {
+                    c.Fail(p, "must be an object");
+                    continue;
+                }
+                TournamentReward w;
+                w.rankMin = static_cast<int>(c.Int(j, p, "rankMin", 1, 1000000));
+                w.rankMax = static_cast<int>(c.Int(j, p, "rankMax", 1, 1000000));
+                if (w.rankMin != nextRank) c.Fail(p + ".rankMin", "must be " + std::to_string(nextRank) + " (ranks follow on)");
+                if (w.rankMax < w.rankMin) c.Fail(p + ".rankMax", "must not be below rankMin");
+                nextRank = w.rankMax + 1;
+                w.ticket = static_cast<int>(c.Int(j, p, "ticket", 0, 1000000));
+                w.coin = static_cast<int>(c.Int(j, p, "coin", 0, 10000000));
+                if (const json* chest = j.contains("chest") ? c.Object(j, p, "chest") : nullptr) {
+                    for (auto it = chest->begin(); it != chest->end(); ++it) {
+                        auto item = ItemFromName(it.key());
+                        if (!item) {
+                            c.Fail(p + ".chest." + it.key(), "must name a power item (itemCoin … itemInstantBingo)");
+                            continue;
+                        }
+                        w.chest[static_cast<int>(*item)] =
+                            static_cast<int>(c.Int(*chest, p + ".chest", it.key().c_str(), 0, 1000));
+                    }
+                }
+                r.rewards.push_back(w);
+            }
+        }
+    }
+
     if (!c.errors.empty()) {
         std::string all = source + ": content is not valid:";
         for (const std::string& e : c.errors) all += "\n  " + e;

@@ -13,6 +13,29 @@ const Room* GameContent::FindRoom(int id) const {
     return nullptr;
 }
 
+const Room* GameContent::FindTournamentRoom(int id) const {
+    for (const Room& room : tournamentRooms)
+        if (room.id == id) return &room;
+    return nullptr;
+}
+
+bool TournamentReward::HasChest() const {
+    for (int n : chest)
+        if (n > 0) return true;
+    return false;
+}
+
+int TournamentPlan::CurrentId(int64_t now) const {
+    if (now < epoch) return firstId;
+    return firstId + static_cast<int>((now - epoch) / Period());
+}
+
+const TournamentReward* TournamentPlan::RewardFor(int64_t rank) const {
+    for (const TournamentReward& r : rewards)
+        if (rank >= r.rankMin && rank <= r.rankMax) return &r;
+    return nullptr;
+}
+
 const ShopProduct* GameContent::FindProduct(const std::string& id) const {
     for (const ShopProduct& product : shop)
         if (product.productId == id) return &product;

@@ -60,6 +60,37 @@ struct ShopProduct {
     std::optional<PowerItem> item;
 };
 
+// A tournament reward for ranks rankMin … rankMax; a chest holds power items.
+struct TournamentReward {
+    int rankMin = 1, rankMax = 1;
+    int ticket = 0, coin = 0;
+    std::array<int, kPowerItemCount> chest{};
+    bool HasChest() const;
+};
+
+// Tournaments follow each other without end: tournament firstId starts at
+// `epoch`, each runs lengthSeconds, then scores are settled for
+// calculatingSeconds before the next (id + 1) starts.
+struct TournamentPlan {
+    int64_t epoch = 0;
+    int firstId = 1;
+    int64_t lengthSeconds = 86400;
+    int64_t calculatingSeconds = 3600;
+    int roomId = 0;
+    int rounds = 4;  // rounds per player, before bought extras
+    // Score of a round: earnCoin × perCoin + daubCount × perDaub + bingoCount × perBingo.
+    int perCoin = 1, perDaub = 1, perBingo = 1;
+    std::vector<TournamentReward> rewards;  // by rising rank, not overlapping
+
+    int64_t Period() const { return lengthSeconds + calculatingSeconds; }
+    // The tournament running or being settled at `now` (firstId before the epoch).
+    int CurrentId(int64_t now) const;
+    int64_t StartOf(int id) const { return epoch + (id - firstId) * Period(); }
+    int64_t EndOf(int id) const { return StartOf(id) + lengthSeconds; }
+    int64_t SettledAt(int id) const { return StartOf(id) + Period(); }
+    const TournamentReward* RewardFor(int64_t rank) const;
+};
+
 struct ServerConfig {
     int collectionBonusMultiplier = 10;
     int dailyBonusDefault = 30;
@@ -92,8 +123,10 @@ struct GameContent {
     std::vector<ShopProduct> shop;
     std::vector<std::string> iapConsumable;  // store ids beyond the cash shop products
     int rewardedVideoDailyCap = 10;
+    TournamentPlan tournament;
 
     const Room* FindRoom(int id) const;  // classic rooms only
+    const Room* FindTournamentRoom(int id) const;
     const ShopProduct* FindProduct(const std::string& id) const;
     // Level for an experience total, and the span [expMin, expMax) of that level.
     int LevelFor(int64_t exp) const;

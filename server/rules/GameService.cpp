@@ -27,11 +27,24 @@ std::vector<MemberSpec> Join(std::vector<MemberSpec> first, const Lists&... rest
 }  // namespace
 
 GameService::GameService(RulesContext ctx)
-    : _ctx(ctx), _accounts(ctx), _bonuses(ctx), _rounds(ctx), _shop(ctx) {
+    : _ctx(ctx), _accounts(ctx), _bonuses(ctx), _rounds(ctx), _shop(ctx), _tournaments(ctx) {
     auto bind = [](auto* rules, auto method) {
         return [rules, method](const Call& call) { return (rules->*method)(call); };
     };
     const std::vector<MemberSpec> social = {TextMember("facebookToken", 4096, false)};
+
+    const std::vector<MemberSpec> report = {
+        UserId(), IntMember("themeId", 0, kI32), IntMember("cardCount", 1, 1000),
+        IntMember("bingoCount", 0, 1000), IntMember("daubCount", 0, kI32),
+        IntMember("earnExp", 0, kI32), IntMember("earnCoin", 0, kI32),
+        IntMember("earnTicket", 0, kI32), IntMember("earnKey", 0, kI32),
+        IntMember("earnCollection", -1, 15), IntMember("usedTicket", 0, kI32),
+        IntMember("usedKey", 0, kI32), IntMember("usedItemCoin", 0, kI32),
+        IntMember("usedItemChest", 0, kI32), IntMember("usedItemSingleDaub", 0, kI32),
+        IntMember("usedItemDoubleDaub", 0, kI32), IntMember("usedItemBomb", 0, kI32),
+        IntMember("usedItemInstantBingo", 0, kI32), IntMember("autoDaubCount", 0, 1000),
+        AppVersion()};
+    const std::vector<MemberSpec> rankPage = {IntMember("tournamentId", 0, kI32), IntMember("begin", 0, kI32)};
 
     _endpoints = {
         {"/User/checkUpdate", false, false,
@@ -64,19 +77,7 @@ GameService::GameService(RulesContext ctx)
                IntMember("autoDaubCount", 0, 1000), AppVersion()},
               social),
          bind(&_rounds, &RoundRules::StartGame)},
-        {"/Game/finishGame", true, true,
-         Join({UserId(), IntMember("themeId", 0, kI32), IntMember("cardCount", 1, 1000),
-               IntMember("bingoCount", 0, 1000), IntMember("daubCount", 0, kI32),
-               IntMember("earnExp", 0, kI32), IntMember("earnCoin", 0, kI32),
-               IntMember("earnTicket", 0, kI32), IntMember("earnKey", 0, kI32),
-               IntMember("earnCollection", -1, 15), IntMember("usedTicket", 0, kI32),
-               IntMember("usedKey", 0, kI32), IntMember("usedItemCoin", 0, kI32),
-               IntMember("usedItemChest", 0, kI32), IntMember("usedItemSingleDaub", 0, kI32),
-               IntMember("usedItemDoubleDaub", 0, kI32), IntMember("usedItemBomb", 0, kI32),
-               IntMember("usedItemInstantBingo", 0, kI32), IntMember("autoDaubCount", 0, 1000),
-               AppVersion()},
-              social),
-         bind(&_rounds, &RoundRules::FinishGame)},
+        {"/Game/finishGame", true, true, Join(report, social), bind(&_rounds, &RoundRules::FinishGame)},
         {"/Game/finishTutorial", true, true, Join({UserId(), AppVersion()}, social),
          bind(&_rounds, &RoundRules::FinishTutorial)},
         {"/Shop/processPurchase", true, true,
@@ -87,6 +88,21 @@ GameService::GameService(RulesContext ctx)
                IntMember("win", 0, 7, false)},
               social),
          bind(&_shop, &ShopRules::ProcessPurchase)},
+        {"/Tournament/getTournamentData", true, true, Join({UserId(), AppVersion()}, social),
+         bind(&_tournaments, &TournamentRules::GetTournamentData)},
+        {"/Tournament/startTournament", true, true,
+         Join({UserId(), IntMember("themeId", 0, kI32), IntMember("cardCount", 1, 1000), AppVersion()}, social),
+         bind(&_tournaments, &TournamentRules::StartTournament)},
+        {"/Tournament/finishTournament", true, true,
+         Join(report, std::vector<MemberSpec>{IntMember("tournamentId", 0, kI32)}, social),
+         bind(&_tournaments, &TournamentRules::FinishTournament)},
+        {"/Tournament/getWorldRank", false, false, Join(rankPage, std::vector<MemberSpec>{AppVersion()}),
+         bind(&_tournaments, &TournamentRules::GetWorldRank)},
+        {"/Tournament/getFriendsRank", true, true, Join(rankPage, std::vector<MemberSpec>{UserId(), AppVersion()}, social),
+         bind(&_tournaments, &TournamentRules::GetFriendsRank)},
+        {"/Tournament/collectTournamentReward", true, true,
+         Join({UserId(), IntMember("rewardId", 0, kI32), AppVersion()}, social),
+         bind(&_tournaments, &TournamentRules::CollectTournamentReward)},
         {"/Social/getInboxCount", true, true, Join({UserId(), AppVersion()}, social),
          bind(&_accounts, &AccountRules::GetInboxCount)},
     };

@@ -12,6 +12,7 @@
 #include "server/rules/BonusRules.h"
 #include "server/rules/RoundRules.h"
 #include "server/rules/ShopRules.h"
+#include "server/rules/TournamentRules.h"
 
 namespace quill::server {
 
@@ -38,6 +39,7 @@ private:
     BonusRules _bonuses;
     RoundRules _rounds;
     ShopRules _shop;
+    TournamentRules _tournaments;
     std::vector<Endpoint> _endpoints;
     std::unordered_map<std::string, size_t> _byPath;
 };

@@ -68,7 +68,27 @@ Result<Answer> ShopRules::CashPurchase(const Call& call) {
         const Prize& slice = _ctx.content.wheel.at(p["win"].get<int>());
         return Credit(call, *purchase, Goods(wire::GoodsWallet(slice.type, slice.value * 10, slice.item)));
     }
-    if (productId == kTournamentProduct) return Status(Code::Unsupported, "tournament rounds are not sold yet");
+    if (productId == kTournamentProduct) {
+        if (!p.contains("tournamentId")) return Status(Code::BadRequest, "the extra round needs tournamentId");
+        const auto& t = _ctx.content.tournament;
+        int64_t now = _ctx.clock.Now();
+        int id = p["tournamentId"].get<int>();
+        // Refused (the store keeps the purchase pending) unless it can be played.
+        if (id != t.CurrentId(now) || now < t.StartOf(id) || now >= t.EndOf(id))
+            return Status(Code::Conflict, "that tournament is not running");
+        const GameContent& c = _ctx.content;
+        return Credit(call, *purchase,
+                      [id, &c](StoreTx& tx, AccountRow& a, const std::string& key, int64_t at, Answer&) -> Status {
+                          auto loaded = tx.LoadEntry(id, a.id);
+                          QUILL_TRY(loaded);
+                          TournamentEntryRow entry = loaded->value_or(TournamentEntryRow{id, a.id, 0, {}, 0, 0, 0});
+                          ++entry.extraRounds;
+                          QUILL_TRY(tx.SaveEntry(entry));
+                          // No balance moves; the row keeps the purchase in the ledger.
+                          auto applied = Ledger::Apply(tx, a, LedgerEntry{LedgerReason::CashPurchase, key, {}, 0}, at, c);
+                          return applied.ok() ? Status::Ok() : applied.status();
+                      });
+    }
     if (p.contains("offerId")) return Status(Code::NotFound, "no such offer");
     const ShopProduct* product = _ctx.content.FindProduct(productId);
     if (!product) return Status(Code::NotFound, "no such product");

@@ -102,6 +102,43 @@ CREATE TABLE purchases (
 );
 CREATE INDEX purchases_account ON purchases(account_id);
 )sql"},
+        {3, "tournaments: entries, rounds, rewards", R"sql(
+CREATE TABLE tournament_entries (
+    tournament_id BIGINT NOT NULL,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    best_score BIGINT NOT NULL DEFAULT 0,
+    best_records TEXT NOT NULL DEFAULT '',
+    rounds_started BIGINT NOT NULL DEFAULT 0,
+    extra_rounds BIGINT NOT NULL DEFAULT 0,
+    settled BIGINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (tournament_id, account_id)
+);
+-- Ranks are counted on this index: the entries ahead of a score.
+CREATE INDEX tournament_entries_rank ON tournament_entries(tournament_id, best_score DESC, account_id);
+CREATE INDEX tournament_entries_unsettled ON tournament_entries(account_id, tournament_id) WHERE settled = 0;
+
+CREATE TABLE tournament_rounds (
+    round_id BIGINT PRIMARY KEY REFERENCES rounds(id),
+    tournament_id BIGINT NOT NULL,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    cards BIGINT NOT NULL,
+    score BIGINT NOT NULL DEFAULT -1
+);
+CREATE INDEX tournament_rounds_player ON tournament_rounds(tournament_id, account_id);
+
+CREATE TABLE tournament_rewards (
+    id BIGSERIAL PRIMARY KEY,
+    tournament_id BIGINT NOT NULL,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    rank BIGINT NOT NULL,
+    ticket BIGINT NOT NULL,
+    coin BIGINT NOT NULL,
+    chest TEXT NOT NULL,
+    collected_at BIGINT NOT NULL DEFAULT 0,
+    UNIQUE (tournament_id, account_id)
+);
+CREATE INDEX tournament_rewards_waiting ON tournament_rewards(account_id, id) WHERE collected_at = 0;
+)sql"},
     };
     return steps;
 }

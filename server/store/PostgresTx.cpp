@@ -63,6 +63,36 @@ std::vector<PostgresStatement> MakeStatements() {
                           "FROM purchases WHERE order_id = $1 OR purchase_token = $2 LIMIT 1"},
         {"insert_purchase", "INSERT INTO purchases (order_id, purchase_token, account_id, product_id, "
                             "created_at) VALUES ($1,$2,$3,$4,$5) ON CONFLICT DO NOTHING"},
+        {"load_entry", "SELECT best_score, best_records, rounds_started, extra_rounds, settled "
+                       "FROM tournament_entries WHERE tournament_id = $1 AND account_id = $2"},
+        {"save_entry", "INSERT INTO tournament_entries (tournament_id, account_id, best_score, best_records, "
+                       "rounds_started, extra_rounds, settled) VALUES ($1,$2,$3,$4,$5,$6,$7) "
+                       "ON CONFLICT (tournament_id, account_id) DO UPDATE SET best_score = excluded.best_score, "
+                       "best_records = excluded.best_records, rounds_started = excluded.rounds_started, "
+                       "extra_rounds = excluded.extra_rounds, settled = excluded.settled"},
+        {"insert_tround", "INSERT INTO tournament_rounds (round_id, tournament_id, account_id, cards, score) "
+                          "VALUES ($1,$2,$3,$4,$5)"},
+        {"find_tround", "SELECT tournament_id, account_id, cards, score FROM tournament_rounds WHERE round_id = $1"},
+        {"score_tround", "UPDATE tournament_rounds SET score = $1 WHERE round_id = $2"},
+        {"list_trounds", "SELECT round_id, cards, score FROM tournament_rounds WHERE tournament_id = $1 AND "
+                         "account_id = $2 ORDER BY round_id"},
+        {"rank_of", "SELECT COUNT(*) FROM tournament_entries WHERE tournament_id = $1 AND "
+                    "(best_score > $2 OR (best_score = $2 AND account_id < $3)) AND best_score > 0"},
+        {"count_ranked", "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0"},
+        {"count_ranked_social", "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND "
+                                "e.best_score > 0  AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0)"},
+        {"rank_page", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records FROM tournament_entries e JOIN accounts a ON a.id = e.account_id WHERE e.tournament_id = $1 AND e.best_score > 0 ORDER BY e.best_score DESC, e.account_id LIMIT $2 OFFSET $3"},
+        {"rank_page_social", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records FROM tournament_entries e JOIN accounts a ON a.id = e.account_id WHERE e.tournament_id = $1 AND e.best_score > 0  AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0) ORDER BY e.best_score DESC, e.account_id LIMIT $2 OFFSET $3"},
+        {"unsettled", "SELECT tournament_id FROM tournament_entries WHERE account_id = $1 AND tournament_id <= $2 "
+                      "AND settled = 0 ORDER BY tournament_id"},
+        {"settle_entry", "UPDATE tournament_entries SET settled = 1 WHERE tournament_id = $1 AND account_id = $2"},
+        {"insert_reward", "INSERT INTO tournament_rewards (tournament_id, account_id, rank, ticket, coin, chest) "
+                          "VALUES ($1,$2,$3,$4,$5,$6) ON CONFLICT DO NOTHING"},
+        {"pending_reward", "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
+                           "FROM tournament_rewards WHERE account_id = $1 AND collected_at = 0 ORDER BY id LIMIT 1"},
+        {"load_reward", "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
+                        "FROM tournament_rewards WHERE id = $1"},
+        {"mark_reward", "UPDATE tournament_rewards SET collected_at = $1 WHERE id = $2"},
         {"count_inbox", "SELECT COUNT(*) FROM inbox WHERE account_id = $1 AND collected_at = 0"},
     };
 }
@@ -256,6 +286,132 @@ Result<bool> PostgresTx::InsertPurchase(const PurchaseRow& p) {
     return Guard([&]() -> Result<bool> {
         return Exec("insert_purchase", p.orderId, p.purchaseToken, p.accountId, p.productId, p.createdAt)
                    .affected_rows() == 1;
+    });
+}
+
+namespace {
+
+TournamentRewardRow ReadReward(const pqxx::row& r) {
+    return {r[0].as<int64_t>(), r[1].as<int>(), r[2].as<int64_t>(), r[3].as<int64_t>(), r[4].as<int>(),
+            r[5].as<int>(), ChestFromText(r[6].as<std::string>()), r[7].as<int64_t>()};
+}
+
+}  // namespace
+
+Result<std::optional<TournamentEntryRow>> PostgresTx::LoadEntry(int tournamentId, int64_t accountId) {
+    return Guard([&]() -> Result<std::optional<TournamentEntryRow>> {
+        pqxx::result r = Exec("load_entry", tournamentId, accountId);
+        if (r.empty()) return std::optional<TournamentEntryRow>();
+        return std::optional<TournamentEntryRow>(TournamentEntryRow{
+            tournamentId, accountId, r[0][0].as<int64_t>(), RecordsFromText(r[0][1].as<std::string>()),
+            r[0][2].as<int>(), r[0][3].as<int>(), r[0][4].as<int>()});
+    });
+}
+
+Status PostgresTx::SaveEntry(const TournamentEntryRow& e) {
+    return Guard([&]() -> Status {
+        Exec("save_entry", e.tournamentId, e.accountId, e.bestScore, RecordsText(e.bestRecords), e.roundsStarted,
+             e.extraRounds, e.settled);
+        return Status::Ok();
+    });
+}
+
+Status PostgresTx::InsertTournamentRound(const TournamentRoundRow& t) {
+    return Guard([&]() -> Status {
+        Exec("insert_tround", t.roundId, t.tournamentId, t.accountId, t.cards, t.score);
+        return Status::Ok();
+    });
+}
+
+Result<std::optional<TournamentRoundRow>> PostgresTx::FindTournamentRound(int64_t roundId) {
+    return Guard([&]() -> Result<std::optional<TournamentRoundRow>> {
+        pqxx::result r = Exec("find_tround", roundId);
+        if (r.empty()) return std::optional<TournamentRoundRow>();
+        return std::optional<TournamentRoundRow>(TournamentRoundRow{
+            roundId, r[0][0].as<int>(), r[0][1].as<int64_t>(), r[0][2].as<int>(), r[0][3].as<int64_t>()});
+    });
+}
+
+Status PostgresTx::ScoreTournamentRound(int64_t roundId, int64_t score) {
+    return Guard([&]() -> Status {
+        Exec("score_tround", score, roundId);
+        return Status::Ok();
+    });
+}
+
+Result<std::vector<TournamentRoundRow>> PostgresTx::TournamentRounds(int tournamentId, int64_t accountId) {
+    return Guard([&]() -> Result<std::vector<TournamentRoundRow>> {
+        std::vector<TournamentRoundRow> out;
+        for (const auto& row : Exec("list_trounds", tournamentId, accountId))
+            out.push_back({row[0].as<int64_t>(), tournamentId, accountId, row[1].as<int>(), row[2].as<int64_t>()});
+        return out;
+    });
+}
+
+Result<int64_t> PostgresTx::RankOf(int tournamentId, int64_t bestScore, int64_t accountId) {
+    return Guard([&]() -> Result<int64_t> {
+        return Exec("rank_of", tournamentId, bestScore, accountId)[0][0].as<int64_t>() + 1;
+    });
+}
+
+Result<int64_t> PostgresTx::CountRanked(int tournamentId, bool socialOnly) {
+    return Guard([&]() -> Result<int64_t> {
+        return Exec(socialOnly ? "count_ranked_social" : "count_ranked", tournamentId)[0][0].as<int64_t>();
+    });
+}
+
+Result<std::vector<RankRow>> PostgresTx::RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) {
+    return Guard([&]() -> Result<std::vector<RankRow>> {
+        std::vector<RankRow> out;
+        for (const auto& r : Exec(socialOnly ? "rank_page_social" : "rank_page", tournamentId, int64_t(limit), offset))
+            out.push_back({r[0].as<int64_t>(), r[1].as<std::string>(), r[2].as<std::string>(), r[3].as<int>(),
+                           r[4].as<int>(), r[5].as<int64_t>(), RecordsFromText(r[6].as<std::string>())});
+        return out;
+    });
+}
+
+Result<std::vector<int>> PostgresTx::UnsettledEntries(int64_t accountId, int lastId) {
+    return Guard([&]() -> Result<std::vector<int>> {
+        std::vector<int> out;
+        for (const auto& r : Exec("unsettled", accountId, lastId)) out.push_back(r[0].as<int>());
+        return out;
+    });
+}
+
+Status PostgresTx::SettleEntry(int tournamentId, int64_t accountId) {
+    return Guard([&]() -> Status {
+        Exec("settle_entry", tournamentId, accountId);
+        return Status::Ok();
+    });
+}
+
+Result<bool> PostgresTx::InsertReward(const TournamentRewardRow& w) {
+    return Guard([&]() -> Result<bool> {
+        return Exec("insert_reward", w.tournamentId, w.accountId, w.rank, w.ticket, w.coin, ChestText(w.chest))
+                   .affected_rows() == 1;
+    });
+}
+
+Result<std::optional<TournamentRewardRow>> PostgresTx::PendingReward(int64_t accountId) {
+    return Guard([&]() -> Result<std::optional<TournamentRewardRow>> {
+        pqxx::result r = Exec("pending_reward", accountId);
+        if (r.empty()) return std::optional<TournamentRewardRow>();
+        return std::optional<TournamentRewardRow>(ReadReward(r[0]));
+    });
+}
+
+Result<std::optional<TournamentRewardRow>> PostgresTx::LoadReward(int64_t id) {
+    return Guard([&]() -> Result<std::optional<TournamentRewardRow>> {
+        pqxx::result r = Exec("load_reward", id);
+        if (r.empty()) return std::optional<TournamentRewardRow>();
+        return std::optional<TournamentRewardRow>(ReadReward(r[0]));
+    });
+}
+
+Status PostgresTx::MarkRewardCollected(int64_t id, int64_t at) {
+    return Guard([&]() -> Status {
+        Exec("mark_reward", at, id);
+        return Status::Ok();
     });
 }
 

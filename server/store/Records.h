@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quill::server {
 
@@ -64,6 +66,13 @@ enum class LedgerReason {
 };
 const char* LedgerReasonName(LedgerReason reason);
 
+// "score:cards,score:cards", the stored form of a tournament's best rounds.
+std::string RecordsText(const std::vector<std::pair<int64_t, int>>& records);
+std::vector<std::pair<int64_t, int>> RecordsFromText(const std::string& text);
+// "n,n,n,n,n,n", the stored form of a reward chest's six power items.
+std::string ChestText(const std::array<int, 6>& chest);
+std::array<int, 6> ChestFromText(const std::string& text);
+
 struct LedgerRow {
     int64_t accountId = 0;
     LedgerReason reason = LedgerReason::NewAccount;
@@ -101,6 +110,48 @@ struct PurchaseRow {
     int64_t accountId = 0;
     std::string productId;
     int64_t createdAt = 0;
+};
+
+// A player's standing in one tournament. bestRecords: the best rounds'
+// (score, cards), highest first, at most the rounds that count.
+struct TournamentEntryRow {
+    int tournamentId = 0;
+    int64_t accountId = 0;
+    int64_t bestScore = 0;
+    std::vector<std::pair<int64_t, int>> bestRecords;
+    int roundsStarted = 0;
+    int extraRounds = 0;  // bought beyond the content's rounds
+    int settled = 0;      // 1 once its reward (if any) was decided
+};
+
+// A tournament round: the round row it extends; score -1 until reported.
+struct TournamentRoundRow {
+    int64_t roundId = 0;
+    int tournamentId = 0;
+    int64_t accountId = 0;
+    int cards = 0;
+    int64_t score = -1;
+};
+
+// One row of a ranking page.
+struct RankRow {
+    int64_t accountId = 0;
+    std::string facebookId;
+    std::string name;
+    int level = 1;
+    int avatar = 0;
+    int64_t bestScore = 0;
+    std::vector<std::pair<int64_t, int>> bestRecords;
+};
+
+struct TournamentRewardRow {
+    int64_t id = 0;
+    int tournamentId = 0;
+    int64_t accountId = 0;
+    int64_t rank = 0;
+    int ticket = 0, coin = 0;
+    std::array<int, 6> chest{};
+    int64_t collectedAt = 0;  // 0 while waiting
 };
 
 struct FriendRow {

@@ -300,4 +300,181 @@ Result<bool> SqliteConnection::InsertPurchase(const PurchaseRow& p) {
     });
 }
 
+namespace {
+
+const char* kSocialOnly = " AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0)";
+
+}  // namespace
+
+Result<std::optional<TournamentEntryRow>> SqliteConnection::LoadEntry(int tournamentId, int64_t accountId) {
+    return Guard([&]() -> Result<std::optional<TournamentEntryRow>> {
+        SqliteStatement s = Prepare("SELECT best_score, best_records, rounds_started, extra_rounds, settled "
+                                    "FROM tournament_entries WHERE tournament_id = ? AND account_id = ?");
+        s.Bind(int64_t(tournamentId)).Bind(accountId);
+        if (!s.Step()) return std::optional<TournamentEntryRow>();
+        return std::optional<TournamentEntryRow>(TournamentEntryRow{
+            tournamentId, accountId, s.Int(0), RecordsFromText(s.Text(1)), static_cast<int>(s.Int(2)),
+            static_cast<int>(s.Int(3)), static_cast<int>(s.Int(4))});
+    });
+}
+
+Status SqliteConnection::SaveEntry(const TournamentEntryRow& e) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare(
+            "INSERT INTO tournament_entries (tournament_id, account_id, best_score, best_records, "
+            "rounds_started, extra_rounds, settled) VALUES (?,?,?,?,?,?,?) ON CONFLICT (tournament_id, account_id) "
+            "DO UPDATE SET best_score = excluded.best_score, best_records = excluded.best_records, "
+            "rounds_started = excluded.rounds_started, extra_rounds = excluded.extra_rounds, settled = excluded.settled");
+        s.Bind(int64_t(e.tournamentId)).Bind(e.accountId).Bind(e.bestScore).Bind(RecordsText(e.bestRecords));
+        s.Bind(int64_t(e.roundsStarted)).Bind(int64_t(e.extraRounds)).Bind(int64_t(e.settled));
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Status SqliteConnection::InsertTournamentRound(const TournamentRoundRow& r) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("INSERT INTO tournament_rounds (round_id, tournament_id, account_id, cards, score) "
+                                    "VALUES (?,?,?,?,?)");
+        s.Bind(r.roundId).Bind(int64_t(r.tournamentId)).Bind(r.accountId).Bind(int64_t(r.cards)).Bind(r.score);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Result<std::optional<TournamentRoundRow>> SqliteConnection::FindTournamentRound(int64_t roundId) {
+    return Guard([&]() -> Result<std::optional<TournamentRoundRow>> {
+        SqliteStatement s = Prepare("SELECT tournament_id, account_id, cards, score FROM tournament_rounds "
+                                    "WHERE round_id = ?");
+        s.Bind(roundId);
+        if (!s.Step()) return std::optional<TournamentRoundRow>();
+        return std::optional<TournamentRoundRow>(TournamentRoundRow{
+            roundId, static_cast<int>(s.Int(0)), s.Int(1), static_cast<int>(s.Int(2)), s.Int(3)});
+    });
+}
+
+Status SqliteConnection::ScoreTournamentRound(int64_t roundId, int64_t score) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("UPDATE tournament_rounds SET score = ? WHERE round_id = ?");
+        s.Bind(score).Bind(roundId);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Result<std::vector<TournamentRoundRow>> SqliteConnection::TournamentRounds(int tournamentId, int64_t accountId) {
+    return Guard([&]() -> Result<std::vector<TournamentRoundRow>> {
+        SqliteStatement s = Prepare("SELECT round_id, cards, score FROM tournament_rounds "
+                                    "WHERE tournament_id = ? AND account_id = ? ORDER BY round_id");
+        s.Bind(int64_t(tournamentId)).Bind(accountId);
+        std::vector<TournamentRoundRow> out;
+        while (s.Step())
+            out.push_back({s.Int(0), tournamentId, accountId, static_cast<int>(s.Int(1)), s.Int(2)});
+        return out;
+    });
+}
+
+Result<int64_t> SqliteConnection::RankOf(int tournamentId, int64_t bestScore, int64_t accountId) {
+    return Guard([&]() -> Result<int64_t> {
+        SqliteStatement s = Prepare("SELECT COUNT(*) FROM tournament_entries WHERE tournament_id = ? AND "
+                                    "(best_score > ? OR (best_score = ? AND account_id < ?)) AND best_score > 0");
+        s.Bind(int64_t(tournamentId)).Bind(bestScore).Bind(bestScore).Bind(accountId);
+        return s.Step() ? s.Int(0) + 1 : int64_t(1);
+    });
+}
+
+Result<int64_t> SqliteConnection::CountRanked(int tournamentId, bool socialOnly) {
+    return Guard([&]() -> Result<int64_t> {
+        SqliteStatement s = Prepare(std::string("SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = ? "
+                                                "AND e.best_score > 0") + (socialOnly ? kSocialOnly : ""));
+        s.Bind(int64_t(tournamentId));
+        return s.Step() ? s.Int(0) : int64_t(0);
+    });
+}
+
+Result<std::vector<RankRow>> SqliteConnection::RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) {
+    return Guard([&]() -> Result<std::vector<RankRow>> {
+        SqliteStatement s = Prepare(
+            std::string("SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records "
+                        "FROM tournament_entries e JOIN accounts a ON a.id = e.account_id "
+                        "WHERE e.tournament_id = ? AND e.best_score > 0") +
+            (socialOnly ? kSocialOnly : "") + " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?");
+        s.Bind(int64_t(tournamentId)).Bind(int64_t(limit)).Bind(offset);
+        std::vector<RankRow> out;
+        while (s.Step())
+            out.push_back({s.Int(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), static_cast<int>(s.Int(4)),
+                           s.Int(5), RecordsFromText(s.Text(6))});
+        return out;
+    });
+}
+
+Result<std::vector<int>> SqliteConnection::UnsettledEntries(int64_t accountId, int lastId) {
+    return Guard([&]() -> Result<std::vector<int>> {
+        SqliteStatement s = Prepare("SELECT tournament_id FROM tournament_entries WHERE account_id = ? AND "
+                                    "tournament_id <= ? AND settled = 0 ORDER BY tournament_id");
+        s.Bind(accountId).Bind(int64_t(lastId));
+        std::vector<int> out;
+        while (s.Step()) out.push_back(static_cast<int>(s.Int(0)));
+        return out;
+    });
+}
+
+Status SqliteConnection::SettleEntry(int tournamentId, int64_t accountId) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("UPDATE tournament_entries SET settled = 1 WHERE tournament_id = ? AND account_id = ?");
+        s.Bind(int64_t(tournamentId)).Bind(accountId);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Result<bool> SqliteConnection::InsertReward(const TournamentRewardRow& r) {
+    return Guard([&]() -> Result<bool> {
+        SqliteStatement s = Prepare("INSERT INTO tournament_rewards (tournament_id, account_id, rank, ticket, coin, "
+                                    "chest) VALUES (?,?,?,?,?,?) ON CONFLICT DO NOTHING");
+        s.Bind(int64_t(r.tournamentId)).Bind(r.accountId).Bind(r.rank).Bind(int64_t(r.ticket)).Bind(int64_t(r.coin));
+        s.Bind(ChestText(r.chest));
+        s.Step();
+        return sqlite3_changes(_db) == 1;
+    });
+}
+
+namespace {
+const char* kRewardColumns = "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
+                             "FROM tournament_rewards ";
+
+TournamentRewardRow ReadReward(const SqliteStatement& s) {
+    return {s.Int(0), static_cast<int>(s.Int(1)), s.Int(2), s.Int(3), static_cast<int>(s.Int(4)),
+            static_cast<int>(s.Int(5)), ChestFromText(s.Text(6)), s.Int(7)};
+}
+}  // namespace
+
+Result<std::optional<TournamentRewardRow>> SqliteConnection::PendingReward(int64_t accountId) {
+    return Guard([&]() -> Result<std::optional<TournamentRewardRow>> {
+        SqliteStatement s = Prepare(std::string(kRewardColumns) +
+                                    "WHERE account_id = ? AND collected_at = 0 ORDER BY id LIMIT 1");
+        s.Bind(accountId);
+        if (!s.Step()) return std::optional<TournamentRewardRow>();
+        return std::optional<TournamentRewardRow>(ReadReward(s));
+    });
+}
+
+Result<std::optional<TournamentRewardRow>> SqliteConnection::LoadReward(int64_t id) {
+    return Guard([&]() -> Result<std::optional<TournamentRewardRow>> {
+        SqliteStatement s = Prepare(std::string(kRewardColumns) + "WHERE id = ?");
+        s.Bind(id);
+        if (!s.Step()) return std::optional<TournamentRewardRow>();
+        return std::optional<TournamentRewardRow>(ReadReward(s));
+    });
+}
+
+Status SqliteConnection::MarkRewardCollected(int64_t id, int64_t at) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("UPDATE tournament_rewards SET collected_at = ? WHERE id = ?");
+        s.Bind(at).Bind(id);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
 }  // namespace quill::server

@@ -69,6 +69,21 @@ private:
     Result<std::optional<PurchaseRow>> FindPurchase(const std::string& orderId,
                                                     const std::string& purchaseToken) override;
     Result<bool> InsertPurchase(const PurchaseRow& row) override;
+    Result<std::optional<TournamentEntryRow>> LoadEntry(int tournamentId, int64_t accountId) override;
+    Status SaveEntry(const TournamentEntryRow& row) override;
+    Status InsertTournamentRound(const TournamentRoundRow& row) override;
+    Result<std::optional<TournamentRoundRow>> FindTournamentRound(int64_t roundId) override;
+    Status ScoreTournamentRound(int64_t roundId, int64_t score) override;
+    Result<std::vector<TournamentRoundRow>> TournamentRounds(int tournamentId, int64_t accountId) override;
+    Result<int64_t> RankOf(int tournamentId, int64_t bestScore, int64_t accountId) override;
+    Result<int64_t> CountRanked(int tournamentId, bool socialOnly) override;
+    Result<std::vector<RankRow>> RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) override;
+    Result<std::vector<int>> UnsettledEntries(int64_t accountId, int lastId) override;
+    Status SettleEntry(int tournamentId, int64_t accountId) override;
+    Result<bool> InsertReward(const TournamentRewardRow& row) override;
+    Result<std::optional<TournamentRewardRow>> PendingReward(int64_t accountId) override;
+    Result<std::optional<TournamentRewardRow>> LoadReward(int64_t id) override;
+    Status MarkRewardCollected(int64_t id, int64_t at) override;
     Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) override;
     Result<int64_t> CountInbox(int64_t accountId) override;
 

@@ -102,6 +102,43 @@ CREATE TABLE purchases (
 );
 CREATE INDEX purchases_account ON purchases(account_id);
 )sql"},
+        {3, "tournaments: entries, rounds, rewards", R"sql(
+CREATE TABLE tournament_entries (
+    tournament_id INTEGER NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    best_score INTEGER NOT NULL DEFAULT 0,
+    best_records TEXT NOT NULL DEFAULT '',
+    rounds_started INTEGER NOT NULL DEFAULT 0,
+    extra_rounds INTEGER NOT NULL DEFAULT 0,
+    settled INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (tournament_id, account_id)
+);
+-- Ranks are counted on this index: the entries ahead of a score.
+CREATE INDEX tournament_entries_rank ON tournament_entries(tournament_id, best_score DESC, account_id);
+CREATE INDEX tournament_entries_unsettled ON tournament_entries(account_id, tournament_id) WHERE settled = 0;
+
+CREATE TABLE tournament_rounds (
+    round_id INTEGER PRIMARY KEY REFERENCES rounds(id),
+    tournament_id INTEGER NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    cards INTEGER NOT NULL,
+    score INTEGER NOT NULL DEFAULT -1
+);
+CREATE INDEX tournament_rounds_player ON tournament_rounds(tournament_id, account_id);
+
+CREATE TABLE tournament_rewards (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    tournament_id INTEGER NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    rank INTEGER NOT NULL,
+    ticket INTEGER NOT NULL,
+    coin INTEGER NOT NULL,
+    chest TEXT NOT NULL,
+    collected_at INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (tournament_id, account_id)
+);
+CREATE INDEX tournament_rewards_waiting ON tournament_rewards(account_id, id) WHERE collected_at = 0;
+)sql"},
     };
     return steps;
 }

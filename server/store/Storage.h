@@ -55,6 +55,28 @@ public:
     // false when the order id or token is already recorded: nothing written.
     virtual Result<bool> InsertPurchase(const PurchaseRow& row) = 0;
 
+    // Tournaments. Ranked entries have a best score above 0, ordered by best
+    // score (highest first), then by account id.
+    virtual Result<std::optional<TournamentEntryRow>> LoadEntry(int tournamentId, int64_t accountId) = 0;
+    virtual Status SaveEntry(const TournamentEntryRow& row) = 0;  // insert or replace
+    virtual Status InsertTournamentRound(const TournamentRoundRow& row) = 0;
+    virtual Result<std::optional<TournamentRoundRow>> FindTournamentRound(int64_t roundId) = 0;
+    virtual Status ScoreTournamentRound(int64_t roundId, int64_t score) = 0;
+    virtual Result<std::vector<TournamentRoundRow>> TournamentRounds(int tournamentId, int64_t accountId) = 0;
+    // 1 + the ranked entries ahead of (bestScore, accountId).
+    virtual Result<int64_t> RankOf(int tournamentId, int64_t bestScore, int64_t accountId) = 0;
+    virtual Result<int64_t> CountRanked(int tournamentId, bool socialOnly) = 0;
+    virtual Result<std::vector<RankRow>> RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) = 0;
+    // Tournaments up to lastId this account played and whose reward is undecided.
+    virtual Result<std::vector<int>> UnsettledEntries(int64_t accountId, int lastId) = 0;
+    virtual Status SettleEntry(int tournamentId, int64_t accountId) = 0;
+    // false when the account already has a reward for that tournament.
+    virtual Result<bool> InsertReward(const TournamentRewardRow& row) = 0;
+    // The account's oldest uncollected reward.
+    virtual Result<std::optional<TournamentRewardRow>> PendingReward(int64_t accountId) = 0;
+    virtual Result<std::optional<TournamentRewardRow>> LoadReward(int64_t id) = 0;
+    virtual Status MarkRewardCollected(int64_t id, int64_t at) = 0;
+
     virtual Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) = 0;
     virtual Result<int64_t> CountInbox(int64_t accountId) = 0;
 };

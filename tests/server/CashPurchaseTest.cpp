@@ -1,9 +1,6 @@
 // Cash purchases: a store receipt is verified before anything is credited, and
 // each purchase credits its account once however often it is sent.
-#include <fstream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "game/data/GameData.h"
 #include "game/net/api/Answers.h"
@@ -20,11 +17,7 @@ protected:
     // The server trusts a key this test made, written into its secrets file.
     void Adjust(ServerOptions& o) override {
         storeKey = StoreKey::Make();
-        std::ifstream in(o.secrets);
-        nlohmann::json secrets = nlohmann::json::parse(in);
-        secrets["rsaPublicKeyPem"] = storeKey.PublicPem();
-        secrets.erase("rsaPrivateKeyPem");
-        std::ofstream(o.secrets, std::ios::trunc) << secrets.dump();
+        TrustStoreKey(o.secrets, storeKey);
         o.sandbox = sandbox;
     }
 

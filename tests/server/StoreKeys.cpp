@@ -1,6 +1,9 @@
 #include "tests/server/StoreKeys.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -41,6 +44,14 @@ std::string StoreKey::Sign(const std::string& text) const {
                              reinterpret_cast<const unsigned char*>(text.data()), text.size()), 1);
     sig.resize(length);
     return Base64Encode(sig);
+}
+
+void TrustStoreKey(const std::string& secretsPath, const StoreKey& key) {
+    std::ifstream in(secretsPath);
+    nlohmann::json secrets = nlohmann::json::parse(in);
+    secrets["rsaPublicKeyPem"] = key.PublicPem();
+    secrets.erase("rsaPrivateKeyPem");
+    std::ofstream(secretsPath, std::ios::trunc) << secrets.dump();
 }
 
 std::string PurchaseDataText(const PurchaseFacts& f) {

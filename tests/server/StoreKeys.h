@@ -33,6 +33,9 @@ struct PurchaseFacts {
     int64_t purchaseTime = 1767225600000;
 };
 
+// Makes `secretsPath` (a development secrets file) trust `key` for receipts.
+void TrustStoreKey(const std::string& secretsPath, const StoreKey& key);
+
 // The purchase data text as the store writes it (member order of Google's).
 std::string PurchaseDataText(const PurchaseFacts& facts);
 // The store's receipt text around purchase data and its signature.
