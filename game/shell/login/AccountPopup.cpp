@@ -44,6 +44,8 @@ void AccountPopup::SignOutLocally() {
     SceneFlow::FadeScene(Define::SCENE_LOGIN, 0);
 }
 
-void AccountPopup::OnClickClose() { parts::PlayClose(*this, anim, _closing); }
+void AccountPopup::OnClickClose() {
+    parts::PlayClose(*this, anim, _closing);
+}
 
 }  // namespace quill

@@ -7,7 +7,7 @@
 namespace quill {
 
 class AccountPopup : public TarnPopup {
-public:
+  public:
     engine::Node* anim = nullptr;  // the animated panel
 
     void Start() override;
@@ -19,7 +19,7 @@ public:
     // What follows the server's answer, or its absence.
     static void SignOutLocally();
 
-private:
+  private:
     bool _sent = false;
     bool _closing = false;
 };

@@ -50,19 +50,21 @@ std::optional<platform::AccessToken> CurrentToken() {
 }  // namespace
 
 void LoginScene::Start() {
-    if (auto* back = GetNode().GetComponent<BackKey>()) back->onBackWithoutPopup = [this] { BackWithoutPopup(); };
+    if (auto* back = GetNode().GetComponent<BackKey>())
+        back->onBackWithoutPopup = [this] { BackWithoutPopup(); };
     parts::Show(btnApple, false);
     ShowButtons(false);
     ShowLoading(false);
     parts::Show(contentRating, false);
-    TarnWWW::Instance().Send(api::CheckUpdate(AppInfo::DeviceContext()),
-                             WhileAlive(GetNode().Handle(), [](LoginScene& s, const std::optional<std::string>& t) {
-                                 s.OnCheckUpdate(t);
-                             }));
+    TarnWWW::Instance().Send(
+        api::CheckUpdate(AppInfo::DeviceContext()),
+        WhileAlive(GetNode().Handle(),
+                   [](LoginScene& s, const std::optional<std::string>& t) { s.OnCheckUpdate(t); }));
 }
 
 void LoginScene::OnCheckUpdate(const std::optional<std::string>& text) {
-    api::UpdateCheck check = api::ApplyCheckUpdate(api::ServerAnswer::Check(text), GameData::Instance(), AppInfo::VERSION);
+    api::UpdateCheck check = api::ApplyCheckUpdate(api::ServerAnswer::Check(text),
+                                                   GameData::Instance(), AppInfo::VERSION);
     if (check.updateNeeded) {
         OpenUpdate(check.updateUrl, check.isForceUpdate, [this] { StartRoutine(coLogin()); });
         return;
@@ -84,9 +86,13 @@ engine::Routine LoginScene::coLogin() {
     VoiceManager::Instance().PlayVoiceC("Welcome");
 }
 
-void LoginScene::OnClickGuest() { ServerLogin(LoginProvider::Guest); }
+void LoginScene::OnClickGuest() {
+    ServerLogin(LoginProvider::Guest);
+}
 
-void LoginScene::OnClickFacebook() { FacebookLogin(); }
+void LoginScene::OnClickFacebook() {
+    FacebookLogin();
+}
 
 void LoginScene::FacebookLogin() {
     std::optional<platform::AccessToken> token = CurrentToken();
@@ -110,20 +116,22 @@ void LoginScene::FacebookLogin() {
         return;
     }
     engine::NodeHandle self = GetNode().Handle();
-    social->LogInWithReadPermissions({platform::PUBLIC_PROFILE}, [self](const platform::LoginResult& result) {
-        engine::Node* n = self.Get();
-        auto* scene = n && !n->IsDestroyed() ? n->GetComponent<LoginScene>() : nullptr;
-        if (!scene) return;
-        if (result.token && SocialAccount::IsLoggedIn()) {
-            scene->ServerLogin(LoginProvider::Facebook);
-            return;
-        }
-        engine::LogError("Facebook login failed : ", result.cancelled ? "cancelled" : result.error);
-        if (!result.cancelled) {
-            if (platform::SocialLogin* s = SocialAccount::Get()) s->LogOut();
-        }
-        scene->ShowChoice();
-    });
+    social->LogInWithReadPermissions(
+        {platform::PUBLIC_PROFILE}, [self](const platform::LoginResult& result) {
+            engine::Node* n = self.Get();
+            auto* scene = n && !n->IsDestroyed() ? n->GetComponent<LoginScene>() : nullptr;
+            if (!scene) return;
+            if (result.token && SocialAccount::IsLoggedIn()) {
+                scene->ServerLogin(LoginProvider::Facebook);
+                return;
+            }
+            engine::LogError("Facebook login failed : ",
+                             result.cancelled ? "cancelled" : result.error);
+            if (!result.cancelled) {
+                if (platform::SocialLogin* s = SocialAccount::Get()) s->LogOut();
+            }
+            scene->ShowChoice();
+        });
 }
 
 void LoginScene::ServerLogin(LoginProvider provider) {
@@ -144,18 +152,23 @@ void LoginScene::ServerLogin(LoginProvider provider) {
     api::ApiRequest request = api::Login(ctx, provider, socialId);
     // The server verifies the social token rather than trusting the id; the
     // builder does not carry it yet.
-    if (provider == LoginProvider::Facebook && token) request.body["facebookToken"] = token->tokenString;
-    TarnWWW::Instance().Send(request,
-                             WhileAlive(GetNode().Handle(), [provider](LoginScene& s, const std::optional<std::string>& t) {
-                                 s.OnServerLogin(provider, t);
-                             }));
+    if (provider == LoginProvider::Facebook && token)
+        request.body["facebookToken"] = token->tokenString;
+    TarnWWW::Instance().Send(
+        request, WhileAlive(GetNode().Handle(),
+                            [provider](LoginScene& s, const std::optional<std::string>& t) {
+                                s.OnServerLogin(provider, t);
+                            }));
 }
 
 void LoginScene::OnServerLogin(LoginProvider provider, const std::optional<std::string>& text) {
     GameData& data = GameData::Instance();
-    api::LoginOutcome outcome = api::ApplyLogin(api::ServerAnswer::Check(text), data, provider, AppInfo::VERSION);
+    api::LoginOutcome outcome =
+        api::ApplyLogin(api::ServerAnswer::Check(text), data, provider, AppInfo::VERSION);
     if (outcome.stage == api::AnswerStage::NoText) {
-        auto* popup = uiPopup ? TarnPopup::Create<InternetPopup>(PrefabPool::POPUP_INTERNET, *uiPopup) : nullptr;
+        auto* popup = uiPopup
+                          ? TarnPopup::Create<InternetPopup>(PrefabPool::POPUP_INTERNET, *uiPopup)
+                          : nullptr;
         if (!popup) {
             engine::LogError("Login: no connection popup; showing the sign-in buttons again");
             ShowChoice();
@@ -169,9 +182,11 @@ void LoginScene::OnServerLogin(LoginProvider provider, const std::optional<std::
         return;
     }
     if (outcome.update.updateNeeded) {
-        OpenUpdate(outcome.update.updateUrl, outcome.update.isForceUpdate, [this] { LeaveForLobby(); });
+        OpenUpdate(outcome.update.updateUrl, outcome.update.isForceUpdate,
+                   [this] { LeaveForLobby(); });
     }
-    for (const std::string& url : outcome.picturesToPreload) TarnWWW::Instance().PreloadTexture(url, nullptr);
+    for (const std::string& url : outcome.picturesToPreload)
+        TarnWWW::Instance().PreloadTexture(url, nullptr);
     if (storeSetUp) storeSetUp(outcome.iapConsumable);
     data.loginProvider = provider;
     if (provider != LoginProvider::Facebook) SocialAccount::LogOut();
@@ -193,7 +208,8 @@ void LoginScene::LeaveForLobby() {
 }
 
 void LoginScene::OpenUpdate(const std::string& url, bool isForce, std::function<void()> then) {
-    auto* popup = uiPopup ? TarnPopup::Create<UpdatePopup>(PrefabPool::POPUP_UPDATE, *uiPopup) : nullptr;
+    auto* popup =
+        uiPopup ? TarnPopup::Create<UpdatePopup>(PrefabPool::POPUP_UPDATE, *uiPopup) : nullptr;
     if (!popup) {
         engine::LogError("Login: no update popup");
         if (then) then();

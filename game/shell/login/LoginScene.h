@@ -25,7 +25,7 @@ class Image;
 namespace quill {
 
 class LoginScene : public engine::Component {
-public:
+  public:
     // A token that runs out sooner than this is renewed before the login.
     static constexpr int TOKEN_MIN_DAYS = 7;
     static constexpr double AUTO_LOGIN_SECONDS = 3;
@@ -58,7 +58,7 @@ public:
     void FacebookLogin();
     void ServerLogin(LoginProvider provider);
 
-private:
+  private:
     void OnCheckUpdate(const std::optional<std::string>& text);
     engine::Routine coLogin();
     void OnServerLogin(LoginProvider provider, const std::optional<std::string>& text);

@@ -45,17 +45,20 @@ void BuildLogin(Node& root) {
     anim->AddComponent<engine::CanvasGroup>();
     scene->anim = anim;
     Picture(*anim, "logo", "art/login/logo", {0, 150});
-    scene->btnFB = &parts::PictureButton(*anim, "btnFB", "art/login/btn_facebook", {-180, -125},
-                                          [scene] { scene->OnClickFacebook(); })
-                        ->GetNode();
-    scene->btnGuest = &parts::PictureButton(*anim, "btnGuest", "art/login/btn_guest", {180, -125},
-                                             [scene] { scene->OnClickGuest(); })
-                           ->GetNode();
+    scene->btnFB =
+        &parts::PictureButton(*anim, "btnFB", "art/login/btn_facebook", {-180, -125}, [scene] {
+             scene->OnClickFacebook();
+         })->GetNode();
+    scene->btnGuest =
+        &parts::PictureButton(*anim, "btnGuest", "art/login/btn_guest", {180, -125}, [scene] {
+             scene->OnClickGuest();
+         })->GetNode();
     // Apple sign-in does not exist on this platform; the button is never shown.
     scene->btnApple = anim->CreateChild("btnApple");
     scene->btnApple->SetActive(false);
 
-    scene->txtLoading = Label(*anim, "txtLoading", "", {0, -203}, 22, engine::Color::White(), {600, 34});
+    scene->txtLoading =
+        Label(*anim, "txtLoading", "", {0, -203}, 22, engine::Color::White(), {600, 34});
     scene->txtLoading->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
     scene->loading = Picture(*anim, "loading", "art/login/loading_frame", {0, -244});
     Node* fill = Picture(*scene->loading, "imgLoadingColor", "art/login/loading_fill", {0, 2});
@@ -80,11 +83,12 @@ void BuildDeleteAccount(Node& root) {
     auto* p = root.AddComponent<AccountPopup>();
     Node* f = parts::Frame(root, Localization::Get("Account_Title"));
     p->anim = f;
-    Label(*f, "txtMessage", Localization::Get("Account_Text"), {0, 40}, 24, parts::INK, {520, 150}, true);
-    parts::SpriteButton(*f, "btnDelete", "buttonYellow", {-135, -140}, {240, 80}, Localization::Get("Account_Delete"),
-                        [p] { p->OnClickDelete(); });
-    parts::SpriteButton(*f, "btnClose", "buttonBlue", {135, -140}, {240, 80}, Localization::Get("Account_Cancel"),
-                        [p] { p->OnClickClose(); });
+    Label(*f, "txtMessage", Localization::Get("Account_Text"), {0, 40}, 24, parts::INK, {520, 150},
+          true);
+    parts::SpriteButton(*f, "btnDelete", "buttonYellow", {-135, -140}, {240, 80},
+                        Localization::Get("Account_Delete"), [p] { p->OnClickDelete(); });
+    parts::SpriteButton(*f, "btnClose", "buttonBlue", {135, -140}, {240, 80},
+                        Localization::Get("Account_Cancel"), [p] { p->OnClickClose(); });
 }
 
 void BuildNickName(Node& root) {
@@ -97,6 +101,9 @@ void BuildNickName(Node& root) {
     box->SetColor(engine::Color::White());
     box->SetSize({440, 70});
     box->SetPosition({0, 40});
+    auto* border = box->AddComponent<engine::Outline>();
+    border->effectColor = parts::PLUM.WithAlpha(0.6f);
+    border->effectDistance = {3, -3};
     Node* text = Label(*box, "text", "", {0, 0}, 30, parts::INK, {420, 60});
     Node* hint = Label(*box, "placeholder", Localization::Get("NickName_Placeholder"), {0, 0}, 28,
                        parts::INK.WithAlpha(0.45f), {420, 60});
@@ -108,8 +115,8 @@ void BuildNickName(Node& root) {
     p->btnSubmit = &parts::SpriteButton(*f, "btnSubmit", "buttonGreen", {-135, -140}, {240, 80},
                                         Localization::Get("NickName_Submit"), [p] { p->Submit(); })
                         ->GetNode();
-    parts::SpriteButton(*f, "btnConnect", "buttonBlue", {135, -140}, {240, 80}, Localization::Get("NickName_Connect"),
-                        [p] { p->OnClickConnect(); });
+    parts::SpriteButton(*f, "btnConnect", "buttonBlue", {135, -140}, {240, 80},
+                        Localization::Get("NickName_Connect"), [p] { p->OnClickConnect(); });
 }
 
 }  // namespace

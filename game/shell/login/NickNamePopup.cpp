@@ -25,16 +25,18 @@ void NickNamePopup::Submit() {
     GameData& data = GameData::Instance();
     api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
     engine::NodeHandle self = GetNode().Handle();
-    TarnWWW::Instance().Send(api::SetName(ctx, name), [self, name](const std::optional<std::string>& text) {
-        // The name is the player's even when the popup has gone meanwhile.
-        if (!api::ApplySetName(api::ServerAnswer::Check(text), GameData::Instance(), name)) return;
-        UserDisplay::Instance().RefreshText(false);
-        engine::Node* node = self.Get();
-        if (!node || node->IsDestroyed()) return;
-        if (auto* popup = node->GetComponent<NickNamePopup>()) {
-            parts::PlayClose(*popup, popup->animPopup, popup->_closing);
-        }
-    });
+    TarnWWW::Instance().Send(
+        api::SetName(ctx, name), [self, name](const std::optional<std::string>& text) {
+            // The name is the player's even when the popup has gone meanwhile.
+            if (!api::ApplySetName(api::ServerAnswer::Check(text), GameData::Instance(), name))
+                return;
+            UserDisplay::Instance().RefreshText(false);
+            engine::Node* node = self.Get();
+            if (!node || node->IsDestroyed()) return;
+            if (auto* popup = node->GetComponent<NickNamePopup>()) {
+                parts::PlayClose(*popup, popup->animPopup, popup->_closing);
+            }
+        });
 }
 
 void NickNamePopup::OnClickConnect() {

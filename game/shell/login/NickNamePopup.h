@@ -11,7 +11,7 @@ class InputField;
 namespace quill {
 
 class NickNamePopup : public TarnPopup {
-public:
+  public:
     engine::Node* animPopup = nullptr;  // the animated panel
     engine::Node* btnSubmit = nullptr;
     engine::InputField* inputName = nullptr;
@@ -22,7 +22,7 @@ public:
     void OnClickConnect();
     void OnBackButtonPressed() override { Close(); }
 
-private:
+  private:
     bool _closing = false;
 };
 

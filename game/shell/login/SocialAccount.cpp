@@ -7,14 +7,20 @@ namespace {
 platform::SocialLogin* gSocial = nullptr;
 }
 
-void SocialAccount::Set(platform::SocialLogin* social) { gSocial = social; }
+void SocialAccount::Set(platform::SocialLogin* social) {
+    gSocial = social;
+}
 
-platform::SocialLogin* SocialAccount::Get() { return gSocial; }
+platform::SocialLogin* SocialAccount::Get() {
+    return gSocial;
+}
 
 void SocialAccount::LogOut() {
     if (gSocial && gSocial->CurrentAccessToken()) gSocial->LogOut();
 }
 
-bool SocialAccount::IsLoggedIn() { return gSocial && gSocial->IsLoggedIn(); }
+bool SocialAccount::IsLoggedIn() {
+    return gSocial && gSocial->IsLoggedIn();
+}
 
 }  // namespace quill

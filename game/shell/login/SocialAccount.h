@@ -8,7 +8,7 @@ class SocialLogin;
 }
 
 class SocialAccount {
-public:
+  public:
     // Not owned; nullptr when the build has no social sign-in.
     static void Set(platform::SocialLogin* social);
     static platform::SocialLogin* Get();

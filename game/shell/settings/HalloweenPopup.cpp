@@ -13,7 +13,8 @@ namespace quill {
 void HalloweenPopup::Start() {
     TarnPopup::Start();
     engine::App* app = engine::App::Current();
-    if (app && app->Device().Facts().language == "ko" && !spKorean.empty()) parts::SetPicture(imgPopup, spKorean);
+    if (app && app->Device().Facts().language == "ko" && !spKorean.empty())
+        parts::SetPicture(imgPopup, spKorean);
     parts::PlayOpen(imgPopup);
 }
 

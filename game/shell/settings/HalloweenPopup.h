@@ -8,7 +8,7 @@
 namespace quill {
 
 class HalloweenPopup : public TarnPopup {
-public:
+  public:
     static constexpr const char* TEMPLATE_NAME = "POPUP_HALLOWEEN";
     static constexpr int THEME_ID = 10070;
 

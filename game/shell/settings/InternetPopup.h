@@ -7,7 +7,7 @@
 namespace quill {
 
 class InternetPopup : public TarnPopup {
-public:
+  public:
     engine::Node* rtPopup = nullptr;
 
     void Start() override;

@@ -11,6 +11,8 @@ void LeavePopup::Start() {
     parts::PlayOpen(rtPopup);
 }
 
-void LeavePopup::OnClickLeave() { SceneFlow::LoadScene(Define::SCENE_LOBBY); }
+void LeavePopup::OnClickLeave() {
+    SceneFlow::LoadScene(Define::SCENE_LOBBY);
+}
 
 }  // namespace quill

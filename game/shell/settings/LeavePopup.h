@@ -6,7 +6,7 @@
 namespace quill {
 
 class LeavePopup : public TarnPopup {
-public:
+  public:
     engine::Node* rtPopup = nullptr;
 
     void Start() override;

@@ -10,8 +10,12 @@ void LikePopup::Start() {
     parts::PlayOpen(anim);
 }
 
-void LikePopup::OnClickLike() { ShellLinks::OpenFacebookPage(); }
+void LikePopup::OnClickLike() {
+    ShellLinks::OpenFacebookPage();
+}
 
-void LikePopup::OnClickClose() { parts::PlayClose(*this, anim, _closing); }
+void LikePopup::OnClickClose() {
+    parts::PlayClose(*this, anim, _closing);
+}
 
 }  // namespace quill

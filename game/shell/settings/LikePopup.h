@@ -6,7 +6,7 @@
 namespace quill {
 
 class LikePopup : public TarnPopup {
-public:
+  public:
     engine::Node* anim = nullptr;  // the animated panel
 
     void Start() override;
@@ -14,7 +14,7 @@ public:
     void OnClickClose();
     void OnBackButtonPressed() override { OnClickClose(); }
 
-private:
+  private:
     bool _closing = false;
 };
 

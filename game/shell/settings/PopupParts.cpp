@@ -33,22 +33,24 @@ engine::Node* Label(engine::Node& parent, const std::string& name, const std::st
     return n;
 }
 
-engine::Button* PictureButton(engine::Node& parent, const std::string& name, const std::string& resource,
-                              engine::Vec2 at, std::function<void()> onClick, const std::string& caption,
+engine::Button* PictureButton(engine::Node& parent, const std::string& name,
+                              const std::string& resource, engine::Vec2 at,
+                              std::function<void()> onClick, const std::string& caption,
                               float captionSize) {
     engine::Node* n = Picture(parent, name, resource, at);
     auto* b = n->AddComponent<engine::Button>();
     if (onClick) b->AddListener(std::move(onClick));
     if (!caption.empty()) {
-        engine::Node* l = Label(*n, "caption", caption, {0, 2}, captionSize, engine::Color::White(), n->Size());
+        engine::Node* l =
+            Label(*n, "caption", caption, {0, 2}, captionSize, engine::Color::White(), n->Size());
         l->AddComponent<engine::Outline>()->effectColor = PLUM.WithAlpha(0.8f);
     }
     return b;
 }
 
-engine::Button* SpriteButton(engine::Node& parent, const std::string& name, const std::string& sprite,
-                             engine::Vec2 at, engine::Vec2 size, const std::string& caption,
-                             std::function<void()> onClick) {
+engine::Button* SpriteButton(engine::Node& parent, const std::string& name,
+                             const std::string& sprite, engine::Vec2 at, engine::Vec2 size,
+                             const std::string& caption, std::function<void()> onClick) {
     engine::Node* n = parent.CreateChild(name);
     n->AddComponent<engine::Image>()->SetPicture("art/sprites/" + sprite);
     n->SetSize(size);
@@ -71,7 +73,8 @@ engine::Node* Veil(engine::Node& root, float alpha) {
 engine::Node* Frame(engine::Node& root, const std::string& title) {
     engine::Node* frame = Picture(root, "rtPopup", "art/round/popup_frame");
     frame->SetSize({640, 440});
-    engine::Node* heading = Label(*frame, "txtTitle", title, {0, 186}, 36, engine::Color::White(), {560, 50});
+    engine::Node* heading =
+        Label(*frame, "txtTitle", title, {0, 186}, 36, engine::Color::White(), {560, 50});
     heading->AddComponent<engine::Outline>()->effectColor = PLUM;
     return frame;
 }

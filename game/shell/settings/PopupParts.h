@@ -31,13 +31,14 @@ engine::Node* Label(engine::Node& parent, const std::string& name, const std::st
                     engine::Vec2 at, float size, engine::Color color = engine::Color::White(),
                     engine::Vec2 box = {400, 40}, bool wrap = false);
 // A picture that is pressed; with a caption, a label drawn over it.
-engine::Button* PictureButton(engine::Node& parent, const std::string& name, const std::string& resource,
-                              engine::Vec2 at, std::function<void()> onClick,
-                              const std::string& caption = "", float captionSize = 28);
+engine::Button* PictureButton(engine::Node& parent, const std::string& name,
+                              const std::string& resource, engine::Vec2 at,
+                              std::function<void()> onClick, const std::string& caption = "",
+                              float captionSize = 28);
 // A sprite-pool button background ("buttonBlue" ...) sized to `size`, with a caption.
-engine::Button* SpriteButton(engine::Node& parent, const std::string& name, const std::string& sprite,
-                             engine::Vec2 at, engine::Vec2 size, const std::string& caption,
-                             std::function<void()> onClick);
+engine::Button* SpriteButton(engine::Node& parent, const std::string& name,
+                             const std::string& sprite, engine::Vec2 at, engine::Vec2 size,
+                             const std::string& caption, std::function<void()> onClick);
 // Full-screen dim layer that also keeps presses from reaching the scene below.
 engine::Node* Veil(engine::Node& root, float alpha = 0.6f);
 // The shared popup frame (640 x 440) with a heading; its children are the content.

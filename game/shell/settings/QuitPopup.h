@@ -6,7 +6,7 @@
 namespace quill {
 
 class QuitPopup : public TarnPopup {
-public:
+  public:
     engine::Node* rtPopup = nullptr;  // the panel (open animation)
 
     void Start() override;

@@ -5,7 +5,7 @@
 namespace quill {
 
 class RatePopup : public TarnPopup {
-public:
+  public:
     engine::Node* rtPopup = nullptr;
 
     void Start() override;

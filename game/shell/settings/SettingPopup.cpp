@@ -36,7 +36,9 @@ void SettingPopup::Start() {
             // The panel hangs from its top edge, so it grows downwards over the delete button.
             parts::SetPicture(rtBack, spPanelSignedIn);
             rtBack->SetSize({rtBack->Size().x, SIGNED_IN_HEIGHT});
-            if (txtSupportId) txtSupportId->SetPositionY(rtBack->Position().y - SIGNED_IN_HEIGHT + SUPPORT_ID_MARGIN);
+            if (txtSupportId)
+                txtSupportId->SetPositionY(rtBack->Position().y - SIGNED_IN_HEIGHT +
+                                           SUPPORT_ID_MARGIN);
         }
     } else {
         parts::SetPicture(btnFacebook, spFacebookConnect);
@@ -58,7 +60,8 @@ void SettingPopup::DrawSwitches() {
     DrawSwitch(btn4Cards, rt4Cards, rt4CardsCap, data.Is6CardsOn());
 }
 
-void SettingPopup::DrawSwitch(engine::Node* button, engine::Node* knob, engine::Node* cap, bool on) {
+void SettingPopup::DrawSwitch(engine::Node* button, engine::Node* knob, engine::Node* cap,
+                              bool on) {
     const float x = on ? KNOB_ON_X : KNOB_OFF_X;
     for (engine::Node* n : {knob, cap}) {
         if (!n) continue;
@@ -128,15 +131,19 @@ void SettingPopup::OnClickDeleteAccount() {
     }
 }
 
-void SettingPopup::OnClickLike() { ShellLinks::OpenFacebookPage(); }
+void SettingPopup::OnClickLike() {
+    ShellLinks::OpenFacebookPage();
+}
 
 std::string SettingPopup::SupportSubject(const std::string& supportId) {
     return Localization::FormatText("[{0} Support] {1}", {Define::GameTitle, supportId});
 }
 
 std::string SettingPopup::SupportBody(const std::string& supportId, const std::string& osRelease,
-                                      const std::string& appVersion, const std::string& osDescription) {
-    return Localization::FormatText("\n\n\n\n\n{0}|{1}|{2}|{3}\n", {supportId, osRelease, appVersion, osDescription});
+                                      const std::string& appVersion,
+                                      const std::string& osDescription) {
+    return Localization::FormatText("\n\n\n\n\n{0}|{1}|{2}|{3}\n",
+                                    {supportId, osRelease, appVersion, osDescription});
 }
 
 void SettingPopup::SendSupportMail() {
@@ -144,17 +151,22 @@ void SettingPopup::SendSupportMail() {
     engine::App* app = engine::App::Current();
     std::string osRelease = app ? app->Device().Facts().osRelease : "";
     std::string osDescription;
-    if (utsname u{}; uname(&u) == 0) osDescription = std::string(u.sysname) + " " + u.release + " " + u.version;
+    if (utsname u{}; uname(&u) == 0)
+        osDescription = std::string(u.sysname) + " " + u.release + " " + u.version;
     ShellLinks::SendMail(Define::SupportEmail(), SupportSubject(supportId),
                          SupportBody(supportId, osRelease, AppInfo::VERSION, osDescription));
 }
 
 engine::Toggle* SettingPopup::ToggleOf(VoiceType voice) const {
     switch (voice) {
-        case VoiceType::Both: return tgVoiceBoth;
-        case VoiceType::Male: return tgVoiceMale;
-        case VoiceType::Female: return tgVoiceFemale;
-        case VoiceType::Mute: return tgVoiceMute;
+        case VoiceType::Both:
+            return tgVoiceBoth;
+        case VoiceType::Male:
+            return tgVoiceMale;
+        case VoiceType::Female:
+            return tgVoiceFemale;
+        case VoiceType::Mute:
+            return tgVoiceMute;
     }
     return nullptr;
 }

@@ -16,7 +16,7 @@ class Toggle;
 namespace quill {
 
 class SettingPopup : public TarnPopup {
-public:
+  public:
     static constexpr float KNOB_ON_X = 18.5f;
     static constexpr float KNOB_OFF_X = -18.5f;
     static constexpr double KNOB_SECONDS = 0.2;
@@ -27,10 +27,10 @@ public:
     engine::Node* btnDeleteAccount = nullptr;
     engine::Node* btnFacebook = nullptr;
     engine::Node* btnLike = nullptr;
-    std::string spFacebookConnect;     // picture resources of the Facebook button
+    std::string spFacebookConnect;  // picture resources of the Facebook button
     std::string spFacebookDisconnect;
-    std::string spPanelSignedIn;       // the taller panel of a signed-in player
-    std::string spToggleOn;            // switch track pictures
+    std::string spPanelSignedIn;  // the taller panel of a signed-in player
+    std::string spToggleOn;       // switch track pictures
     std::string spToggleOff;
     engine::Node* btnMusic = nullptr;
     engine::Node* rtMusic = nullptr;
@@ -66,7 +66,7 @@ public:
     static std::string SupportBody(const std::string& supportId, const std::string& osRelease,
                                    const std::string& appVersion, const std::string& osDescription);
 
-private:
+  private:
     void DrawSwitches();
     void DrawSwitch(engine::Node* button, engine::Node* knob, engine::Node* cap, bool on);
     engine::Toggle* ToggleOf(VoiceType voice) const;

@@ -28,7 +28,9 @@ using parts::Picture;
 
 constexpr const char* ART = "art/settings/";
 
-std::string Art(const char* name) { return std::string(ART) + name; }
+std::string Art(const char* name) {
+    return std::string(ART) + name;
+}
 
 // The panel's top edge stays put when a signed-in player's panel grows.
 constexpr float PANEL_TOP = 280;
@@ -47,17 +49,17 @@ Node* Row(Node& root, const char* name, float y, const char* icon, const std::st
 }
 
 // A switch: its track is the button, knob and cap slide on it.
-void Switch(Node& row, SettingPopup* popup, Node*& button, Node*& knob, Node*& cap, void (SettingPopup::*onClick)()) {
-    engine::Button* b = parts::PictureButton(row, "switch", Art("switch_off"), {215, 0}, [popup, onClick] {
-        (popup->*onClick)();
-    });
+void Switch(Node& row, SettingPopup* popup, Node*& button, Node*& knob, Node*& cap,
+            void (SettingPopup::*onClick)()) {
+    engine::Button* b = parts::PictureButton(row, "switch", Art("switch_off"), {215, 0},
+                                             [popup, onClick] { (popup->*onClick)(); });
     button = &b->GetNode();
     knob = Picture(*button, "knob", Art("knob"), {SettingPopup::KNOB_OFF_X, 0});
     cap = Picture(*button, "cap", Art("knob_cap"), {SettingPopup::KNOB_OFF_X, 0});
 }
 
-engine::Toggle* VoiceToggle(Node& row, engine::ToggleGroup& group, SettingPopup* popup, VoiceType voice, float x,
-                            const char* icon, const char* name) {
+engine::Toggle* VoiceToggle(Node& row, engine::ToggleGroup& group, SettingPopup* popup,
+                            VoiceType voice, float x, const char* icon, const char* name) {
     Node* radio = Picture(row, name, Art("radio_off"), {x, 0});
     Node* check = Picture(*radio, "on", Art("radio_on"));
     auto* toggle = radio->AddComponent<engine::Toggle>();
@@ -82,40 +84,51 @@ void BuildSetting(Node& root) {
     panel->SetPivot({0.5f, 1});
     p->rtBack = panel;
     Node* content = root.CreateChild("content");
-    Picture(*content, "title", Art("title"), {0, PANEL_TOP - 6})->SetScale(0.85f);  // carries its heading
-    parts::PictureButton(*content, "btnClose", Art("btn_close"), {305, PANEL_TOP - 14}, [p] { p->OnClickClose(); });
+    Picture(*content, "title", Art("title"), {0, PANEL_TOP - 6})
+        ->SetScale(0.85f);  // carries its heading
+    parts::PictureButton(*content, "btnClose", Art("btn_close"), {305, PANEL_TOP - 14},
+                         [p] { p->OnClickClose(); });
 
-    Node* music = Row(*content, "rowMusic", ROW_Y[0], "icon_music", Localization::Get("Settings_Music"));
+    Node* music =
+        Row(*content, "rowMusic", ROW_Y[0], "icon_music", Localization::Get("Settings_Music"));
     Switch(*music, p, p->btnMusic, p->rtMusic, p->rtMusicCap, &SettingPopup::OnClickMusic);
-    Node* sound = Row(*content, "rowSound", ROW_Y[1], "icon_sound", Localization::Get("Settings_Sound"));
+    Node* sound =
+        Row(*content, "rowSound", ROW_Y[1], "icon_sound", Localization::Get("Settings_Sound"));
     Switch(*sound, p, p->btnSound, p->rtSound, p->rtSoundCap, &SettingPopup::OnClickSound);
-    Node* cards = Row(*content, "rowCards", ROW_Y[2], "icon_cards", Localization::Get("Settings_Cards"));
+    Node* cards =
+        Row(*content, "rowCards", ROW_Y[2], "icon_cards", Localization::Get("Settings_Cards"));
     Switch(*cards, p, p->btn4Cards, p->rt4Cards, p->rt4CardsCap, &SettingPopup::OnClick4Cards);
 
     Node* voice = Row(*content, "rowVoice", ROW_Y[3], "icon_voice", "");
     auto* group = voice->AddComponent<engine::ToggleGroup>();
-    p->tgVoiceBoth = VoiceToggle(*voice, *group, p, VoiceType::Both, -180, "icon_voice_both", "tgVoiceBoth");
-    p->tgVoiceMale = VoiceToggle(*voice, *group, p, VoiceType::Male, -55, "icon_voice_male", "tgVoiceMale");
-    p->tgVoiceFemale = VoiceToggle(*voice, *group, p, VoiceType::Female, 70, "icon_voice_female", "tgVoiceFemale");
-    p->tgVoiceMute = VoiceToggle(*voice, *group, p, VoiceType::Mute, 195, "icon_voice_mute", "tgVoiceMute");
+    p->tgVoiceBoth =
+        VoiceToggle(*voice, *group, p, VoiceType::Both, -180, "icon_voice_both", "tgVoiceBoth");
+    p->tgVoiceMale =
+        VoiceToggle(*voice, *group, p, VoiceType::Male, -55, "icon_voice_male", "tgVoiceMale");
+    p->tgVoiceFemale =
+        VoiceToggle(*voice, *group, p, VoiceType::Female, 70, "icon_voice_female", "tgVoiceFemale");
+    p->tgVoiceMute =
+        VoiceToggle(*voice, *group, p, VoiceType::Mute, 195, "icon_voice_mute", "tgVoiceMute");
 
     auto button = [&](const char* name, const char* art, Vec2 at, std::function<void()> fn) {
         engine::Button* b = parts::PictureButton(*content, name, Art(art), at, std::move(fn));
         b->GetNode().SetScale(BUTTON_SCALE);
         return &b->GetNode();
     };
-    p->btnFacebook = button("btnFacebook", "btn_facebook_connect", {-150, BUTTON_ROW_Y[0]}, [p] { p->ConnectFacebook(); });
+    p->btnFacebook = button("btnFacebook", "btn_facebook_connect", {-150, BUTTON_ROW_Y[0]},
+                            [p] { p->ConnectFacebook(); });
     p->btnLike = button("btnLike", "btn_like", {150, BUTTON_ROW_Y[0]}, [p] { p->OnClickLike(); });
     button("btnSupport", "btn_support", {-150, BUTTON_ROW_Y[1]}, [p] { p->SendSupportMail(); });
-    p->btnDeleteAccount =
-        button("btnDeleteAccount", "btn_delete_account", {150, BUTTON_ROW_Y[1]}, [p] { p->OnClickDeleteAccount(); });
+    p->btnDeleteAccount = button("btnDeleteAccount", "btn_delete_account", {150, BUTTON_ROW_Y[1]},
+                                 [p] { p->OnClickDeleteAccount(); });
     p->btnDeleteAccount->SetActive(false);
     p->txtSupportId = Label(*content, "txtSupportId", "", {0, PANEL_TOP - 500 + 24}, 20,
                             engine::Color::White(), {500, 30});
 }
 
 // The shared frame of the small popups: title, picture, message.
-Node* SystemFrame(Node& root, const std::string& title, const char* picture, const std::string& message) {
+Node* SystemFrame(Node& root, const std::string& title, const char* picture,
+                  const std::string& message) {
     parts::Veil(root);
     Node* frame = parts::Frame(root, title);
     Picture(*frame, "picture", Art(picture), {0, 78})->SetScale(0.8f);
@@ -123,63 +136,79 @@ Node* SystemFrame(Node& root, const std::string& title, const char* picture, con
     return frame;
 }
 
-engine::Button* FrameButton(Node& frame, const char* name, const char* sprite, float x, const std::string& caption,
-                            std::function<void()> fn) {
+engine::Button* FrameButton(Node& frame, const char* name, const char* sprite, float x,
+                            const std::string& caption, std::function<void()> fn) {
     return parts::SpriteButton(frame, name, sprite, {x, -140}, {240, 80}, caption, std::move(fn));
 }
 
 void BuildQuit(Node& root) {
     auto* p = root.AddComponent<QuitPopup>();
-    Node* f = SystemFrame(root, Localization::Get("Quit_Title"), "pic_quit", Localization::Get("Quit_Text"));
+    Node* f = SystemFrame(root, Localization::Get("Quit_Title"), "pic_quit",
+                          Localization::Get("Quit_Text"));
     p->rtPopup = f;
-    FrameButton(*f, "btnQuit", "buttonYellow", -135, Localization::Get("Quit_Quit"), [p] { p->OnClickQuit(); });
-    FrameButton(*f, "btnCancel", "buttonBlue", 135, Localization::Get("Quit_Cancel"), [p] { p->OnClickCancel(); });
+    FrameButton(*f, "btnQuit", "buttonYellow", -135, Localization::Get("Quit_Quit"),
+                [p] { p->OnClickQuit(); });
+    FrameButton(*f, "btnCancel", "buttonBlue", 135, Localization::Get("Quit_Cancel"),
+                [p] { p->OnClickCancel(); });
 }
 
 void BuildUpdate(Node& root) {
     auto* p = root.AddComponent<UpdatePopup>();
-    Node* f = SystemFrame(root, Localization::Get("Update_Title"), "pic_update", Localization::Get("Update_Text"));
+    Node* f = SystemFrame(root, Localization::Get("Update_Title"), "pic_update",
+                          Localization::Get("Update_Text"));
     p->rtPopup = f;
-    FrameButton(*f, "btnContinue", "buttonGreen", 0, Localization::Get("Update_Continue"), [p] { p->OnClickContinue(); });
-    p->btnClose = &parts::PictureButton(*f, "btnClose", Art("btn_close"), {292, 196}, [p] { p->OnClickClose(); })
-                       ->GetNode();
+    FrameButton(*f, "btnContinue", "buttonGreen", 0, Localization::Get("Update_Continue"),
+                [p] { p->OnClickContinue(); });
+    p->btnClose = &parts::PictureButton(*f, "btnClose", Art("btn_close"), {292, 196}, [p] {
+                       p->OnClickClose();
+                   })->GetNode();
 }
 
 void BuildInternet(Node& root) {
     auto* p = root.AddComponent<InternetPopup>();
-    Node* f = SystemFrame(root, Localization::Get("Internet_Title"), "pic_connection", Localization::Get("Internet_Text"));
+    Node* f = SystemFrame(root, Localization::Get("Internet_Title"), "pic_connection",
+                          Localization::Get("Internet_Text"));
     p->rtPopup = f;
-    FrameButton(*f, "btnTryAgain", "buttonGreen", 0, Localization::Get("Internet_TryAgain"), [p] { p->OnClickTryAgain(); });
+    FrameButton(*f, "btnTryAgain", "buttonGreen", 0, Localization::Get("Internet_TryAgain"),
+                [p] { p->OnClickTryAgain(); });
 }
 
 void BuildRate(Node& root) {
     auto* p = root.AddComponent<RatePopup>();
-    Node* f = SystemFrame(root, Localization::Get("Rate_Title"), "pic_rate", Localization::Get("Rate_Text"));
+    Node* f = SystemFrame(root, Localization::Get("Rate_Title"), "pic_rate",
+                          Localization::Get("Rate_Text"));
     p->rtPopup = f;
     f->Find("picture")->SetPosition({0, 96});
     f->Find("picture")->SetScale(0.6f);
     f->Find("txtMessage")->SetPosition({0, -62});
     for (int i = 0; i < 5; ++i) {
-        Picture(*f, "star" + std::to_string(i), Art("star_on"), {-120.f + 60 * i, 18})->SetScale(0.8f);
+        Picture(*f, "star" + std::to_string(i), Art("star_on"), {-120.f + 60 * i, 18})
+            ->SetScale(0.8f);
     }
-    FrameButton(*f, "btnYes", "buttonGreen", 0, Localization::Get("Rate_Yes"), [p] { p->OnClickYes(); });
+    FrameButton(*f, "btnYes", "buttonGreen", 0, Localization::Get("Rate_Yes"),
+                [p] { p->OnClickYes(); });
     parts::PictureButton(*f, "btnClose", Art("btn_close"), {292, 196}, [p] { p->OnClickClose(); });
 }
 
 void BuildLike(Node& root) {
     auto* p = root.AddComponent<LikePopup>();
-    Node* f = SystemFrame(root, Localization::Get("Like_Title"), "pic_like", Localization::Get("Like_Text"));
+    Node* f = SystemFrame(root, Localization::Get("Like_Title"), "pic_like",
+                          Localization::Get("Like_Text"));
     p->anim = f;
-    FrameButton(*f, "btnLike", "buttonBlue", 0, Localization::Get("Like_Like"), [p] { p->OnClickLike(); });
+    FrameButton(*f, "btnLike", "buttonBlue", 0, Localization::Get("Like_Like"),
+                [p] { p->OnClickLike(); });
     parts::PictureButton(*f, "btnClose", Art("btn_close"), {292, 196}, [p] { p->OnClickClose(); });
 }
 
 void BuildLeave(Node& root) {
     auto* p = root.AddComponent<LeavePopup>();
-    Node* f = SystemFrame(root, Localization::Get("Leave_Title"), "pic_leave", Localization::Get("Leave_Text"));
+    Node* f = SystemFrame(root, Localization::Get("Leave_Title"), "pic_leave",
+                          Localization::Get("Leave_Text"));
     p->rtPopup = f;
-    FrameButton(*f, "btnLeave", "buttonYellow", -135, Localization::Get("Leave_Leave"), [p] { p->OnClickLeave(); });
-    FrameButton(*f, "btnResume", "buttonGreen", 135, Localization::Get("Leave_Resume"), [p] { p->OnClickResume(); });
+    FrameButton(*f, "btnLeave", "buttonYellow", -135, Localization::Get("Leave_Leave"),
+                [p] { p->OnClickLeave(); });
+    FrameButton(*f, "btnResume", "buttonGreen", 135, Localization::Get("Leave_Resume"),
+                [p] { p->OnClickResume(); });
 }
 
 void BuildHalloween(Node& root) {
@@ -190,7 +219,8 @@ void BuildHalloween(Node& root) {
     p->imgPopup = Picture(root, "imgPopup", Art("pic_halloween"), {0, 20});
     parts::SpriteButton(*p->imgPopup, "btnPlay", "buttonGreen", {0, -205}, {240, 80},
                         Localization::Get("Halloween_Play"), [p] { p->OnClickPlay(); });
-    parts::PictureButton(*p->imgPopup, "btnClose", Art("btn_close"), {285, 155}, [p] { p->OnClickClose(); });
+    parts::PictureButton(*p->imgPopup, "btnClose", Art("btn_close"), {285, 155},
+                         [p] { p->OnClickClose(); });
 }
 
 }  // namespace

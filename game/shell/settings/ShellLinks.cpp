@@ -17,9 +17,13 @@ platform::Launcher& TheLauncher() {
 
 }  // namespace
 
-void ShellLinks::SetLauncher(platform::Launcher* launcher) { gLauncher = launcher; }
+void ShellLinks::SetLauncher(platform::Launcher* launcher) {
+    gLauncher = launcher;
+}
 
-void ShellLinks::SetFacebookAppCheck(std::function<bool()> check) { gFacebookAppCheck = std::move(check); }
+void ShellLinks::SetFacebookAppCheck(std::function<bool()> check) {
+    gFacebookAppCheck = std::move(check);
+}
 
 bool ShellLinks::OpenUrl(const std::string& url) {
     auto command = platform::OpenCommand(url);
@@ -41,7 +45,8 @@ bool ShellLinks::OpenFacebookPage() {
     return OpenUrl(appInstalled ? FACEBOOK_PAGE_APP_LINK : FACEBOOK_PAGE_URL);
 }
 
-bool ShellLinks::SendMail(const std::string& recipient, const std::string& subject, const std::string& body) {
+bool ShellLinks::SendMail(const std::string& recipient, const std::string& subject,
+                          const std::string& body) {
     return OpenUrl(platform::MailtoUrl(recipient, subject, body));
 }
 

@@ -12,7 +12,7 @@ class Launcher;
 }
 
 class ShellLinks {
-public:
+  public:
     // The game's Facebook page: the app's page link and the web address.
     static constexpr const char* FACEBOOK_PAGE_APP_LINK = "fb://page/104857462295316";
     static constexpr const char* FACEBOOK_PAGE_URL = "https://www.facebook.com/quillmoorbingo";
@@ -26,7 +26,8 @@ public:
     static bool OpenUrl(const std::string& url);
     // In the Facebook app when it is installed, else in the browser.
     static bool OpenFacebookPage();
-    static bool SendMail(const std::string& recipient, const std::string& subject, const std::string& body);
+    static bool SendMail(const std::string& recipient, const std::string& subject,
+                         const std::string& body);
 };
 
 }  // namespace quill

@@ -9,7 +9,7 @@
 namespace quill {
 
 class UpdatePopup : public TarnPopup {
-public:
+  public:
     engine::Node* rtPopup = nullptr;
     engine::Node* btnClose = nullptr;
 
@@ -21,7 +21,7 @@ public:
 
     const std::string& Url() const { return strUrl; }
 
-private:
+  private:
     std::string strUrl;
 };
 

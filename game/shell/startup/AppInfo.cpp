@@ -12,15 +12,16 @@ namespace quill {
 
 std::string AppInfo::LanguageName(const std::string& isoCode) {
     static constexpr std::array<std::pair<const char*, const char*>, 24> NAMES = {{
-        {"ar", "Arabic"},     {"de", "German"},     {"en", "English"},   {"es", "Spanish"},
-        {"fi", "Finnish"},    {"fr", "French"},     {"hi", "Hindi"},     {"id", "Indonesian"},
-        {"it", "Italian"},    {"ja", "Japanese"},   {"ko", "Korean"},    {"ms", "Malay"},
-        {"nl", "Dutch"},      {"no", "Norwegian"},  {"pl", "Polish"},    {"pt", "Portuguese"},
-        {"ru", "Russian"},    {"sv", "Swedish"},    {"th", "Thai"},      {"tr", "Turkish"},
-        {"uk", "Ukrainian"},  {"vi", "Vietnamese"}, {"zh", "Chinese"},   {"da", "Danish"},
+        {"ar", "Arabic"},    {"de", "German"},     {"en", "English"}, {"es", "Spanish"},
+        {"fi", "Finnish"},   {"fr", "French"},     {"hi", "Hindi"},   {"id", "Indonesian"},
+        {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},  {"ms", "Malay"},
+        {"nl", "Dutch"},     {"no", "Norwegian"},  {"pl", "Polish"},  {"pt", "Portuguese"},
+        {"ru", "Russian"},   {"sv", "Swedish"},    {"th", "Thai"},    {"tr", "Turkish"},
+        {"uk", "Ukrainian"}, {"vi", "Vietnamese"}, {"zh", "Chinese"}, {"da", "Danish"},
     }};
     std::string code = isoCode;
-    std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     for (auto [iso, name] : NAMES) {
         if (code == iso) return name;
     }

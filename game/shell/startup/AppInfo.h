@@ -9,7 +9,7 @@
 namespace quill {
 
 class AppInfo {
-public:
+  public:
     static constexpr const char* VERSION = "0.1.0";
     static constexpr const char* BUNDLE_ID = "com.lumenfold.bingo";
 

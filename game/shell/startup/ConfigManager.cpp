@@ -13,9 +13,12 @@ namespace {
 
 const char* StatusName(platform::FetchStatus s) {
     switch (s) {
-        case platform::FetchStatus::NoFetchYet: return "NoFetchYet";
-        case platform::FetchStatus::Success: return "Success";
-        case platform::FetchStatus::Failure: return "Failure";
+        case platform::FetchStatus::NoFetchYet:
+            return "NoFetchYet";
+        case platform::FetchStatus::Success:
+            return "Success";
+        case platform::FetchStatus::Failure:
+            return "Failure";
     }
     return "Unknown";
 }
@@ -45,20 +48,22 @@ void ConfigManager::Init(platform::RemoteConfig* remote, std::function<void()> d
     // The service's continuations may outlive this service at quit.
     engine::NodeHandle self = GetNode().Handle();
     remote->SetDefaults(std::move(defaults), [self, remote, done] {
-        remote->Fetch(std::chrono::hours(CACHE_EXPIRATION_HOURS), [self, remote, done](platform::FetchStatus status) {
-            engine::LogInfo("ConfigManager fetch : ", StatusName(status));
-            if (remote->LastFetchStatus() != platform::FetchStatus::Success || !self) {
-                if (done) done();
-                return;
-            }
-            remote->Activate([self, remote, done](bool) {
-                if (self) {
-                    if (ConfigManager* config = Existing()) config->ReadValues(*remote);
-                    engine::LogInfo("ConfigManager remote values fetched");
+        remote->Fetch(
+            std::chrono::hours(CACHE_EXPIRATION_HOURS),
+            [self, remote, done](platform::FetchStatus status) {
+                engine::LogInfo("ConfigManager fetch : ", StatusName(status));
+                if (remote->LastFetchStatus() != platform::FetchStatus::Success || !self) {
+                    if (done) done();
+                    return;
                 }
-                if (done) done();
+                remote->Activate([self, remote, done](bool) {
+                    if (self) {
+                        if (ConfigManager* config = Existing()) config->ReadValues(*remote);
+                        engine::LogInfo("ConfigManager remote values fetched");
+                    }
+                    if (done) done();
+                });
             });
-        });
     });
 }
 

@@ -13,7 +13,7 @@ class RemoteConfig;
 }
 
 class ConfigManager : public TarnSingleton<ConfigManager> {
-public:
+  public:
     // Served from the cache when the last good fetch is younger than this.
     static constexpr int CACHE_EXPIRATION_HOURS = 3;
 
@@ -28,10 +28,10 @@ public:
     // (without a service, at once).
     void Init(platform::RemoteConfig* remote, std::function<void()> done);
 
-protected:
+  protected:
     using TarnSingleton::Init;
 
-private:
+  private:
     void ReadValues(const platform::RemoteConfig& remote);
 };
 

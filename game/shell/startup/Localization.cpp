@@ -64,12 +64,15 @@ void Localization::Reset() {
     t.reportedMissing.clear();
 }
 
-bool Localization::Has(const std::string& term) { return LoadedTable().texts.count(term) != 0; }
+bool Localization::Has(const std::string& term) {
+    return LoadedTable().texts.count(term) != 0;
+}
 
 std::string Localization::Get(const std::string& term) {
     Table& t = LoadedTable();
     if (auto it = t.texts.find(term); it != t.texts.end()) return it->second;
-    if (t.reportedMissing.insert(term).second) engine::LogWarning("Localization term missing: ", term);
+    if (t.reportedMissing.insert(term).second)
+        engine::LogWarning("Localization term missing: ", term);
     return term;
 }
 
@@ -77,7 +80,8 @@ std::string Localization::Format(const std::string& term, std::initializer_list<
     return FormatText(Get(term), args);
 }
 
-std::string Localization::FormatText(std::string_view text, std::initializer_list<std::string> args) {
+std::string Localization::FormatText(std::string_view text,
+                                     std::initializer_list<std::string> args) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;

@@ -14,7 +14,7 @@
 namespace quill {
 
 class Localization {
-public:
+  public:
     // The text of a term; the term itself when the table lacks it (logged
     // once per term), so a missing text shows up on screen instead of a gap.
     static std::string Get(const std::string& term);

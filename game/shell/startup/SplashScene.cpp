@@ -114,14 +114,16 @@ void SplashScene::RemoteConfigBranch(bool available, const std::string& status) 
 
 void SplashScene::CountLaunch(engine::PreferenceStore& prefs, const std::string& deviceModel) {
     const int launches = prefs.GetInt(PrefKeys::LAUNCH_COUNT, 0);
-    if (launches == 0 && deviceModel.find("iPad") != std::string::npos) prefs.SetInt(PrefKeys::IS_6_CARDS_ON, 1);
+    if (launches == 0 && deviceModel.find("iPad") != std::string::npos)
+        prefs.SetInt(PrefKeys::IS_6_CARDS_ON, 1);
     prefs.SetInt(PrefKeys::LAUNCH_COUNT, launches + 1);
 }
 
 void SplashScene::MarkFirstOpen(engine::PreferenceStore& prefs, DateTime now) {
     if (!prefs.GetString(PrefKeys::FIRST_OPEN, "").empty()) return;
     prefs.SetString(PrefKeys::FIRST_OPEN, Ticks(now));
-    if (StartupServices::analytics) StartupServices::analytics->SetUserProperty("FirstOpenDate", DateKey(now));
+    if (StartupServices::analytics)
+        StartupServices::analytics->SetUserProperty("FirstOpenDate", DateKey(now));
 }
 
 std::string SplashScene::Ticks(DateTime t) {
@@ -132,8 +134,8 @@ std::string SplashScene::Ticks(DateTime t) {
 std::string SplashScene::DateKey(DateTime t) {
     const std::chrono::year_month_day d{std::chrono::floor<std::chrono::days>(t)};
     char text[16];
-    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                  static_cast<unsigned>(d.day()));
+    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(d.year()),
+                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
     return text;
 }
 

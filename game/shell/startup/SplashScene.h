@@ -16,7 +16,7 @@ class PreferenceStore;
 namespace quill {
 
 class SplashScene : public engine::Component {
-public:
+  public:
     static constexpr double LOGO_SECONDS = 2;
     static constexpr int MAX_RENDER_WIDTH = 1280;
 
@@ -42,7 +42,7 @@ public:
 
     bool ServicesLoaded() const { return _servicesLoaded; }
 
-private:
+  private:
     engine::Routine coStartUp();
     engine::Routine coLoadServices();
     static void RemoteConfigBranch(bool available, const std::string& status);

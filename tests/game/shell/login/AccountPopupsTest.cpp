@@ -11,7 +11,7 @@ namespace {
 using shelltest::ShellApp;
 
 class AccountPopupsTest : public ::testing::Test {
-protected:
+  protected:
     ShellApp shell;
 };
 
@@ -36,7 +36,8 @@ TEST_F(AccountPopupsTest, DeletingAFacebookAccountSignsOutWhateverTheServerSays)
         auto* p = shell.Open<AccountPopup>(PrefabPool::POPUP_DELETE_ACCOUNT);
         p->OnClickDelete();
         p->OnClickDelete();  // one request, one fade
-        EXPECT_NE(shell.LastBody(api::DELETE_ACCOUNT).find(R"("facebookId":"55501")"), std::string::npos);
+        EXPECT_NE(shell.LastBody(api::DELETE_ACCOUNT).find(R"("facebookId":"55501")"),
+                  std::string::npos);
         shell.Frames(2);
         EXPECT_FALSE(shell.social.token.has_value()) << answered;
         EXPECT_EQ(GameData::Instance().loginProvider, LoginProvider::Guest) << answered;
@@ -55,7 +56,7 @@ TEST_F(AccountPopupsTest, CloseAndBackKeyPlayTheClosingAnimationFirst) {
 }
 
 class NickNamePopupTest : public AccountPopupsTest {
-protected:
+  protected:
     NickNamePopup* Open() {
         GameData::Instance().user.userId = "u-9";
         return shell.Open<NickNamePopup>(PrefabPool::POPUP_TOURNAMENT_NICKNAME);
@@ -74,7 +75,8 @@ TEST_F(NickNamePopupTest, AnEmptyNameIsNotSentAndAnyOtherIsSentAsTyped) {
     shell.Answer(api::SET_NAME, R"({"result":{"status":0}})");
     p->Submit();
     EXPECT_FALSE(p->btnSubmit->ActiveSelf());
-    EXPECT_NE(shell.LastBody(api::SET_NAME).find(R"("name":"  Ann \"the\" Daub ")"), std::string::npos)
+    EXPECT_NE(shell.LastBody(api::SET_NAME).find(R"("name":"  Ann \"the\" Daub ")"),
+              std::string::npos)
         << shell.LastBody(api::SET_NAME);
     shell.Frames(2);
     EXPECT_EQ(GameData::Instance().user.name, typed);

@@ -25,7 +25,7 @@ std::string WithForce(bool force) {
 }
 
 class LoginSceneTest : public ::testing::Test {
-protected:
+  protected:
     // Opens the login scene and lets the update check come back.
     LoginScene* Enter() {
         shell.app->Scenes().LoadScene(Define::SCENE_LOGIN);
@@ -44,7 +44,8 @@ protected:
     ShellApp shell;
 };
 
-TEST_F(LoginSceneTest, AFailedUpdateCheckOffersTheButtonsAndAGuestLoginFillsGameDataAndOpensTheLobby) {
+TEST_F(LoginSceneTest,
+       AFailedUpdateCheckOffersTheButtonsAndAGuestLoginFillsGameDataAndOpensTheLobby) {
     LoginScene* s = Enter();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(shell.Sent(api::CHECK_UPDATE), 1);
@@ -87,7 +88,8 @@ TEST_F(LoginSceneTest, AMissingLoginAnswerRetriesThroughTheConnectionPopupAsOfte
 
 TEST_F(LoginSceneTest, ARefusedLoginShowsTheButtonsAgain) {
     LoginScene* s = Enter();
-    for (const char* refused : {R"({"result":{"status":3,"message":"banned"}})", "not json", R"({"result":null})"}) {
+    for (const char* refused :
+         {R"({"result":{"status":3,"message":"banned"}})", "not json", R"({"result":null})"}) {
         shell.Answer(api::LOGIN, refused);
         s->OnClickGuest();
         shell.Frames(2);
@@ -110,7 +112,8 @@ TEST_F(LoginSceneTest, AGuestLoginSignsOutAFacebookUserLeftOnTheDevice) {
     EXPECT_FALSE(shell.social.token.has_value());
 }
 
-class FacebookTokenTest : public LoginSceneTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+class FacebookTokenTest : public LoginSceneTest,
+                          public ::testing::WithParamInterface<std::pair<int, bool>> {};
 
 TEST_P(FacebookTokenTest, IsRenewedOnlyWhenItRunsOutWithinSevenDays) {
     auto [daysLeft, asksFacebook] = GetParam();
@@ -128,8 +131,11 @@ TEST_P(FacebookTokenTest, IsRenewedOnlyWhenItRunsOutWithinSevenDays) {
     ASSERT_EQ(shell.Sent(api::LOGIN), 1);
     std::string body = shell.LastBody(api::LOGIN);
     EXPECT_NE(body.find(R"("provider":"Facebook")"), std::string::npos) << body;
-    EXPECT_NE(body.find(R"("facebookId":")" + shell.social.token->userId + "\""), std::string::npos) << body;
-    EXPECT_NE(body.find(R"("facebookToken":")" + shell.social.token->tokenString + "\""), std::string::npos) << body;
+    EXPECT_NE(body.find(R"("facebookId":")" + shell.social.token->userId + "\""), std::string::npos)
+        << body;
+    EXPECT_NE(body.find(R"("facebookToken":")" + shell.social.token->tokenString + "\""),
+              std::string::npos)
+        << body;
     shell.Frames(2);
     EXPECT_EQ(GameData::Instance().loginProvider, LoginProvider::Facebook);
     EXPECT_EQ(shell.social.logOuts, 0);
@@ -167,7 +173,10 @@ TEST_F(LoginSceneTest, AnAutomaticFacebookLoginStartsThreeSecondsLaterInRealTime
 
 TEST_F(LoginSceneTest, AnOptionalUpdatePromptOpensTwiceAndOnlyClosingItMovesOn) {
     shell.Answer(api::CHECK_UPDATE, WithForce(false));
-    shell.Answer(api::LOGIN, std::string(OK_LOGIN).insert(1, R"("config":{"updateVersion":"9.0","updateUrl":"https://play.example/q"},)"));
+    shell.Answer(
+        api::LOGIN,
+        std::string(OK_LOGIN).insert(
+            1, R"("config":{"updateVersion":"9.0","updateUrl":"https://play.example/q"},)"));
     LoginScene* s = Enter();
     auto* first = shell.TopPopup<UpdatePopup>();
     ASSERT_NE(first, nullptr);

@@ -7,7 +7,10 @@
 
 #include "engine/log/Log.h"
 #include "game/shell/login/LoginScene.h"
+#include "game/shell/login/NickNamePopup.h"
+#include "game/shell/settings/RatePopup.h"
 #include "game/shell/settings/SettingPopup.h"
+#include "game/shell/settings/UpdatePopup.h"
 #include "tests/game/shell/startup/ShellTestKit.h"
 
 namespace quill {
@@ -20,13 +23,14 @@ std::string ProblemLines() {
     std::ifstream in(engine::Log::Path());
     std::string line, out;
     while (std::getline(in, line)) {
-        if (line.find("WARN") != std::string::npos || line.find("ERROR") != std::string::npos) out += line + "\n";
+        if (line.find("WARN") != std::string::npos || line.find("ERROR") != std::string::npos)
+            out += line + "\n";
     }
     return out;
 }
 
 class ShellScreensTest : public ::testing::Test {
-protected:
+  protected:
     ShellScreensTest() : shell(/*pixels=*/true) {}
     LoginScene* EnterLogin() {
         shell.Answer(api::CHECK_UPDATE, R"({"result":{"status":0}})");
@@ -38,8 +42,8 @@ protected:
 };
 
 TEST_F(ShellScreensTest, LoginAndSettingsDrawWithEveryPicture) {
-    unsigned long errorsBefore = engine::Log::Count(engine::LogLevel::Error) +
-                                       engine::Log::Count(engine::LogLevel::Warning);
+    unsigned long errorsBefore =
+        engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning);
     LoginScene* login = EnterLogin();
     ASSERT_NE(login, nullptr);
     shell.RunFor(0.5);
@@ -49,11 +53,13 @@ TEST_F(ShellScreensTest, LoginAndSettingsDrawWithEveryPicture) {
     shell.Answer(api::LOGIN, R"({"result":{"status":1}})");
     login->OnClickGuest();  // drawn before the answer comes
     ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/shell-login-loading.png"));
-    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning),
-              errorsBefore)
+    EXPECT_EQ(
+        engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning),
+        errorsBefore)
         << ProblemLines();
     shell.Frames(2);
-    errorsBefore = engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning);
+    errorsBefore =
+        engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning);
 
     GameData::Instance().user.supportId = "48213";
     GameData::Instance().loginProvider = LoginProvider::Facebook;
@@ -67,8 +73,36 @@ TEST_F(ShellScreensTest, LoginAndSettingsDrawWithEveryPicture) {
     TarnPopup::Create<SettingPopup>(PrefabPool::POPUP_SETTING, *login->uiPopup);
     shell.Frames(40);
     ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/shell-settings-guest.png"));
-    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning),
-              errorsBefore)
+    EXPECT_EQ(
+        engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning),
+        errorsBefore)
+        << ProblemLines();
+}
+
+TEST_F(ShellScreensTest, SystemPopupsDrawWithEveryPicture) {
+    LoginScene* login = EnterLogin();
+    ASSERT_NE(login, nullptr);
+    const unsigned long errorsBefore =
+        engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning);
+    struct Shot {
+        const char* templateName;
+        const char* file;
+    };
+    const Shot shots[] = {{PrefabPool::POPUP_UPDATE, "/shell-update.png"},
+                          {PrefabPool::POPUP_RATE_US, "/shell-rate.png"},
+                          {PrefabPool::POPUP_LEAVE_GAME, "/shell-leave.png"},
+                          {PrefabPool::POPUP_TOURNAMENT_NICKNAME, "/shell-nickname.png"}};
+    for (const Shot& shot : shots) {
+        auto* popup = TarnPopup::Create<TarnPopup>(shot.templateName, *login->uiPopup);
+        ASSERT_NE(popup, nullptr) << shot.templateName;
+        shell.Frames(30);
+        ASSERT_TRUE(shell.app->SaveScreenshot(std::string(QUILL_BUILD_DIR) + shot.file));
+        popup->Close();
+        shell.Frames(1);
+    }
+    EXPECT_EQ(
+        engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning),
+        errorsBefore)
         << ProblemLines();
 }
 

@@ -22,12 +22,13 @@ using shelltest::ShellApp;
 bool Shows(engine::Node* node, const std::string& resource) {
     auto* img = node ? node->GetComponent<engine::Image>() : nullptr;
     if (!img || !img->GetPicture()) return false;
-    std::shared_ptr<engine::Picture> expected = engine::App::Current()->GetResources().GetPicture(resource);
+    std::shared_ptr<engine::Picture> expected =
+        engine::App::Current()->GetResources().GetPicture(resource);
     return img->GetPicture() == expected;
 }
 
 class SettingPopupTest : public ::testing::Test {
-protected:
+  protected:
     SettingPopup* Open() { return shell.Open<SettingPopup>(PrefabPool::POPUP_SETTING); }
     ShellApp shell;
 };
@@ -91,7 +92,8 @@ TEST_F(SettingPopupTest, OpeningShowsTheSavedVoiceWithoutChangingTheCaller) {
     VoiceManager::Instance().SetVoice(VoiceType::Male);
     SettingPopup* p = Open();
     EXPECT_TRUE(p->tgVoiceFemale->IsOn());
-    for (engine::Toggle* t : {p->tgVoiceBoth, p->tgVoiceMale, p->tgVoiceMute}) EXPECT_FALSE(t->IsOn());
+    for (engine::Toggle* t : {p->tgVoiceBoth, p->tgVoiceMale, p->tgVoiceMute})
+        EXPECT_FALSE(t->IsOn());
     EXPECT_EQ(VoiceManager::Instance().Voice(), VoiceType::Male);
 }
 

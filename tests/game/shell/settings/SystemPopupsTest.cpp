@@ -15,7 +15,7 @@ namespace {
 using shelltest::ShellApp;
 
 class SystemPopupsTest : public ::testing::Test {
-protected:
+  protected:
     ShellApp shell;
     int closes = 0;
 };
@@ -40,11 +40,13 @@ TEST_F(SystemPopupsTest, ForcedUpdateCannotBeLeftAndContinueOpensOnlyWebAddresse
     forced->OnClickContinue();
     forced->OnClickContinue();
     ASSERT_EQ(shell.launcher.launched.size(), 2u);
-    EXPECT_EQ(shell.launcher.launched[0], (std::vector<std::string>{"xdg-open", "https://play.example/quillmoor"}));
+    EXPECT_EQ(shell.launcher.launched[0],
+              (std::vector<std::string>{"xdg-open", "https://play.example/quillmoor"}));
     EXPECT_FALSE(forced->IsClosed());  // continuing leaves the prompt open
 
     // An address from the server that is not a web page never reaches the opener.
-    for (const char* bad : {"", "file:///etc/passwd", "--help", "https://x.example/a b; rm -rf ~"}) {
+    for (const char* bad :
+         {"", "file:///etc/passwd", "--help", "https://x.example/a b; rm -rf ~"}) {
         forced->SetData(bad, true);
         forced->OnClickContinue();
     }

@@ -12,7 +12,7 @@ namespace quill {
 namespace {
 
 class LocalizationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         AssetPaths::SetRoot(QUILL_SOURCE_DIR "/assets");
@@ -31,18 +31,22 @@ protected:
 };
 
 TEST_F(LocalizationTest, ShippedTableNamesEveryRoomAndEveryTermTheGameAsksFor) {
-    const std::pair<int, const char*> rooms[] = {
-        {10010, "Summer Paradise"}, {10020, "Ski"},       {10030, "Mountain"},
-        {10040, "Mars"},            {10050, "Valentine"}, {10060, "Frosty"},
-        {10070, "Halloween"},       {10080, "Dancing"},   {10090, "Thanksgiving"},
-        {10100, "Christmas"},       {10110, "Cherry Blossom"}, {10120, "Lucky"},
-        {10130, "Lantern"},         {10140, "Santorini"}, {10150, "New York"},
-        {10160, "Serengeti"},       {20010, "Tournament"}};
-    for (auto [id, name] : rooms) EXPECT_EQ(Localization::Get("Theme_" + std::to_string(id)), name) << id;
+    const std::pair<int, const char*> rooms[] = {{10010, "Summer Paradise"}, {10020, "Ski"},
+                                                 {10030, "Mountain"},        {10040, "Mars"},
+                                                 {10050, "Valentine"},       {10060, "Frosty"},
+                                                 {10070, "Halloween"},       {10080, "Dancing"},
+                                                 {10090, "Thanksgiving"},    {10100, "Christmas"},
+                                                 {10110, "Cherry Blossom"},  {10120, "Lucky"},
+                                                 {10130, "Lantern"},         {10140, "Santorini"},
+                                                 {10150, "New York"},        {10160, "Serengeti"},
+                                                 {20010, "Tournament"}};
+    for (auto [id, name] : rooms)
+        EXPECT_EQ(Localization::Get("Theme_" + std::to_string(id)), name) << id;
 
-    for (const char* term : {"UnlockLv", "GameStartsIn", "AppName", "RoundsLeft", "Day", "FREE", "Collect",
-                             "Send", "Tutorial_3", "Tutorial_4", "Tutorial_5", "Tutorial_6", "Tutorial_7",
-                             "Tutorial_8", "Login_Authorizing", "Login_Loading", "Settings_SupportId"}) {
+    for (const char* term :
+         {"UnlockLv", "GameStartsIn", "AppName", "RoundsLeft", "Day", "FREE", "Collect", "Send",
+          "Tutorial_3", "Tutorial_4", "Tutorial_5", "Tutorial_6", "Tutorial_7", "Tutorial_8",
+          "Login_Authorizing", "Login_Loading", "Settings_SupportId"}) {
         EXPECT_TRUE(Localization::Has(term)) << term;
     }
     EXPECT_EQ(Localization::Get("Login_Authorizing"), "Authorizing on Facebook...");
@@ -61,12 +65,13 @@ TEST_F(LocalizationTest, FormatsTakeTheirArgumentsInOrder) {
     };
     const Case cases[] = {
         {"{1}-{0}-{1}", {"a", "b"}, "b-a-b"},
-        {"{2} stays", {"a"}, "{2} stays"},            // no argument for it
+        {"{2} stays", {"a"}, "{2} stays"},                // no argument for it
         {"{x} and {} and {", {"a"}, "{x} and {} and {"},  // not placeholders
         {"{99999999999999999999}", {"a"}, "{99999999999999999999}"},
         {"", {"a"}, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Localization::FormatText(c.text, c.args), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Localization::FormatText(c.text, c.args), c.expected) << c.text;
 }
 
 TEST_F(LocalizationTest, MissingTermsShowTheirNameAndBadTablesLoadNothing) {

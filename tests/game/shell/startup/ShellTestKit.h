@@ -37,7 +37,7 @@
 namespace quill::shelltest {
 
 class FakeSocialLogin : public platform::SocialLogin {
-public:
+  public:
     std::optional<platform::AccessToken> token;
     std::vector<std::vector<std::string>> signInRequests;
     int logOuts = 0;
@@ -45,7 +45,8 @@ public:
     std::function<void(const platform::LoginResult&)> pending;
 
     void GiveToken(std::chrono::hours validFor, std::string userId = "1000200030004") {
-        token = platform::AccessToken{userId, "dev1." + userId + ".token", UtcNow() + validFor, {"public_profile"}};
+        token = platform::AccessToken{
+            userId, "dev1." + userId + ".token", UtcNow() + validFor, {"public_profile"}};
     }
 
     void Init(std::function<void()> onReady) override {
@@ -69,7 +70,8 @@ public:
         ++logOuts;
         token.reset();
     }
-    void FetchProfilePictureUrl(const std::string&, std::function<void(const std::string&)> done) override {
+    void FetchProfilePictureUrl(const std::string&,
+                                std::function<void(const std::string&)> done) override {
         if (done) done("");
     }
 
@@ -91,12 +93,12 @@ public:
 
     int activations = 0;
 
-private:
+  private:
     bool _initialized = false;
 };
 
 class RecordingLauncher : public platform::Launcher {
-public:
+  public:
     std::vector<std::vector<std::string>> launched;
     bool Launch(const std::vector<std::string>& argv, std::string&) override {
         launched.push_back(argv);
@@ -105,14 +107,15 @@ public:
 };
 
 class ShellApp {
-public:
+  public:
     explicit ShellApp(bool pixels = false) {
         engine::Log::SetStderr(false);
         AssetPaths::SetRoot(QUILL_BUILD_DIR "/assets");
         engine::AppOptions o;
         o.headless = true;
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("quill-shell-test-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter()));
+        dataDir =
+            std::filesystem::temp_directory_path() /
+            ("quill-shell-test-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter()));
         std::filesystem::remove_all(dataDir);
         o.dataDir = dataDir.string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, pixels);
@@ -163,7 +166,9 @@ public:
     }
 
     static std::string Url(const char* path) { return Define::ServerUrl() + path; }
-    void Answer(const char* path, const std::string& json) { http->answers[Url(path)] = testing::FakeHttpClient::Answer(200, json); }
+    void Answer(const char* path, const std::string& json) {
+        http->answers[Url(path)] = testing::FakeHttpClient::Answer(200, json);
+    }
     void NoAnswer(const char* path) { http->answers.erase(Url(path)); }
     int Sent(const char* path) const {
         int n = 0;
@@ -181,7 +186,8 @@ public:
     }
     template <class T>
     T* TopPopup() const {
-        return TarnPopup::listPopup.empty() ? nullptr : dynamic_cast<T*>(TarnPopup::listPopup.back());
+        return TarnPopup::listPopup.empty() ? nullptr
+                                            : dynamic_cast<T*>(TarnPopup::listPopup.back());
     }
 
     std::unique_ptr<engine::App> app;
@@ -191,7 +197,7 @@ public:
     engine::Node* layer = nullptr;
     std::filesystem::path dataDir;
 
-private:
+  private:
     static int& Counter() {
         static int n = 0;
         return n;

@@ -20,7 +20,7 @@ namespace {
 using shelltest::ShellApp;
 
 class RecordingAnalytics : public platform::Analytics {
-public:
+  public:
     std::map<std::string, std::string> properties;
     int propertyWrites = 0;
     void LogEvent(const std::string&, const platform::EventParams&) override {}
@@ -33,18 +33,20 @@ public:
 // A remote configuration whose fetch result the test decides; answers run
 // from the test's own queue, as a real service's run later.
 class ScriptedRemoteConfig : public platform::RemoteConfig {
-public:
+  public:
     platform::FetchStatus fetchResult = platform::FetchStatus::Success;
     std::map<std::string, platform::ConfigValue> server;
     std::map<std::string, platform::ConfigValue> defaults;
     std::vector<std::function<void()>> queue;
     std::chrono::seconds askedExpiration{0};
 
-    void SetDefaults(std::map<std::string, platform::ConfigValue> d, std::function<void()> done) override {
+    void SetDefaults(std::map<std::string, platform::ConfigValue> d,
+                     std::function<void()> done) override {
         defaults = std::move(d);
         queue.push_back(done);
     }
-    void Fetch(std::chrono::seconds expiration, std::function<void(platform::FetchStatus)> done) override {
+    void Fetch(std::chrono::seconds expiration,
+               std::function<void(platform::FetchStatus)> done) override {
         askedExpiration = expiration;
         queue.push_back([this, done] {
             _status = fetchResult;
@@ -71,7 +73,7 @@ public:
         }
     }
 
-private:
+  private:
     platform::FetchStatus _status = platform::FetchStatus::NoFetchYet;
     std::map<std::string, platform::ConfigValue> _active;
 };
@@ -82,13 +84,16 @@ TEST(SplashLaunchTest, LaunchesCountUpByOneAndTabletsGetTheCompactLayoutOnTheFir
         int launchesBefore;
         int expected6Cards;  // -1: left absent
     };
-    const Case cases[] = {{"iPad13,4", 0, 1}, {"iPad13,4", 3, -1}, {"ThinkPad X1", 0, -1}, {"Desktop", 7, -1}};
+    const Case cases[] = {
+        {"iPad13,4", 0, 1}, {"iPad13,4", 3, -1}, {"ThinkPad X1", 0, -1}, {"Desktop", 7, -1}};
     for (const Case& c : cases) {
         engine::MemoryPreferenceStore prefs;
         if (c.launchesBefore) prefs.SetInt(PrefKeys::LAUNCH_COUNT, c.launchesBefore);
         SplashScene::CountLaunch(prefs, c.model);
         EXPECT_EQ(prefs.GetInt(PrefKeys::LAUNCH_COUNT), c.launchesBefore + 1) << c.model;
-        EXPECT_EQ(prefs.HasKey(PrefKeys::IS_6_CARDS_ON) ? prefs.GetInt(PrefKeys::IS_6_CARDS_ON) : -1, c.expected6Cards)
+        EXPECT_EQ(
+            prefs.HasKey(PrefKeys::IS_6_CARDS_ON) ? prefs.GetInt(PrefKeys::IS_6_CARDS_ON) : -1,
+            c.expected6Cards)
             << c.model << " " << c.launchesBefore;
     }
 }
@@ -102,7 +107,8 @@ TEST(SplashLaunchTest, FirstOpenIsWrittenOnceWithItsAnalyticsProperty) {
     SplashScene::MarkFirstOpen(prefs, first + std::chrono::days(3));
     StartupServices::analytics = nullptr;
     // 100 ns ticks since 0001-01-01: the Unix epoch is 621355968000000000.
-    EXPECT_EQ(prefs.GetString(PrefKeys::FIRST_OPEN), std::to_string(621355968000000000LL + 1798010150LL * 10000000LL));
+    EXPECT_EQ(prefs.GetString(PrefKeys::FIRST_OPEN),
+              std::to_string(621355968000000000LL + 1798010150LL * 10000000LL));
     EXPECT_EQ(analytics.properties["FirstOpenDate"], "20261223");
     EXPECT_EQ(analytics.propertyWrites, 1);
     EXPECT_EQ(SplashScene::Ticks(DateTime{}), "621355968000000000");
@@ -138,8 +144,11 @@ TEST(ConfigManagerTest, AGoodFetchReplacesTheValuesAndAFailedOneKeepsTheDefaults
     EXPECT_EQ(config.REVIEW_POPUP_ID, 1);
 
     remote.fetchResult = platform::FetchStatus::Success;
-    remote.server = {{"REWARD_ADS_ENABLED", {"false"}}, {"REWARD_ADS_MIN_LEVEL", {"4"}}, {"REVIEW_POPUP_ID", {"5"}},
-                     {"REVIEW_POPUP_LEVEL", {"9"}}, {"LIKE_FB_POPUP_ID", {"99999999999"}}};
+    remote.server = {{"REWARD_ADS_ENABLED", {"false"}},
+                     {"REWARD_ADS_MIN_LEVEL", {"4"}},
+                     {"REVIEW_POPUP_ID", {"5"}},
+                     {"REVIEW_POPUP_LEVEL", {"9"}},
+                     {"LIKE_FB_POPUP_ID", {"99999999999"}}};
     config.Init(&remote, [&] { ++done; });
     EXPECT_EQ(config.REVIEW_POPUP_ID, 1);  // nothing changes before the service answers
     remote.RunAll();
@@ -155,7 +164,7 @@ TEST(ConfigManagerTest, AGoodFetchReplacesTheValuesAndAFailedOneKeepsTheDefaults
 }
 
 class SplashSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         logPath = shell.dataDir / "splash.log";
         engine::Log::Open(logPath.string());
@@ -195,9 +204,9 @@ TEST_F(SplashSceneTest, OfflineStartUpBringsTheServicesUpInOrderShowsTheLogoAndR
     EXPECT_EQ(shell.social.activations, 1);
 
     std::size_t last = 0;
-    for (const char* line : {"ConfigManager Load Begin", "ConfigManager Loaded", "SpritePool Loaded",
-                             "PrefabPool Loaded", "Indicator Loaded", "MusicManager Loaded", "SFXManager Loaded",
-                             "VoiceManager Loaded"}) {
+    for (const char* line : {"ConfigManager Load Begin", "ConfigManager Loaded",
+                             "SpritePool Loaded", "PrefabPool Loaded", "Indicator Loaded",
+                             "MusicManager Loaded", "SFXManager Loaded", "VoiceManager Loaded"}) {
         std::size_t at = At(line);
         ASSERT_NE(at, std::string::npos) << line;
         EXPECT_GE(at, last) << line;
