@@ -1,0 +1,120 @@
+#include "game/round/autoplay/BotRound.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/App.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/node/Node.h"
+#include "game/app/LayoutFixes.h"
+#include "game/data/GameData.h"
+#include "game/data/JsonRecord.h"
+#include "game/round/GameScene.h"
+#include "game/round/RoundHost.h"
+#include "game/round/RoundLayout.h"
+#include "game/util/Random.h"
+
+namespace quill::autoplay {
+namespace {
+
+// The reward popup would report the round to a server; a bare node of its
+// name marks where the round ends instead.
+class StandInHost : public RoundHost {
+public:
+    engine::Node* OpenPopup(const std::string& name, engine::Node& parent) override {
+        if (name == GameScene::POPUP_REWARD) return parent.CreateChild(name);
+        return RoundHost::OpenPopup(name, parent);
+    }
+};
+
+bool LoadRoom(const std::string& path, int roomId, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<Json> content = ParseJson(text.str());
+    if (!content || !content->is_object()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    GameData& data = GameData::Instance();
+    if (auto fresh = content->find("newAccount"); fresh != content->end()) {
+        if (auto user = FromJson<UserModel>(*fresh)) data.user = *user;
+    }
+    data.user.level = 1;
+    for (const char* key : {"rooms", "tournamentRooms"}) {
+        auto list = content->find(key);
+        if (list == content->end() || !list->is_array()) continue;
+        for (const Json& j : *list) {
+            std::optional<ThemeModel> room = FromJson<ThemeModel>(j);
+            if (room && room->id == roomId) {
+                data.currentTheme = *room;
+                return true;
+            }
+        }
+    }
+    error = "no room " + std::to_string(roomId) + " in " + path;
+    return false;
+}
+
+}  // namespace
+
+BotRound::BotRound(const BotRoundSetup& s) {
+    GameData::Destroy();
+    GameData::SetPreferenceStore(nullptr);
+    if (!LoadRoom(s.assetsRoot + "/content/game.json", s.roomId, _error)) return;
+    GameData& data = GameData::Instance();
+    if (s.maxOpponents) data.currentTheme->playerMin = data.currentTheme->playerMax;
+    data.cardCount = s.cards;
+    data.autoDaubCount = s.autoDaub;
+    Random::Seed(s.seed);
+
+    engine::AppOptions o;
+    o.headless = true;
+    o.seed = s.seed;
+    o.dataDir = (std::filesystem::temp_directory_path() / ("quill-bot-round-" + std::to_string(::getpid()))).string();
+    auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, s.pixels);
+    _app = std::make_unique<engine::App>(o, std::move(backend), s.assetsRoot);
+    if (!_app->Ok()) {
+        _error = _app->Error();
+        return;
+    }
+    _host = std::make_unique<StandInHost>();
+    RoundHost::SetCurrent(_host.get());
+    RegisterRoundTemplates(_app->GetWorld().GetTemplates());
+    RegisterGameScene(_app->Scenes());
+    if (!_app->Scenes().LoadScene("Scene_Game")) {
+        _error = "Scene_Game did not load";
+        return;
+    }
+    _app->RunFrame();
+    engine::Node* root = _app->Scenes().CurrentRoot();
+    _scene = root ? root->GetComponent<GameScene>() : nullptr;
+    if (!_scene) {
+        _error = "no GameScene on Scene_Game";
+        return;
+    }
+    // As the program does: the power meter's overlays would take its presses.
+    LetPressesThroughPowerOverlays(*root);
+    if (s.withBot) _bot = RoundBot::AttachTo(*root, s.bot);
+    _app->RunFrame();
+}
+
+BotRound::~BotRound() {
+    _app.reset();
+    if (_host) RoundHost::SetCurrent(nullptr);
+}
+
+void BotRound::Frame() { _app->RunFrame(); }
+
+double BotRound::Now() const { return _app->GetWorld().GetClock().GameTime(); }
+
+bool BotRound::PlayToEnd(double maxSeconds) {
+    const double until = Now() + maxSeconds;
+    while (_bot && !_bot->Finished() && Now() < until) _app->RunFrame();
+    return _bot && _bot->Finished();
+}
+
+}  // namespace quill::autoplay
