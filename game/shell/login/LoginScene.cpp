@@ -67,7 +67,7 @@ void LoginScene::OnCheckUpdate(const std::optional<std::string>& text) {
                                                    GameData::Instance(), AppInfo::VERSION);
     if (check.updateNeeded) {
         OpenUpdate(check.updateUrl, check.isForceUpdate, [this] { StartRoutine(coLogin()); });
-        return;
+        if (isUpdate) return;
     }
     StartRoutine(coLogin());
 }
@@ -211,8 +211,8 @@ void LoginScene::OpenUpdate(const std::string& url, bool isForce, std::function<
     auto* popup =
         uiPopup ? TarnPopup::Create<UpdatePopup>(PrefabPool::POPUP_UPDATE, *uiPopup) : nullptr;
     if (!popup) {
+        // Without the prompt nothing holds the scene: carry on as if none were needed.
         engine::LogError("Login: no update popup");
-        if (then) then();
         return;
     }
     popup->SetData(url, isForce);

@@ -63,7 +63,8 @@ class LoginScene : public engine::Component {
     engine::Routine coLogin();
     void OnServerLogin(LoginProvider provider, const std::optional<std::string>& text);
     void LeaveForLobby();
-    // Opens the update prompt; closing it clears isUpdate and runs then.
+    // Opens the update prompt and sets isUpdate; closing it clears isUpdate
+    // and runs then. Without the prompt's template nothing opens or runs.
     void OpenUpdate(const std::string& url, bool isForce, std::function<void()> then);
     void ShowChoice();
     void ShowButtons(bool shown);
