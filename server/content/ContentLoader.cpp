@@ -387,6 +387,30 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
         }
     }
 
+    if (const json* so = c.Object(doc, root, "social")) {
+        const std::string sp = "$.social";
+        g.social.giftTicket = static_cast<int>(c.Int(*so, sp, "giftTicket", 1, 100000));
+        g.social.inviteTicket = static_cast<int>(c.Int(*so, sp, "inviteTicket", 1, 100000));
+        if (const json* gifts = c.Array(*so, sp, "specialGifts")) {
+            std::set<std::string> ids;
+            for (size_t i = 0; i < gifts->size(); ++i) {
+                std::string p = sp + ".specialGifts[" + std::to_string(i) + "]";
+                const json& j = (*gifts)[i];
+                if (!j.is_object()) {
+                    c.Fail(p, "must be an object");
+                    continue;
+                }
+                SpecialGift gift;
+                gift.id = c.Text(j, p, "id");
+                if (!gift.id.empty() && !ids.insert(gift.id).second) c.Fail(p + ".id", "is used twice");
+                gift.coin = static_cast<int>(c.Int(j, p, "coin", 0, 10000000));
+                gift.ticket = static_cast<int>(c.Int(j, p, "ticket", 0, 100000));
+                if (gift.coin == 0 && gift.ticket == 0) c.Fail(p, "must give coins or tickets");
+                g.social.specialGifts.push_back(gift);
+            }
+        }
+    }
+
     if (!c.errors.empty()) {
         std::string all = source + ": content is not valid:";
         for (const std::string& e : c.errors) all += "\n  " + e;

@@ -25,6 +25,12 @@ bool TournamentReward::HasChest() const {
     return false;
 }
 
+const SpecialGift* SocialPlan::FindSpecial(const std::string& id) const {
+    for (const SpecialGift& g : specialGifts)
+        if (g.id == id) return &g;
+    return nullptr;
+}
+
 int TournamentPlan::CurrentId(int64_t now) const {
     if (now < epoch) return firstId;
     return firstId + static_cast<int>((now - epoch) / Period());

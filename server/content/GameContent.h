@@ -91,6 +91,19 @@ struct TournamentPlan {
     const TournamentReward* RewardFor(int64_t rank) const;
 };
 
+// A gift the operators send from the game itself (an inbox entry of type 2).
+struct SpecialGift {
+    std::string id;
+    int coin = 0, ticket = 0;
+};
+
+struct SocialPlan {
+    int giftTicket = 1;    // a friend's free gift, once per friend per UTC day
+    int inviteTicket = 1;  // the inviter's bonus when an invited account accepts
+    std::vector<SpecialGift> specialGifts;
+    const SpecialGift* FindSpecial(const std::string& id) const;
+};
+
 struct ServerConfig {
     int collectionBonusMultiplier = 10;
     int dailyBonusDefault = 30;
@@ -124,6 +137,7 @@ struct GameContent {
     std::vector<std::string> iapConsumable;  // store ids beyond the cash shop products
     int rewardedVideoDailyCap = 10;
     TournamentPlan tournament;
+    SocialPlan social;
 
     const Room* FindRoom(int id) const;  // classic rooms only
     const Room* FindTournamentRoom(int id) const;

@@ -1,5 +1,7 @@
 #include "server/rules/AccountRules.h"
 
+#include <algorithm>
+
 #include "server/rules/Ledger.h"
 #include "server/rules/Sessions.h"
 #include "server/rules/WireModels.h"
@@ -122,6 +124,10 @@ Result<Answer> AccountRules::Login(const Call& call) {
             auto all = tx.ListSocialAccounts(account.id, kFriendsMax);
             QUILL_TRY(all);
             friends = std::move(*all);
+            auto gifted = tx.GiftedOn(account.id, now / 86400);
+            QUILL_TRY(gifted);
+            for (FriendRow& f : friends)
+                f.canGift = std::find(gifted->begin(), gifted->end(), f.facebookId) == gifted->end();
         }
         return Status::Ok();
     });

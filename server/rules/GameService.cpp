@@ -27,7 +27,7 @@ std::vector<MemberSpec> Join(std::vector<MemberSpec> first, const Lists&... rest
 }  // namespace
 
 GameService::GameService(RulesContext ctx)
-    : _ctx(ctx), _accounts(ctx), _bonuses(ctx), _rounds(ctx), _shop(ctx), _tournaments(ctx) {
+    : _ctx(ctx), _accounts(ctx), _bonuses(ctx), _rounds(ctx), _shop(ctx), _tournaments(ctx), _social(ctx) {
     auto bind = [](auto* rules, auto method) {
         return [rules, method](const Call& call) { return (rules->*method)(call); };
     };
@@ -103,6 +103,14 @@ GameService::GameService(RulesContext ctx)
         {"/Tournament/collectTournamentReward", true, true,
          Join({UserId(), IntMember("rewardId", 0, kI32), AppVersion()}, social),
          bind(&_tournaments, &TournamentRules::CollectTournamentReward)},
+        {"/Social/getInbox", true, true, Join({UserId(), AppVersion()}, social),
+         bind(&_social, &SocialRules::GetInbox)},
+        {"/Social/sendGift", true, true, Join({UserId(), TextMember("targetId", 64, true, 1), AppVersion()}, social),
+         bind(&_social, &SocialRules::SendGift)},
+        {"/Social/collectGift", true, true, Join({UserId(), IntMember("inboxId", 1, kI32), AppVersion()}, social),
+         bind(&_social, &SocialRules::CollectGift)},
+        {"/Social/acceptInvite", true, true, Join({UserId(), IntMember("inviteUserId", 1, kI32), AppVersion()}, social),
+         bind(&_social, &SocialRules::AcceptInvite)},
         {"/Social/getInboxCount", true, true, Join({UserId(), AppVersion()}, social),
          bind(&_accounts, &AccountRules::GetInboxCount)},
     };

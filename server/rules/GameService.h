@@ -12,6 +12,7 @@
 #include "server/rules/BonusRules.h"
 #include "server/rules/RoundRules.h"
 #include "server/rules/ShopRules.h"
+#include "server/rules/SocialRules.h"
 #include "server/rules/TournamentRules.h"
 
 namespace quill::server {
@@ -40,6 +41,7 @@ private:
     RoundRules _rounds;
     ShopRules _shop;
     TournamentRules _tournaments;
+    SocialRules _social;
     std::vector<Endpoint> _endpoints;
     std::unordered_map<std::string, size_t> _byPath;
 };

@@ -191,7 +191,7 @@ OrderedJson Friends(const std::vector<FriendRow>& friends) {
         m.facebookId = f.facebookId;
         m.name = f.name;
         m.level = f.level;
-        m.canGift = false;  // gifts are not served yet
+        m.canGift = f.canGift;
         out.push_back(std::move(m));
     }
     return ToJson(out);

@@ -139,6 +139,19 @@ CREATE TABLE tournament_rewards (
 );
 CREATE INDEX tournament_rewards_waiting ON tournament_rewards(account_id, id) WHERE collected_at = 0;
 )sql"},
+        {4, "gifts sent, invites", R"sql(
+CREATE TABLE gifts_sent (
+    sender_id BIGINT NOT NULL REFERENCES accounts(id),
+    target_id BIGINT NOT NULL REFERENCES accounts(id),
+    utc_day BIGINT NOT NULL,
+    PRIMARY KEY (sender_id, utc_day, target_id)
+);
+CREATE TABLE invites (
+    invitee_id BIGINT PRIMARY KEY REFERENCES accounts(id),
+    inviter_id BIGINT NOT NULL REFERENCES accounts(id),
+    created_at BIGINT NOT NULL
+);
+)sql"},
     };
     return steps;
 }

@@ -93,6 +93,21 @@ std::vector<PostgresStatement> MakeStatements() {
         {"load_reward", "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
                         "FROM tournament_rewards WHERE id = $1"},
         {"mark_reward", "UPDATE tournament_rewards SET collected_at = $1 WHERE id = $2"},
+        {"insert_inbox", "INSERT INTO inbox (account_id, type, from_facebook_id, coin, ticket, created_at) "
+                         "VALUES ($1,$2,$3,$4,$5,$6) RETURNING id"},
+        {"list_inbox", "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
+                       "FROM inbox WHERE account_id = $1 AND collected_at = 0 ORDER BY id LIMIT $2"},
+        {"load_inbox", "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
+                       "FROM inbox WHERE id = $1"},
+        {"mark_inbox", "UPDATE inbox SET collected_at = $1 WHERE id = $2"},
+        {"insert_gift_sent", "INSERT INTO gifts_sent (sender_id, target_id, utc_day) VALUES ($1,$2,$3) "
+                             "ON CONFLICT DO NOTHING"},
+        {"gifted_on", "SELECT a.facebook_id FROM gifts_sent g JOIN accounts a ON a.id = g.target_id "
+                      "WHERE g.sender_id = $1 AND g.utc_day = $2"},
+        {"find_invite", "SELECT inviter_id FROM invites WHERE invitee_id = $1"},
+        {"insert_invite", "INSERT INTO invites (invitee_id, inviter_id, created_at) VALUES ($1,$2,$3) "
+                          "ON CONFLICT DO NOTHING"},
+        {"account_ids", "SELECT id FROM accounts WHERE id > $1 AND deleted_at = 0 ORDER BY id LIMIT $2"},
         {"count_inbox", "SELECT COUNT(*) FROM inbox WHERE account_id = $1 AND collected_at = 0"},
     };
 }
@@ -412,6 +427,79 @@ Status PostgresTx::MarkRewardCollected(int64_t id, int64_t at) {
     return Guard([&]() -> Status {
         Exec("mark_reward", at, id);
         return Status::Ok();
+    });
+}
+
+namespace {
+InboxRow ReadInbox(const pqxx::row& r) {
+    return {r[0].as<int64_t>(), r[1].as<int64_t>(), r[2].as<int>(), r[3].as<std::string>(),
+            r[4].as<int64_t>(), r[5].as<int64_t>(), r[6].as<int64_t>(), r[7].as<int64_t>()};
+}
+}  // namespace
+
+Result<int64_t> PostgresTx::InsertInbox(const InboxRow& r) {
+    return Guard([&]() -> Result<int64_t> {
+        return Exec("insert_inbox", r.accountId, r.type, r.fromFacebookId, r.coin, r.ticket, r.createdAt)[0][0]
+            .as<int64_t>();
+    });
+}
+
+Result<std::vector<InboxRow>> PostgresTx::ListInbox(int64_t accountId, int limit) {
+    return Guard([&]() -> Result<std::vector<InboxRow>> {
+        std::vector<InboxRow> out;
+        for (const auto& r : Exec("list_inbox", accountId, int64_t(limit))) out.push_back(ReadInbox(r));
+        return out;
+    });
+}
+
+Result<std::optional<InboxRow>> PostgresTx::LoadInbox(int64_t id) {
+    return Guard([&]() -> Result<std::optional<InboxRow>> {
+        pqxx::result r = Exec("load_inbox", id);
+        if (r.empty()) return std::optional<InboxRow>();
+        return std::optional<InboxRow>(ReadInbox(r[0]));
+    });
+}
+
+Status PostgresTx::MarkInboxCollected(int64_t id, int64_t at) {
+    return Guard([&]() -> Status {
+        Exec("mark_inbox", at, id);
+        return Status::Ok();
+    });
+}
+
+Result<bool> PostgresTx::InsertGiftSent(int64_t senderId, int64_t targetId, int64_t utcDay) {
+    return Guard([&]() -> Result<bool> {
+        return Exec("insert_gift_sent", senderId, targetId, utcDay).affected_rows() == 1;
+    });
+}
+
+Result<std::vector<std::string>> PostgresTx::GiftedOn(int64_t senderId, int64_t utcDay) {
+    return Guard([&]() -> Result<std::vector<std::string>> {
+        std::vector<std::string> out;
+        for (const auto& r : Exec("gifted_on", senderId, utcDay)) out.push_back(r[0].as<std::string>());
+        return out;
+    });
+}
+
+Result<std::optional<int64_t>> PostgresTx::FindInvite(int64_t inviteeId) {
+    return Guard([&]() -> Result<std::optional<int64_t>> {
+        pqxx::result r = Exec("find_invite", inviteeId);
+        if (r.empty()) return std::optional<int64_t>();
+        return std::optional<int64_t>(r[0][0].as<int64_t>());
+    });
+}
+
+Result<bool> PostgresTx::InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) {
+    return Guard([&]() -> Result<bool> {
+        return Exec("insert_invite", inviteeId, inviterId, at).affected_rows() == 1;
+    });
+}
+
+Result<std::vector<int64_t>> PostgresTx::AccountIds(int64_t afterId, int limit) {
+    return Guard([&]() -> Result<std::vector<int64_t>> {
+        std::vector<int64_t> out;
+        for (const auto& r : Exec("account_ids", afterId, int64_t(limit))) out.push_back(r[0].as<int64_t>());
+        return out;
     });
 }
 

@@ -154,10 +154,23 @@ struct TournamentRewardRow {
     int64_t collectedAt = 0;  // 0 while waiting
 };
 
+// InboxType on the wire: 0 gift from a friend, 1 invite bonus, 2 special gift.
+struct InboxRow {
+    int64_t id = 0;
+    int64_t accountId = 0;  // the owner
+    int type = 0;
+    std::string fromFacebookId;
+    int64_t coin = 0;
+    int64_t ticket = 0;
+    int64_t createdAt = 0;
+    int64_t collectedAt = 0;  // 0 while waiting
+};
+
 struct FriendRow {
     std::string facebookId;
     std::string name;
     int level = 1;
+    bool canGift = true;  // no gift sent to this friend today
 };
 
 }  // namespace quill::server

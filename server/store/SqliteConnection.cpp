@@ -477,4 +477,101 @@ Status SqliteConnection::MarkRewardCollected(int64_t id, int64_t at) {
     });
 }
 
+namespace {
+const char* kInboxColumns = "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
+                            "FROM inbox ";
+InboxRow ReadInbox(const SqliteStatement& s) {
+    return {s.Int(0), s.Int(1), static_cast<int>(s.Int(2)), s.Text(3), s.Int(4), s.Int(5), s.Int(6), s.Int(7)};
+}
+}  // namespace
+
+Result<int64_t> SqliteConnection::InsertInbox(const InboxRow& r) {
+    return Guard([&]() -> Result<int64_t> {
+        SqliteStatement s = Prepare("INSERT INTO inbox (account_id, type, from_facebook_id, coin, ticket, created_at) "
+                                    "VALUES (?,?,?,?,?,?)");
+        s.Bind(r.accountId).Bind(int64_t(r.type)).Bind(r.fromFacebookId).Bind(r.coin).Bind(r.ticket).Bind(r.createdAt);
+        s.Step();
+        return int64_t(sqlite3_last_insert_rowid(_db));
+    });
+}
+
+Result<std::vector<InboxRow>> SqliteConnection::ListInbox(int64_t accountId, int limit) {
+    return Guard([&]() -> Result<std::vector<InboxRow>> {
+        SqliteStatement s = Prepare(std::string(kInboxColumns) +
+                                    "WHERE account_id = ? AND collected_at = 0 ORDER BY id LIMIT ?");
+        s.Bind(accountId).Bind(int64_t(limit));
+        std::vector<InboxRow> out;
+        while (s.Step()) out.push_back(ReadInbox(s));
+        return out;
+    });
+}
+
+Result<std::optional<InboxRow>> SqliteConnection::LoadInbox(int64_t id) {
+    return Guard([&]() -> Result<std::optional<InboxRow>> {
+        SqliteStatement s = Prepare(std::string(kInboxColumns) + "WHERE id = ?");
+        s.Bind(id);
+        if (!s.Step()) return std::optional<InboxRow>();
+        return std::optional<InboxRow>(ReadInbox(s));
+    });
+}
+
+Status SqliteConnection::MarkInboxCollected(int64_t id, int64_t at) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("UPDATE inbox SET collected_at = ? WHERE id = ?");
+        s.Bind(at).Bind(id);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
+Result<bool> SqliteConnection::InsertGiftSent(int64_t senderId, int64_t targetId, int64_t utcDay) {
+    return Guard([&]() -> Result<bool> {
+        SqliteStatement s = Prepare("INSERT INTO gifts_sent (sender_id, target_id, utc_day) VALUES (?,?,?) "
+                                    "ON CONFLICT DO NOTHING");
+        s.Bind(senderId).Bind(targetId).Bind(utcDay);
+        s.Step();
+        return sqlite3_changes(_db) == 1;
+    });
+}
+
+Result<std::vector<std::string>> SqliteConnection::GiftedOn(int64_t senderId, int64_t utcDay) {
+    return Guard([&]() -> Result<std::vector<std::string>> {
+        SqliteStatement s = Prepare("SELECT a.facebook_id FROM gifts_sent g JOIN accounts a ON a.id = g.target_id "
+                                    "WHERE g.sender_id = ? AND g.utc_day = ?");
+        s.Bind(senderId).Bind(utcDay);
+        std::vector<std::string> out;
+        while (s.Step()) out.push_back(s.Text(0));
+        return out;
+    });
+}
+
+Result<std::optional<int64_t>> SqliteConnection::FindInvite(int64_t inviteeId) {
+    return Guard([&]() -> Result<std::optional<int64_t>> {
+        SqliteStatement s = Prepare("SELECT inviter_id FROM invites WHERE invitee_id = ?");
+        s.Bind(inviteeId);
+        if (!s.Step()) return std::optional<int64_t>();
+        return std::optional<int64_t>(s.Int(0));
+    });
+}
+
+Result<bool> SqliteConnection::InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) {
+    return Guard([&]() -> Result<bool> {
+        SqliteStatement s = Prepare("INSERT INTO invites (invitee_id, inviter_id, created_at) VALUES (?,?,?) "
+                                    "ON CONFLICT DO NOTHING");
+        s.Bind(inviteeId).Bind(inviterId).Bind(at);
+        s.Step();
+        return sqlite3_changes(_db) == 1;
+    });
+}
+
+Result<std::vector<int64_t>> SqliteConnection::AccountIds(int64_t afterId, int limit) {
+    return Guard([&]() -> Result<std::vector<int64_t>> {
+        SqliteStatement s = Prepare("SELECT id FROM accounts WHERE id > ? AND deleted_at = 0 ORDER BY id LIMIT ?");
+        s.Bind(afterId).Bind(int64_t(limit));
+        std::vector<int64_t> out;
+        while (s.Step()) out.push_back(s.Int(0));
+        return out;
+    });
+}
+
 }  // namespace quill::server

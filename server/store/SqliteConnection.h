@@ -84,6 +84,15 @@ private:
     Result<std::optional<TournamentRewardRow>> PendingReward(int64_t accountId) override;
     Result<std::optional<TournamentRewardRow>> LoadReward(int64_t id) override;
     Status MarkRewardCollected(int64_t id, int64_t at) override;
+    Result<int64_t> InsertInbox(const InboxRow& row) override;
+    Result<std::vector<InboxRow>> ListInbox(int64_t accountId, int limit) override;
+    Result<std::optional<InboxRow>> LoadInbox(int64_t id) override;
+    Status MarkInboxCollected(int64_t id, int64_t at) override;
+    Result<bool> InsertGiftSent(int64_t senderId, int64_t targetId, int64_t utcDay) override;
+    Result<std::vector<std::string>> GiftedOn(int64_t senderId, int64_t utcDay) override;
+    Result<std::optional<int64_t>> FindInvite(int64_t inviteeId) override;
+    Result<bool> InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) override;
+    Result<std::vector<int64_t>> AccountIds(int64_t afterId, int limit) override;
     Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) override;
     Result<int64_t> CountInbox(int64_t accountId) override;
 

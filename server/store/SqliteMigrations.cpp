@@ -139,6 +139,19 @@ CREATE TABLE tournament_rewards (
 );
 CREATE INDEX tournament_rewards_waiting ON tournament_rewards(account_id, id) WHERE collected_at = 0;
 )sql"},
+        {4, "gifts sent, invites", R"sql(
+CREATE TABLE gifts_sent (
+    sender_id INTEGER NOT NULL REFERENCES accounts(id),
+    target_id INTEGER NOT NULL REFERENCES accounts(id),
+    utc_day INTEGER NOT NULL,
+    PRIMARY KEY (sender_id, utc_day, target_id)
+);
+CREATE TABLE invites (
+    invitee_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    inviter_id INTEGER NOT NULL REFERENCES accounts(id),
+    created_at INTEGER NOT NULL
+);
+)sql"},
     };
     return steps;
 }

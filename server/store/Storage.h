@@ -77,6 +77,20 @@ public:
     virtual Result<std::optional<TournamentRewardRow>> LoadReward(int64_t id) = 0;
     virtual Status MarkRewardCollected(int64_t id, int64_t at) = 0;
 
+    // Inbox, gifts and invites.
+    virtual Result<int64_t> InsertInbox(const InboxRow& row) = 0;
+    virtual Result<std::vector<InboxRow>> ListInbox(int64_t accountId, int limit) = 0;  // uncollected, oldest first
+    virtual Result<std::optional<InboxRow>> LoadInbox(int64_t id) = 0;
+    virtual Status MarkInboxCollected(int64_t id, int64_t at) = 0;
+    // false when sender already gifted target on that UTC day.
+    virtual Result<bool> InsertGiftSent(int64_t senderId, int64_t targetId, int64_t utcDay) = 0;
+    virtual Result<std::vector<std::string>> GiftedOn(int64_t senderId, int64_t utcDay) = 0;  // targets' facebook ids
+    // The inviter credited for this invited account, if any.
+    virtual Result<std::optional<int64_t>> FindInvite(int64_t inviteeId) = 0;
+    virtual Result<bool> InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) = 0;
+    // Live account ids above afterId, rising (operator commands).
+    virtual Result<std::vector<int64_t>> AccountIds(int64_t afterId, int limit) = 0;
+
     virtual Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) = 0;
     virtual Result<int64_t> CountInbox(int64_t accountId) = 0;
 };

@@ -1,0 +1,29 @@
+#pragma once
+// Friends' gifts, invites and the inbox. Gifts and invite bonuses are inbox
+// entries; only collecting one moves a balance, once, to the entry's owner.
+// Friends: with a development verifier every social account is a friend of
+// every other; without a friend source nobody is a friend.
+
+#include "server/rules/RulesContext.h"
+
+namespace quill::server {
+
+class SocialRules {
+public:
+    static constexpr int kInboxMax = 100;
+
+    explicit SocialRules(RulesContext ctx) : _ctx(ctx) {}
+
+    Result<Answer> GetInbox(const Call& call);
+    Result<Answer> SendGift(const Call& call);
+    Result<Answer> CollectGift(const Call& call);
+    Result<Answer> AcceptInvite(const Call& call);
+
+    // An operator's special gift in the account's inbox.
+    static Result<int64_t> GrantSpecial(StoreTx& tx, int64_t accountId, const SpecialGift& gift, int64_t now);
+
+private:
+    RulesContext _ctx;
+};
+
+}  // namespace quill::server
