@@ -174,5 +174,22 @@ TEST_F(SettingPopupTest, BackKeyClosesAndSupportMailGoesToTheOpenerAsOneArgument
     EXPECT_EQ(TarnPopup::GetPopupCount(), 0);
 }
 
+TEST_F(SettingPopupTest, PressesOnTheKnobAndTheRadioReachTheirControls) {
+    SettingPopup* p = Open();
+    shell.RunFor(0.3);  // the panel has grown in
+    auto click = [&](engine::Node* n) {
+        engine::Vec2 px = shell.app->WorldToScreen().Apply(n->WorldPosition());
+        shell.app->Headless()->Inject(engine::InputEvent::PointerDown(px));
+        shell.app->Headless()->Inject(engine::InputEvent::PointerUp(px));
+        shell.Frames();
+    };
+    click(p->rtMusicCap);
+    EXPECT_FALSE(GameData::Instance().IsBgmOn());
+    click(&p->tgVoiceMale->GetNode());
+    EXPECT_EQ(GameData::Instance().Voice(), VoiceType::Male);
+    EXPECT_TRUE(p->tgVoiceMale->IsOn());
+    EXPECT_FALSE(p->tgVoiceBoth->IsOn());
+}
+
 }  // namespace
 }  // namespace quill
