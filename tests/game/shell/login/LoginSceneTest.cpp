@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/DeviceInfo.h"
 #include "engine/ui/Image.h"
 #include "game/shell/settings/InternetPopup.h"
 #include "game/shell/settings/QuitPopup.h"
@@ -222,6 +223,36 @@ TEST_F(LoginSceneTest, TheBackKeyOpensTheQuitPopupOrGoesToTheOpenPopup) {
     shell.PressBack();
     EXPECT_TRUE(quit->IsClosed());
     EXPECT_EQ(TarnPopup::GetPopupCount(), 0);
+}
+
+TEST_F(LoginSceneTest, KoreanDevicesShowTheContentRatingOthersDoNot) {
+    for (const char* language : {"en", "ko"}) {
+        engine::DeviceFacts facts = shell.app->Device().Facts();
+        facts.language = language;
+        shell.app->Device().Override(facts);
+        LoginScene* s = Enter();
+        EXPECT_EQ(s->contentRating->ActiveSelf(), std::string(language) == "ko") << language;
+    }
+}
+
+TEST_F(LoginSceneTest, TheStoreSetUpRunsWithTheLoginAnswersCatalogueOrWithout) {
+    std::vector<std::optional<std::vector<std::string>>> handed;
+    LoginScene::storeSetUp = [&](const std::optional<std::vector<std::string>>& ids) {
+        handed.push_back(ids);
+    };
+    LoginScene* s = Enter();
+    shell.Answer(api::LOGIN, R"({"result":{"status":0},"iapConsumable":["coin_1","coin_2"]})");
+    s->OnClickGuest();
+    shell.Frames(2);
+    shell.app->Scenes().LoadScene(Define::SCENE_LOGIN);
+    shell.Frames(3);
+    shell.Answer(api::LOGIN, R"({"result":{"status":0}})");
+    scene()->OnClickGuest();
+    shell.Frames(2);
+    LoginScene::storeSetUp = nullptr;
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0], (std::vector<std::string>{"coin_1", "coin_2"}));
+    EXPECT_FALSE(handed[1].has_value());
 }
 
 }  // namespace
