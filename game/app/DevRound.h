@@ -1,7 +1,7 @@
 #pragma once
 // A round without the rest of the game: room data from the shipped content
 // file and a local stand-in account in GameData, so "Scene_Game" opens on
-// its own (designers' look at a room, screenshots, the round bot).
+// its own (designers' look at a room, screenshots, the round player).
 #include <string>
 
 namespace quill {

@@ -15,7 +15,7 @@
 #include "game/app/LayoutFixes.h"
 #include "game/app/ReportResender.h"
 #include "game/app/RoadBot.h"
-#include "game/app/RoundBot.h"
+#include "game/app/RoundPlayer.h"
 #include "game/data/Define.h"
 #include "game/data/GameData.h"
 #include "game/lobby/LobbyLayout.h"
@@ -180,7 +180,7 @@ int GameMain(int argc, const char* const* argv) {
         }
         const std::uint64_t seed = options.app.seed.value_or(1);
         if (devRound) {
-            automation->AddComponent<RoundBot>(seed)->quitAtRoundEnd = true;
+            automation->AddComponent<RoundPlayer>(seed)->quitAtRoundEnd = true;
         } else {
             automation->AddComponent<RoadBot>(seed)->maxRounds = options.autoplayRounds;
         }

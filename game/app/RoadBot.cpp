@@ -12,7 +12,7 @@
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
-#include "game/app/RoundBot.h"
+#include "game/app/RoundPlayer.h"
 #include "game/app/Taps.h"
 #include "game/data/Define.h"
 #include "game/data/GameData.h"
@@ -49,7 +49,7 @@ void PressKey(engine::App& app, engine::Key key) {
 }  // namespace
 
 void RoadBot::Awake() {
-    _rounds = GetNode().AddComponent<RoundBot>(_seed);
+    _rounds = GetNode().AddComponent<RoundPlayer>(_seed);
     _rounds->quitWhenReported = true;
 }
 
@@ -83,7 +83,7 @@ bool RoadBot::Step(engine::App& app) {
     const std::string& scene = app.Scenes().CurrentName();
 
     if (GameScene* round = Static::gameScene) {
-        // The round bot plays the round and its own popups; what opens over
+        // The round player plays the round and its own popups; what opens over
         // them afterwards (level up, a room unlocked, no connection) is ours.
         if (!round->IsGameFinish() || TarnPopup::listPopup.empty()) return false;
         TarnPopup* top = TarnPopup::listPopup.back();

@@ -3,7 +3,7 @@
 // real input path: the guest button at login, the lobby's popup chain (each
 // popup's collect, spin, continue or close button, else the back key), the
 // room in view, card selection (a card count the tickets allow, auto-daub
-// now and then), the round itself through a RoundBot, the reward popup and
+// now and then), the round itself through a RoundPlayer, the reward popup and
 // whatever follows, round after round. Stops the app when the tickets run
 // out.
 #include <cstdint>
@@ -19,7 +19,7 @@ class App;
 
 namespace quill {
 
-class RoundBot;
+class RoundPlayer;
 class TarnPopup;
 
 class RoadBot : public engine::Component {
@@ -34,7 +34,7 @@ public:
     void Awake() override;
     void Update(double dt) override;
 
-    RoundBot* Rounds() const { return _rounds; }
+    RoundPlayer* Rounds() const { return _rounds; }
     bool ReachedLobby() const { return _reachedLobby; }
 
 private:
@@ -47,7 +47,7 @@ private:
 
     std::mt19937_64 _rng;
     std::uint64_t _seed;
-    RoundBot* _rounds = nullptr;
+    RoundPlayer* _rounds = nullptr;
     double _nextAt = 0;
     bool _reachedLobby = false;
     bool _stopped = false;

@@ -24,11 +24,11 @@ namespace quill {
 class GameScene;
 class RewardPopup;
 
-class RoundBot : public engine::Component {
+class RoundPlayer : public engine::Component {
 public:
     // The seed only shapes the bot's own reaction times; the round's draws
     // stay the game's.
-    explicit RoundBot(std::uint64_t seed) : _rng(seed) {}
+    explicit RoundPlayer(std::uint64_t seed) : _rng(seed) {}
 
     // Quit the app once the round's report is made (a development round
     // with no server to take it).

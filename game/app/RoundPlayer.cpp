@@ -1,4 +1,4 @@
-#include "game/app/RoundBot.h"
+#include "game/app/RoundPlayer.h"
 
 #include <cstdio>
 
@@ -24,14 +24,14 @@ bool IsSpendable(ItemType item) { return item != ItemType::None && item != ItemT
 
 }  // namespace
 
-double RoundBot::Now() const {
+double RoundPlayer::Now() const {
     engine::World* world = GetWorld();
     return world ? world->GetClock().GameTime() : 0;
 }
 
-double RoundBot::Draw(double min, double max) { return std::uniform_real_distribution<double>(min, max)(_rng); }
+double RoundPlayer::Draw(double min, double max) { return std::uniform_real_distribution<double>(min, max)(_rng); }
 
-void RoundBot::Update(double) {
+void RoundPlayer::Update(double) {
     engine::App* app = engine::App::Current();
     if (!app || !app->Headless()) return;
     if (_keyUp) {
@@ -66,7 +66,7 @@ void RoundBot::Update(double) {
     if (Act(*app, *scene)) _nextAt = now + Draw(tapMin, tapMax);
 }
 
-bool RoundBot::PageTowards(engine::App& app, GameScene& scene, int cardIndex) {
+bool RoundPlayer::PageTowards(engine::App& app, GameScene& scene, int cardIndex) {
     const int perPage = scene.cardPerPage > 0 ? scene.cardPerPage : 1;
     const int page = cardIndex / perPage;
     if (page == scene.CardPage()) return false;
@@ -76,7 +76,7 @@ bool RoundBot::PageTowards(engine::App& app, GameScene& scene, int cardIndex) {
     return true;
 }
 
-bool RoundBot::Act(engine::App& app, GameScene& scene) {
+bool RoundPlayer::Act(engine::App& app, GameScene& scene) {
     const std::vector<Card*>& cards = scene.Cards();
     // A complete card first: a place taken late may be a place lost.
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -106,7 +106,7 @@ bool RoundBot::Act(engine::App& app, GameScene& scene) {
     return false;
 }
 
-bool RoundBot::ActAtEnd(engine::App& app, GameScene& scene) {
+bool RoundPlayer::ActAtEnd(engine::App& app, GameScene& scene) {
     engine::Node& root = scene.GetNode();
     RewardPopup* reward = root.GetComponentInChildren<RewardPopup>();
     if (!reward) {
@@ -130,7 +130,7 @@ bool RoundBot::ActAtEnd(engine::App& app, GameScene& scene) {
     return false;
 }
 
-void RoundBot::Finish(bool settled) {
+void RoundPlayer::Finish(bool settled) {
     _printed = true;
     ++_rounds;
     _lastSummary = RoundSummaryLine(GameData::Instance(), _rounds);

@@ -1,0 +1,355 @@
+// The real game against the real server: both programs as built, the server
+// on a throwaway SQLite file and secrets, the game headless with its road
+// bot (start-up, guest login, the lobby's bonuses, card selection, seeded
+// rounds, the reward popup and the report). Afterwards the server's own
+// login answer must hold exactly what the game's rounds said they earned and
+// spent.
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/net/api/Requests.h"
+#include "game/round/reward/RoundReportStore.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string Bin(const std::string& name) { return std::string(QUILL_BUILD_DIR) + "/bin/" + name; }
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Tail(const std::string& text, std::size_t n = 3000) {
+    return text.size() <= n ? text : "..." + text.substr(text.size() - n);
+}
+
+// A child program with its output in files; no shell in between.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err,
+            const std::map<std::string, std::string>& env = {}) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    FILE* o = std::freopen(out.c_str(), "w", stdout);
+    FILE* e = std::freopen(err.c_str(), "w", stderr);
+    if (!o || !e) _exit(126);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// The exit code, or -1 (the child killed) when it ran past the limit.
+int WaitExit(pid_t pid, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+int FreePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+        port = ntohs(a.sin_port);
+    }
+    close(s);
+    return port;
+}
+
+size_t Collect(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+// GET, or POST of a form with one field `params`; the body, empty on failure.
+std::string Http(const std::string& url, const std::string* params = nullptr) {
+    CURL* curl = curl_easy_init();
+    std::string body, form;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    if (params) {
+        char* escaped = curl_easy_escape(curl, params->c_str(), static_cast<int>(params->size()));
+        form = std::string("params=") + escaped;
+        curl_free(escaped);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
+    }
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK ? body : "";
+}
+
+struct Balance {
+    long coin = 0, ticket = 0, key = 0;
+    std::string userId;
+};
+
+// The balance the road bot entered a room with.
+struct RoomEntry {
+    int room;
+    Balance balance;
+};
+
+struct RoundLine {
+    int room, cards, autoDaub, calls, bingos, places;
+    long earnCoin, earnTicket, earnKey, usedTicket, usedKey;
+};
+
+std::vector<RoomEntry> RoomEntries(const std::string& out) {
+    static const std::regex re(
+        R"(autoplay: room (\d+) as user (\S+), level \d+, (\d+) coins, (\d+) tickets, (\d+) keys)");
+    std::vector<RoomEntry> list;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        list.push_back({std::stoi(m[1]), {std::stol(m[3]), std::stol(m[4]), std::stol(m[5]), m[2]}});
+    }
+    return list;
+}
+
+std::vector<RoundLine> Rounds(const std::string& out) {
+    static const std::regex re(
+        R"(round \d+: room (\d+), (\d+) cards \((\d+) auto\), (\d+) numbers called, (\d+) bingos, places \[([^\]]*)\], \d+ daubs; earned exp \d+ coin (\d+) ticket (\d+) key (\d+) chest \d+ piece -?\d+; used ticket (\d+) key (\d+))");
+    std::vector<RoundLine> list;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        std::istringstream places(m[6].str());
+        int n = 0;
+        for (int p; places >> p;) ++n;
+        list.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), n,
+                        std::stol(m[7]), std::stol(m[8]), std::stol(m[9]), std::stol(m[10]), std::stol(m[11])});
+    }
+    return list;
+}
+
+struct Prices {
+    long card = 0, autoDaub = 0;
+};
+
+std::map<int, Prices> RoomPrices() {
+    json content = json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    std::map<int, Prices> prices;
+    for (const json& room : content["rooms"]) {
+        prices[room["id"].get<int>()] = {room["cardPrice"].get<long>(), room["autoPrice"].get<long>()};
+    }
+    return prices;
+}
+
+// What a round changes on the account: the cards and auto-daub at its start,
+// the report at its end.
+Balance Apply(Balance b, const Prices& p, int cards, int autoDaub, long earnCoin, long earnTicket, long earnKey,
+              long usedTicket, long usedKey) {
+    b.coin += earnCoin - autoDaub * p.autoDaub;
+    b.ticket += earnTicket - cards * p.card - usedTicket;
+    b.key += earnKey - usedKey;
+    return b;
+}
+
+class RoadEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        for (const char* program : {"quillmoor", "quillmoor-server"}) {
+            ASSERT_TRUE(fs::exists(Bin(program))) << Bin(program) << " is missing: build the quillmoor and "
+                                                  << "quillmoor-server targets before this suite";
+        }
+        char tmpl[] = "/tmp/quill-e2e.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        secrets = dir + "/dev-secrets.json";
+        pid_t make = Spawn({Bin("quillmoor-server"), "make-dev-secrets", secrets}, dir + "/secrets.out",
+                           dir + "/secrets.err");
+        ASSERT_EQ(WaitExit(make, 30), 0) << ReadText(dir + "/secrets.err");
+
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        url = "http://127.0.0.1:" + std::to_string(port);
+        server = Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db", "sqlite:" + dir + "/server.db",
+                        "--listen", "127.0.0.1:" + std::to_string(port), "--content",
+                        std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"},
+                       dir + "/server.out", dir + "/server.log", {{"XDG_DATA_HOME", dir + "/server-data"}});
+        bool up = false;
+        for (int i = 0; i < 500 && !up; ++i) {
+            up = Http(url + "/healthz").rfind("ok", 0) == 0;
+            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(up) << "the server did not answer /healthz:\n" << Tail(ReadText(dir + "/server.log"));
+    }
+
+    void TearDown() override {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            if (WaitExit(server, 10) != 0) ADD_FAILURE() << "the server did not stop cleanly";
+        }
+        if (!dir.empty()) {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+        curl_global_cleanup();
+    }
+
+    struct Run {
+        int code;
+        std::string out, err;
+    };
+
+    // The game headless against the server, with the road bot.
+    Run Game(const std::string& dataDir, std::vector<std::string> extra) {
+        std::vector<std::string> args = {Bin("quillmoor"), "--headless", "--data-dir", dataDir, "--server", url,
+                                          "--dev-secrets", secrets, "--autoplay"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const std::string out = dir + "/game" + std::to_string(++runs) + ".out";
+        const std::string err = dir + "/game" + std::to_string(runs) + ".err";
+        pid_t game = Spawn(args, out, err, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+        const int code = WaitExit(game, 240);
+        return {code, ReadText(out), ReadText(err)};
+    }
+
+    // The account of the game's device, from the server's login answer.
+    Balance ServerBalance(const std::string& dataDir) {
+        api::RequestContext ctx;
+        std::string id = ReadText(dataDir + "/device_id");
+        while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+        ctx.deviceId = api::NormalizeDeviceId(id);
+        ctx.appVersion = "1.0.0";
+        const std::string params = api::Login(ctx, LoginProvider::Guest, "").Params();
+        const std::string body = Http(url + "/User/login", &params);
+        json answer = json::parse(body, nullptr, false);
+        Balance b;
+        if (answer.is_discarded() || answer["result"]["status"] != 0) {
+            ADD_FAILURE() << "login answer: " << body;
+            return b;
+        }
+        const json& user = answer["user"];
+        b.coin = user["coin"].get<long>();
+        b.ticket = user["ticket"].get<long>();
+        b.key = user["key"].get<long>();
+        b.userId = user["userId"].get<std::string>();
+        return b;
+    }
+
+    std::string dir, secrets, url;
+    pid_t server = -1;
+    int runs = 0;
+};
+
+void ExpectSame(const Balance& server, const Balance& expected, const std::string& when) {
+    EXPECT_EQ(server.userId, expected.userId) << when;
+    EXPECT_EQ(server.coin, expected.coin) << "coins " << when;
+    EXPECT_EQ(server.ticket, expected.ticket) << "tickets " << when;
+    EXPECT_EQ(server.key, expected.key) << "keys " << when;
+}
+
+TEST_F(RoadEndToEndTest, AGuestPlaysTheRoadAndTheServerHoldsWhatTheRoundsReported) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "7", "--autoplay-rounds", "2", "--run-for", "3000"});
+    ASSERT_EQ(run.code, 0) << "the game did not finish:\n" << Tail(run.out) << "\n" << Tail(run.err);
+    const std::vector<RoomEntry> entries = RoomEntries(run.out);
+    ASSERT_FALSE(entries.empty()) << "the game never got from login through the lobby into a room:\n"
+                                  << Tail(run.out) << "\n" << Tail(run.err);
+    const std::vector<RoundLine> rounds = Rounds(run.out);
+    ASSERT_EQ(rounds.size(), 2u) << "two reported rounds expected:\n" << run.out << Tail(run.err);
+    EXPECT_NE(run.out.find("autoplay: stopped at the round limit after 2 rounds"), std::string::npos) << run.out;
+
+    // The lobby's chain paid its bonuses before the first room.
+    json content = json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    EXPECT_GT(entries[0].balance.ticket, content["newAccount"]["ticket"].get<long>()) << "no lobby bonus collected";
+
+    const auto prices = RoomPrices();
+    Balance expected = entries[0].balance;
+    for (const RoundLine& r : rounds) {
+        ASSERT_TRUE(prices.count(r.room)) << r.room;
+        EXPECT_GE(r.calls, 1);
+        EXPECT_LE(r.calls, 75);
+        EXPECT_EQ(r.places, r.bingos) << "each bingo takes one place";
+        expected = Apply(expected, prices.at(r.room), r.cards, r.autoDaub, r.earnCoin, r.earnTicket, r.earnKey,
+                         r.usedTicket, r.usedKey);
+    }
+    ExpectSame(ServerBalance(data), expected, "after two rounds");
+    EXPECT_FALSE(RoundReportStore(data).Load()) << "an accepted report stays kept on the device";
+}
+
+TEST_F(RoadEndToEndTest, AReportLostOnTheWayIsCreditedOnceAfterTheNextLogin) {
+    const std::string data = dir + "/game-data";
+    // Every report of this run is lost: the round is played, its report kept.
+    const Run lost = Game(data, {"--seed", "11", "--report-fail", "1000000", "--run-for", "600"});
+    ASSERT_EQ(lost.code, 0) << Tail(lost.out) << "\n" << Tail(lost.err);
+    const std::vector<RoomEntry> entries = RoomEntries(lost.out);
+    ASSERT_EQ(entries.size(), 1u) << lost.out << Tail(lost.err);
+    EXPECT_TRUE(Rounds(lost.out).empty()) << "a round was counted as reported:\n" << lost.out;
+
+    const std::optional<api::ApiRequest> kept = RoundReportStore(data).Load();
+    ASSERT_TRUE(kept) << "no round report kept after a lost report:\n" << Tail(lost.err);
+    const OrderedJson& r = kept->body;
+    const auto prices = RoomPrices();
+    const int room = r["themeId"].get<int>();
+    ASSERT_TRUE(prices.count(room)) << room;
+    const Prices p = prices.at(room);
+
+    // Charged for the cards, nothing credited yet.
+    Balance charged = Apply(entries[0].balance, p, r["cardCount"].get<int>(), r["autoDaubCount"].get<int>(), 0, 0, 0,
+                            0, 0);
+    ExpectSame(ServerBalance(data), charged, "with the report lost");
+
+    const Run next = Game(data, {"--seed", "12", "--autoplay-rounds", "1", "--run-for", "3000"});
+    ASSERT_EQ(next.code, 0) << Tail(next.out) << "\n" << Tail(next.err);
+    EXPECT_NE(next.out.find("kept round report after login: accepted"), std::string::npos) << next.out;
+    EXPECT_FALSE(RoundReportStore(data).Load()) << "the resent report is still kept";
+
+    Balance credited = Apply(charged, p, 0, 0, r["earnCoin"].get<long>(), r["earnTicket"].get<long>(),
+                             r["earnKey"].get<long>(), r["usedTicket"].get<long>(), r["usedKey"].get<long>());
+    const std::vector<RoomEntry> nextEntries = RoomEntries(next.out);
+    ASSERT_FALSE(nextEntries.empty()) << next.out;
+    ExpectSame(nextEntries[0].balance, credited, "as the game saw it after the resend");
+
+    const std::vector<RoundLine> rounds = Rounds(next.out);
+    ASSERT_EQ(rounds.size(), 1u) << next.out;
+    const RoundLine& n = rounds[0];
+    ASSERT_TRUE(prices.count(n.room)) << n.room;
+    const Balance expected = Apply(credited, prices.at(n.room), n.cards, n.autoDaub, n.earnCoin, n.earnTicket,
+                                   n.earnKey, n.usedTicket, n.usedKey);
+    ExpectSame(ServerBalance(data), expected, "after the resend and one more round");
+}
+
+}  // namespace
+}  // namespace quill
