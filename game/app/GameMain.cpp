@@ -15,7 +15,6 @@
 #include "game/app/LayoutFixes.h"
 #include "game/app/ReportResender.h"
 #include "game/app/RoadBot.h"
-#include "game/app/RoundPlayer.h"
 #include "game/data/Define.h"
 #include "game/data/GameData.h"
 #include "game/lobby/LobbyLayout.h"
@@ -24,6 +23,7 @@
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/TarnWWW.h"
 #include "game/round/RoundLayout.h"
+#include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
 #include "game/shell/Analytics.h"
@@ -178,11 +178,16 @@ int GameMain(int argc, const char* const* argv) {
             std::fprintf(stderr, "quillmoor: --autoplay taps through the headless input; add --headless\n");
             return 2;
         }
-        const std::uint64_t seed = options.app.seed.value_or(1);
         if (devRound) {
-            automation->AddComponent<RoundPlayer>(seed)->quitAtRoundEnd = true;
+            // The round folder's bot, up to the reward popup.
+            autoplay::BotOptions bot;
+            bot.quitWhenFinished = true;
+            autoplay::RoundBot::AttachTo(*automation, bot)->onFinished = [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            };
         } else {
-            automation->AddComponent<RoadBot>(seed)->maxRounds = options.autoplayRounds;
+            automation->AddComponent<RoadBot>(options.app.seed.value_or(1))->maxRounds = options.autoplayRounds;
         }
     }
     const int code = app.Run();

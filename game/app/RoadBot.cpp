@@ -21,6 +21,7 @@
 #include "game/lobby/ThemeThumbnail.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundOver.h"
+#include "game/round/autoplay/RoundBot.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
@@ -49,7 +50,11 @@ void PressKey(engine::App& app, engine::Key key) {
 }  // namespace
 
 void RoadBot::Awake() {
+    // The round folder's bot plays each round; ours takes over at the
+    // reward popup (chests, the report, continue).
+    autoplay::RoundBot::AttachTo(GetNode());
     _rounds = GetNode().AddComponent<RoundPlayer>(_seed);
+    _rounds->playRound = false;
     _rounds->quitWhenReported = true;
 }
 

@@ -3,7 +3,7 @@
 // real input path: the guest button at login, the lobby's popup chain (each
 // popup's collect, spin, continue or close button, else the back key), the
 // room in view, card selection (a card count the tickets allow, auto-daub
-// now and then), the round itself through a RoundPlayer, the reward popup and
+// now and then), the round itself (the round folder's bot), the reward popup and
 // whatever follows, round after round. Stops the app when the tickets run
 // out.
 #include <cstdint>

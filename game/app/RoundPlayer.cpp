@@ -63,7 +63,7 @@ void RoundPlayer::Update(double) {
         if (ActAtEnd(*app, *scene)) _nextAt = now + Draw(0.6, 1.2);
         return;
     }
-    if (Act(*app, *scene)) _nextAt = now + Draw(tapMin, tapMax);
+    if (playRound && Act(*app, *scene)) _nextAt = now + Draw(tapMin, tapMax);
 }
 
 bool RoundPlayer::PageTowards(engine::App& app, GameScene& scene, int cardIndex) {
@@ -111,7 +111,7 @@ bool RoundPlayer::ActAtEnd(engine::App& app, GameScene& scene) {
     RewardPopup* reward = root.GetComponentInChildren<RewardPopup>();
     if (!reward) {
         SummaryPopup* summary = root.GetComponentInChildren<SummaryPopup>();
-        if (summary && summary->rtContinueButton) return taps::Tap(app, *summary->rtContinueButton);
+        if (playRound && summary && summary->rtContinueButton) return taps::Tap(app, *summary->rtContinueButton);
         return false;
     }
     if (!reward->Report()) {

@@ -30,6 +30,9 @@ public:
     // stay the game's.
     explicit RoundPlayer(std::uint64_t seed) : _rng(seed) {}
 
+    // Daub, fire items and claim on the cards, and continue the summary;
+    // off when another bot plays the round and this one only finishes it.
+    bool playRound = true;
     // Quit the app once the round's report is made (a development round
     // with no server to take it).
     bool quitAtRoundEnd = false;
