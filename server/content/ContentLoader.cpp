@@ -411,6 +411,72 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
         }
     }
 
+    if (const json* promos = c.Array(doc, root, "promotions")) {
+        std::set<std::string> offerIds;
+        std::set<int> promotionIds;
+        for (size_t i = 0; i < promos->size(); ++i) {
+            std::string p = "$.promotions[" + std::to_string(i) + "]";
+            const json& j = (*promos)[i];
+            if (!j.is_object()) {
+                c.Fail(p, "must be an object");
+                continue;
+            }
+            Promotion pr;
+            pr.promotionId = static_cast<int>(c.Int(j, p, "promotionId", 1, kIntMax));
+            if (!promotionIds.insert(pr.promotionId).second) c.Fail(p + ".promotionId", "is used twice");
+            std::string type = c.Text(j, p, "type");
+            if (type == "Bundle") pr.type = 0;
+            else if (type == "Combo") pr.type = 1;
+            else c.Fail(p + ".type", "must be Bundle or Combo");
+            pr.imageUrl = c.Text(j, p, "imageUrl", false);
+            pr.iconUrl = c.Text(j, p, "iconUrl", false);
+            pr.bannerUrl = c.Text(j, p, "bannerUrl", false);
+            pr.startTime = c.Int(j, p, "startTime", 0, 4102444800LL);
+            pr.endTime = c.Int(j, p, "endTime", 0, 4102444800LL);
+            if (pr.endTime <= pr.startTime) c.Fail(p + ".endTime", "must be after startTime");
+            if (const json* offers = c.Array(j, p, "offers")) {
+                if (pr.type == 1 && offers->size() != 3) c.Fail(p + ".offers", "a combo has exactly three offers");
+                if (offers->empty()) c.Fail(p + ".offers", "needs at least one offer");
+                for (size_t k = 0; k < offers->size(); ++k) {
+                    std::string op = p + ".offers[" + std::to_string(k) + "]";
+                    const json& o = (*offers)[k];
+                    if (!o.is_object()) {
+                        c.Fail(op, "must be an object");
+                        continue;
+                    }
+                    PromotionOffer of;
+                    of.id = static_cast<int>(c.Int(o, op, "id", 1, kIntMax));
+                    of.offerId = c.Text(o, op, "offerId");
+                    if (!of.offerId.empty() && !offerIds.insert(of.offerId).second)
+                        c.Fail(op + ".offerId", "is used twice");
+                    of.productId = c.Text(o, op, "productId");
+                    of.available = static_cast<int>(c.Int(o, op, "available", 1, 1000));
+                    std::string pay = c.Text(o, op, "paymentMethod");
+                    if (pay == "Cash") of.paymentMethod = 0;
+                    else if (pay == "Coin") of.paymentMethod = 1;
+                    else c.Fail(op + ".paymentMethod", "must be Cash or Coin");
+                    if (pr.type == 0 && of.paymentMethod != 0) c.Fail(op + ".paymentMethod", "bundle offers are paid in cash");
+                    of.price = c.Number(o, op, "price", 0, 10000000);
+                    if (of.paymentMethod == 1 && of.price != static_cast<double>(static_cast<int64_t>(of.price)))
+                        c.Fail(op + ".price", "coin prices are whole coins");
+                    of.bonusRate = static_cast<int>(c.Int(o, op, "bonusRate", 0, 1000, 0, false));
+                    of.coin = static_cast<int>(c.Int(o, op, "coin", 0, 10000000, 0, false));
+                    of.ticket = static_cast<int>(c.Int(o, op, "ticket", 0, 1000000, 0, false));
+                    of.key = static_cast<int>(c.Int(o, op, "key", 0, 100000, 0, false));
+                    of.itemRandom = static_cast<int>(c.Int(o, op, "itemRandom", 0, 1000, 0, false));
+                    for (int it = 0; it < kPowerItemCount; ++it)
+                        of.items[it] = static_cast<int>(c.Int(o, op, kPowerItemFields[it], 0, 1000, 0, false));
+                    for (auto [name, field] : {std::pair{"buttonX", &of.buttonX}, std::pair{"buttonY", &of.buttonY},
+                                               std::pair{"buttonW", &of.buttonW}, std::pair{"buttonH", &of.buttonH}})
+                        if (o.contains(name)) *field = c.Number(o, op, name, -10000, 10000);
+                    of.buttonHue = static_cast<int>(c.Int(o, op, "buttonHue", -360, 360, 0, false));
+                    pr.offers.push_back(of);
+                }
+            }
+            g.promotions.push_back(pr);
+        }
+    }
+
     if (!c.errors.empty()) {
         std::string all = source + ": content is not valid:";
         for (const std::string& e : c.errors) all += "\n  " + e;

@@ -104,6 +104,32 @@ struct SocialPlan {
     const SpecialGift* FindSpecial(const std::string& id) const;
 };
 
+struct PromotionOffer {
+    int id = 0;
+    std::string offerId;    // unique over all promotions
+    std::string productId;  // store product (cash) or a name of the offer (coin)
+    int available = 1;      // purchases allowed per account
+    int paymentMethod = 0;  // 0 cash, 1 coin (price 0: free)
+    double price = 0;
+    int bonusRate = 0;
+    int coin = 0, ticket = 0, key = 0;
+    int itemRandom = 0;  // power items of kinds drawn at purchase
+    std::array<int, kPowerItemCount> items{};
+    double buttonX = 0, buttonY = 0, buttonW = 0, buttonH = 0;
+    int buttonHue = 0;
+};
+
+// A time-limited promotion: type 0 bundle (cash offers), 1 combo (offer n on
+// sale once offer n - 1 is sold out).
+struct Promotion {
+    int promotionId = 0;
+    int type = 0;
+    std::string imageUrl, iconUrl, bannerUrl;
+    int64_t startTime = 0, endTime = 0;  // running in [startTime, endTime)
+    std::vector<PromotionOffer> offers;
+    bool RunningAt(int64_t now) const { return now >= startTime && now < endTime; }
+};
+
 struct ServerConfig {
     int collectionBonusMultiplier = 10;
     int dailyBonusDefault = 30;
@@ -138,6 +164,7 @@ struct GameContent {
     int rewardedVideoDailyCap = 10;
     TournamentPlan tournament;
     SocialPlan social;
+    std::vector<Promotion> promotions;
 
     const Room* FindRoom(int id) const;  // classic rooms only
     const Room* FindTournamentRoom(int id) const;

@@ -110,10 +110,14 @@ Result<Answer> AccountRules::Login(const Call& call) {
     CollectionMap collections;
     std::string token;
     std::vector<FriendRow> friends;
+    std::map<std::string, int> owns;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto found = FindOrCreate(tx, provider, deviceId, facebookId, now);
         QUILL_TRY(found);
         account = *found;
+        auto bought = tx.LoadOwns(account.id);
+        QUILL_TRY(bought);
+        owns = std::move(*bought);
         auto pieces = tx.LoadCollections(account.id);
         QUILL_TRY(pieces);
         collections = std::move(*pieces);
@@ -141,7 +145,7 @@ Result<Answer> AccountRules::Login(const Call& call) {
                      {"normalTheme", _normalThemes},
                      {"tournamentTheme", _tournamentThemes},
                      {"shopProduct", _shopProducts},
-                     {"promotions", Answer::array()},
+                     {"promotions", wire::Promotions(_ctx.content, owns, now)},
                      {"bonusTime", wire::BonusTime(account)},
                      {"wheelBonus", _wheel},
                      {"calendarBonus", wire::CalendarBonus(_ctx.content, account.calendarDay)},

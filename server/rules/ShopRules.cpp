@@ -1,5 +1,7 @@
 #include "server/rules/ShopRules.h"
 
+#include <algorithm>
+
 #include "server/core/Crypto.h"
 #include "server/rules/Ledger.h"
 #include "server/rules/WireModels.h"
@@ -12,9 +14,88 @@ Result<Answer> ShopRules::ProcessPurchase(const Call& call) {
     return CoinPurchase(call);
 }
 
+Result<ShopRules::OfferRef> ShopRules::FindOffer(const std::string& offerId, const std::string& productId,
+                                                 int64_t now) const {
+    for (const Promotion& promotion : _ctx.content.promotions) {
+        for (size_t i = 0; i < promotion.offers.size(); ++i) {
+            const PromotionOffer& offer = promotion.offers[i];
+            if (offer.offerId != offerId) continue;
+            if (!promotion.RunningAt(now)) return Status(Code::Conflict, "the promotion is not running");
+            if (offer.productId != productId) return Status(Code::BadRequest, "the offer is sold as another product");
+            return OfferRef{&promotion, &offer, i};
+        }
+    }
+    return Status(Code::NotFound, "no such offer");
+}
+
+Status ShopRules::BuyOffer(StoreTx& tx, AccountRow& a, const OfferRef& ref, const std::string& key,
+                           LedgerReason reason, int64_t price, int64_t now, Answer& extra) const {
+    const PromotionOffer& offer = *ref.offer;
+    auto owns = tx.LoadOwns(a.id);
+    QUILL_TRY(owns);
+    auto own = [&](const PromotionOffer& o) {
+        auto it = owns->find(o.offerId);
+        return it == owns->end() ? 0 : it->second;
+    };
+    if (own(offer) >= offer.available) return Status(Code::Conflict, "the offer is sold out");
+    if (ref.promotion->type == 1 && ref.index > 0) {
+        const PromotionOffer& before = ref.promotion->offers[ref.index - 1];
+        if (own(before) < before.available) return Status(Code::Conflict, "the combo's earlier offer is not sold out");
+    }
+    Wallet goods;
+    goods.coin = offer.coin;
+    goods.ticket = offer.ticket;
+    goods.key = offer.key;
+    for (int i = 0; i < kPowerItemCount; ++i) goods.items[i] = offer.items[i];
+    // Random items are drawn here, once, and recorded in the ledger row.
+    for (int n = 0; n < offer.itemRandom; ++n) goods.items[static_cast<uint8_t>(RandomBytes(1)[0]) % kPowerItemCount]++;
+    LedgerEntry e{reason, key, goods, 0};
+    e.delta.coin -= price;
+    auto applied = Ledger::Apply(tx, a, e, now, _ctx.content);
+    QUILL_TRY(applied);
+    if (!*applied) return Status(Code::Conflict, "offer already bought");
+    QUILL_TRY(tx.AddOwn(a.id, offer.offerId));
+    extra["shopResult"] = wire::ShopResult(goods);
+    if (ref.promotion->type == 1) {
+        (*owns)[offer.offerId] = own(offer) + 1;
+        extra["promotions"] = wire::Promotions(_ctx.content, *owns, now);
+    }
+    return Status::Ok();
+}
+
+Result<Answer> ShopRules::OfferCoinPurchase(const Call& call) {
+    const auto& p = call.params;
+    int64_t now = _ctx.clock.Now();
+    auto ref = FindOffer(p["offerId"].get<std::string>(), p["productId"].get<std::string>(), now);
+    if (!ref.ok()) return ref.status();
+    if (ref->offer->paymentMethod != 1) return Status(Code::BadRequest, "this offer is paid in cash");
+    int64_t price = std::max<int64_t>(0, static_cast<int64_t>(ref->offer->price));
+    AccountRow committed;
+    Answer extra = Answer::object();
+    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        auto account = tx.LoadAccount(call.accountId);
+        QUILL_TRY(account);
+        if (!account->has_value()) return Status(Code::NotFound, "account not found");
+        AccountRow& a = **account;
+        auto owns = tx.LoadOwns(a.id);
+        QUILL_TRY(owns);
+        auto it = owns->find(ref->offer->offerId);
+        // The n-th purchase of an offer by an account is one ledger key.
+        std::string key = "offer:" + std::to_string(a.id) + ":" + ref->offer->offerId + ":" +
+                          std::to_string((it == owns->end() ? 0 : it->second) + 1);
+        QUILL_TRY(BuyOffer(tx, a, *ref, key, LedgerReason::CoinPurchase, price, now, extra));
+        committed = a;
+        return Status::Ok();
+    });
+    if (!s.ok()) return s;
+    Answer answer{{"user", wire::User(committed, _ctx.content, now)}};
+    for (auto& [k, v] : extra.items()) answer[k] = v;
+    return answer;
+}
+
 Result<Answer> ShopRules::CoinPurchase(const Call& call) {
     const auto& p = call.params;
-    if (p.contains("offerId")) return Status(Code::NotFound, "no such offer");
+    if (p.contains("offerId")) return OfferCoinPurchase(call);
     const GameContent& c = _ctx.content;
     const ShopProduct* product = c.FindProduct(p["productId"].get<std::string>());
     if (!product) return Status(Code::NotFound, "no such product");
@@ -89,7 +170,16 @@ Result<Answer> ShopRules::CashPurchase(const Call& call) {
                           return applied.ok() ? Status::Ok() : applied.status();
                       });
     }
-    if (p.contains("offerId")) return Status(Code::NotFound, "no such offer");
+    if (p.contains("offerId")) {
+        auto ref = FindOffer(p["offerId"].get<std::string>(), productId, _ctx.clock.Now());
+        if (!ref.ok()) return ref.status();
+        if (ref->offer->paymentMethod != 0) return Status(Code::BadRequest, "this offer is paid in coins");
+        OfferRef offer = *ref;
+        return Credit(call, *purchase,
+                      [this, offer](StoreTx& tx, AccountRow& a, const std::string& key, int64_t now, Answer& extra) {
+                          return BuyOffer(tx, a, offer, key, LedgerReason::CashPurchase, 0, now, extra);
+                      });
+    }
     const ShopProduct* product = _ctx.content.FindProduct(productId);
     if (!product) return Status(Code::NotFound, "no such product");
     if (product->paymentMethod != 0) return Status(Code::BadRequest, "this product is paid in coins");

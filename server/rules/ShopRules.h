@@ -1,6 +1,7 @@
 #pragma once
 // Purchases: coin-paid products, and cash purchases proved by a store receipt
-// (shop packs, the super spin, the extra tournament round). A receipt credits
+// (shop packs, promotion offers, the super spin, the extra tournament
+// round). Combo and free offers also come through the coin path. A receipt credits
 // its account once; the same receipt again answers OK and credits nothing.
 
 #include <functional>
@@ -29,6 +30,19 @@ private:
     Result<Answer> CashPurchase(const Call& call);
     Result<Answer> Credit(const Call& call, const StorePurchase& purchase, const Delivery& deliver);
     Delivery Goods(const Wallet& goods) const;
+
+    struct OfferRef {
+        const Promotion* promotion = nullptr;
+        const PromotionOffer* offer = nullptr;
+        size_t index = 0;
+    };
+    // The running offer `offerId`, sold as `productId`.
+    Result<OfferRef> FindOffer(const std::string& offerId, const std::string& productId, int64_t now) const;
+    // Buys one of the offer inside the caller's transaction: checks it is on
+    // sale to the account, counts it, credits its goods (less `price` coins).
+    Status BuyOffer(StoreTx& tx, AccountRow& account, const OfferRef& ref, const std::string& ledgerKey,
+                    LedgerReason reason, int64_t price, int64_t now, Answer& extra) const;
+    Result<Answer> OfferCoinPurchase(const Call& call);
 
     RulesContext _ctx;
 };

@@ -8,6 +8,7 @@
 #include "game/data/BonusTimeModel.h"
 #include "game/data/ConfigModel.h"
 #include "game/data/DailyRewardModels.h"
+#include "game/data/PromotionModels.h"
 #include "game/data/ShopModels.h"
 #include "game/data/SocialModels.h"
 #include "game/data/ThemeModel.h"
@@ -167,6 +168,11 @@ OrderedJson IapConsumable(const GameContent& content) {
     for (const ShopProduct& p : content.shop)
         if (p.paymentMethod == 0) out.push_back(p.productId);
     for (const std::string& id : content.iapConsumable) out.push_back(id);
+    // Promotion offers paid in cash are store products too.
+    for (const Promotion& promotion : content.promotions)
+        for (const PromotionOffer& o : promotion.offers)
+            if (o.paymentMethod == 0 && std::find(out.begin(), out.end(), o.productId) == out.end())
+                out.push_back(o.productId);
     return out;
 }
 
@@ -192,6 +198,51 @@ OrderedJson Friends(const std::vector<FriendRow>& friends) {
         m.name = f.name;
         m.level = f.level;
         m.canGift = f.canGift;
+        out.push_back(std::move(m));
+    }
+    return ToJson(out);
+}
+
+OrderedJson Promotions(const GameContent& content, const std::map<std::string, int>& owns, int64_t now) {
+    std::vector<PromotionModel> out;
+    for (const Promotion& p : content.promotions) {
+        if (!p.RunningAt(now)) continue;
+        PromotionModel m;
+        m.promotionId = p.promotionId;
+        m.type = static_cast<PromotionType>(p.type);
+        m.imageUrl = p.imageUrl;
+        m.iconUrl = p.iconUrl;
+        m.bannerUrl = p.bannerUrl;
+        m.endTime = At(p.endTime);
+        for (const PromotionOffer& o : p.offers) {
+            PromotionOfferModel om;
+            om.id = o.id;
+            om.promotionId = p.promotionId;
+            om.offerId = o.offerId;
+            om.productId = o.productId;
+            auto it = owns.find(o.offerId);
+            om.own = it == owns.end() ? 0 : it->second;
+            om.available = o.available;
+            om.paymentMethod = static_cast<PaymentMethod>(o.paymentMethod);
+            om.price = static_cast<float>(o.price);
+            om.bonusRate = o.bonusRate;
+            om.coin = o.coin;
+            om.ticket = o.ticket;
+            om.key = o.key;
+            om.itemRandom = o.itemRandom;
+            om.itemCoin = o.items[0];
+            om.itemChest = o.items[1];
+            om.itemSingleDaub = o.items[2];
+            om.itemDoubleDaub = o.items[3];
+            om.itemBomb = o.items[4];
+            om.itemInstantBingo = o.items[5];
+            om.buttonX = static_cast<float>(o.buttonX);
+            om.buttonY = static_cast<float>(o.buttonY);
+            om.buttonW = static_cast<float>(o.buttonW);
+            om.buttonH = static_cast<float>(o.buttonH);
+            om.buttonHue = o.buttonHue;
+            m.offers.push_back(std::move(om));
+        }
         out.push_back(std::move(m));
     }
     return ToJson(out);

@@ -3,6 +3,9 @@
 // the records' own JSON rules, so both ends read and write the same records
 // with the same code.
 
+#include <map>
+#include <string>
+
 #include "game/data/UserCollectionModel.h"
 #include "server/content/GameContent.h"
 #include "server/store/Records.h"
@@ -23,6 +26,8 @@ OrderedJson ShopProducts(const GameContent& content);
 OrderedJson IapConsumable(const GameContent& content);
 OrderedJson ShopResult(const Wallet& delivered);
 OrderedJson Friends(const std::vector<FriendRow>& friends);
+// The promotions running at `now`, with the account's bought counts.
+OrderedJson Promotions(const GameContent& content, const std::map<std::string, int>& owns, int64_t now);
 
 // Goods of a prize or product as a wallet change.
 Wallet GoodsWallet(GoodsType type, int value, const std::optional<PowerItem>& item);

@@ -152,6 +152,14 @@ CREATE TABLE invites (
     created_at BIGINT NOT NULL
 );
 )sql"},
+        {5, "promotion offers bought", R"sql(
+CREATE TABLE promotion_owns (
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    offer_id TEXT NOT NULL,
+    own BIGINT NOT NULL,
+    PRIMARY KEY (account_id, offer_id)
+);
+)sql"},
     };
     return steps;
 }

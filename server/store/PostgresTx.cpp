@@ -108,6 +108,9 @@ std::vector<PostgresStatement> MakeStatements() {
         {"insert_invite", "INSERT INTO invites (invitee_id, inviter_id, created_at) VALUES ($1,$2,$3) "
                           "ON CONFLICT DO NOTHING"},
         {"account_ids", "SELECT id FROM accounts WHERE id > $1 AND deleted_at = 0 ORDER BY id LIMIT $2"},
+        {"load_owns", "SELECT offer_id, own FROM promotion_owns WHERE account_id = $1"},
+        {"add_own", "INSERT INTO promotion_owns (account_id, offer_id, own) VALUES ($1,$2,1) "
+                    "ON CONFLICT (account_id, offer_id) DO UPDATE SET own = promotion_owns.own + 1"},
         {"count_inbox", "SELECT COUNT(*) FROM inbox WHERE account_id = $1 AND collected_at = 0"},
     };
 }
@@ -500,6 +503,21 @@ Result<std::vector<int64_t>> PostgresTx::AccountIds(int64_t afterId, int limit) 
         std::vector<int64_t> out;
         for (const auto& r : Exec("account_ids", afterId, int64_t(limit))) out.push_back(r[0].as<int64_t>());
         return out;
+    });
+}
+
+Result<std::map<std::string, int>> PostgresTx::LoadOwns(int64_t accountId) {
+    return Guard([&]() -> Result<std::map<std::string, int>> {
+        std::map<std::string, int> out;
+        for (const auto& r : Exec("load_owns", accountId)) out[r[0].as<std::string>()] = r[1].as<int>();
+        return out;
+    });
+}
+
+Status PostgresTx::AddOwn(int64_t accountId, const std::string& offerId) {
+    return Guard([&]() -> Status {
+        Exec("add_own", accountId, offerId);
+        return Status::Ok();
     });
 }
 

@@ -574,4 +574,24 @@ Result<std::vector<int64_t>> SqliteConnection::AccountIds(int64_t afterId, int l
     });
 }
 
+Result<std::map<std::string, int>> SqliteConnection::LoadOwns(int64_t accountId) {
+    return Guard([&]() -> Result<std::map<std::string, int>> {
+        SqliteStatement s = Prepare("SELECT offer_id, own FROM promotion_owns WHERE account_id = ?");
+        s.Bind(accountId);
+        std::map<std::string, int> out;
+        while (s.Step()) out[s.Text(0)] = static_cast<int>(s.Int(1));
+        return out;
+    });
+}
+
+Status SqliteConnection::AddOwn(int64_t accountId, const std::string& offerId) {
+    return Guard([&]() -> Status {
+        SqliteStatement s = Prepare("INSERT INTO promotion_owns (account_id, offer_id, own) VALUES (?,?,1) "
+                                    "ON CONFLICT (account_id, offer_id) DO UPDATE SET own = own + 1");
+        s.Bind(accountId).Bind(offerId);
+        s.Step();
+        return Status::Ok();
+    });
+}
+
 }  // namespace quill::server

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,9 @@ public:
     // The inviter credited for this invited account, if any.
     virtual Result<std::optional<int64_t>> FindInvite(int64_t inviteeId) = 0;
     virtual Result<bool> InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) = 0;
+    // Promotion offers bought by the account: offerId -> count.
+    virtual Result<std::map<std::string, int>> LoadOwns(int64_t accountId) = 0;
+    virtual Status AddOwn(int64_t accountId, const std::string& offerId) = 0;
     // Live account ids above afterId, rising (operator commands).
     virtual Result<std::vector<int64_t>> AccountIds(int64_t afterId, int limit) = 0;
 
