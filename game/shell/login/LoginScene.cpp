@@ -149,11 +149,8 @@ void LoginScene::ServerLogin(LoginProvider provider) {
     std::optional<platform::AccessToken> token = CurrentToken();
     std::string socialId = provider == LoginProvider::Facebook && token ? token->userId : "";
     api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
+    if (provider == LoginProvider::Facebook && token) ctx.facebookToken = token->tokenString;
     api::ApiRequest request = api::Login(ctx, provider, socialId);
-    // The server verifies the social token rather than trusting the id; the
-    // builder does not carry it yet.
-    if (provider == LoginProvider::Facebook && token)
-        request.body["facebookToken"] = token->tokenString;
     TarnWWW::Instance().Send(
         request, WhileAlive(GetNode().Handle(),
                             [provider](LoginScene& s, const std::optional<std::string>& t) {
