@@ -27,17 +27,13 @@ void VoiceManager::Init() {
     }
 }
 
-void VoiceManager::ChooseVoice() {
-    const VoiceType setting = GameData::Instance().Voice();
-    if (setting != VoiceType::Both) {
-        currentVoice = setting;
-    } else if (currentVoice == VoiceType::Female) {
-        currentVoice = VoiceType::Male;
-    } else if (currentVoice == VoiceType::Male) {
-        currentVoice = VoiceType::Female;
-    } else {
-        currentVoice = Random::Range(0, 1) == 0 ? VoiceType::Male : VoiceType::Female;
-    }
+void VoiceManager::ChooseVoice() { currentVoice = NextVoice(GameData::Instance().Voice(), currentVoice); }
+
+VoiceType VoiceManager::NextVoice(VoiceType setting, VoiceType previous) {
+    if (setting != VoiceType::Both) return setting;
+    if (previous == VoiceType::Female) return VoiceType::Male;
+    if (previous == VoiceType::Male) return VoiceType::Female;
+    return Random::Range(0, 1) == 0 ? VoiceType::Male : VoiceType::Female;
 }
 
 void VoiceManager::PlayVoice(const std::string& name, float delay) {

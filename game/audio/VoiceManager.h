@@ -38,6 +38,9 @@ class VoiceManager : public TarnSingleton<VoiceManager> {
     // setting Both the voice alternates (the first pick is random), otherwise
     // it becomes the setting itself.
     void ChooseVoice();
+    // The rule behind ChooseVoice: with the setting Both the voices take turns
+    // (a random one when the last was neither); any other setting stands.
+    static VoiceType NextVoice(VoiceType setting, VoiceType previous);
 
     void VolumeOn() { _volume = 1; }
     void VolumeOff() { _volume = 0; }

@@ -9,12 +9,12 @@
 #include "engine/node/World.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
+#include "game/audio/VoiceManager.h"
 #include "game/data/Define.h"
 #include "game/data/GameData.h"
 #include "game/data/Static.h"
 #include "game/round/AllNumbers.h"
 #include "game/round/Ball.h"
-#include "game/round/CallerVoice.h"
 #include "game/round/Card.h"
 #include "game/round/CardLayout.h"
 #include "game/round/Player.h"
@@ -215,7 +215,7 @@ void GameScene::ShowSettingPopup() { Host().OpenPopup(POPUP_SETTING, PopupParent
 
 engine::Routine GameScene::CountDown() {
     RoundHost& h = Host();
-    h.SetCurrentVoice(CallerVoice::Choose(GameData::Instance().Voice(), h.CurrentVoice()));
+    h.SetCurrentVoice(VoiceManager::NextVoice(GameData::Instance().Voice(), h.CurrentVoice()));
     h.OpenPopup(POPUP_COUNT_DOWN, PopupParent());
     co_await engine::WaitSeconds(5);
     h.PlayEffect("ItemDrop");

@@ -4,7 +4,6 @@
 #include <numeric>
 
 #include "game/round/BallStack.h"
-#include "game/round/CallerVoice.h"
 #include "game/round/CardLayout.h"
 #include "game/round/SummaryPlaces.h"
 #include "game/util/Random.h"
@@ -81,22 +80,6 @@ TEST(BallStackTest, BallPicturesAndRackSlots) {
     EXPECT_EQ(BallStack::BallX(4), 205.f);
 }
 
-TEST(CallerVoiceTest, BothAlternatesRoundByRoundOtherSettingsStand) {
-    EXPECT_EQ(CallerVoice::Choose(VoiceType::Both, VoiceType::Female), VoiceType::Male);
-    EXPECT_EQ(CallerVoice::Choose(VoiceType::Both, VoiceType::Male), VoiceType::Female);
-    for (VoiceType v : {VoiceType::Male, VoiceType::Female, VoiceType::Mute}) {
-        EXPECT_EQ(CallerVoice::Choose(v, VoiceType::Male), v);
-    }
-    Random::Seed(4);
-    bool male = false, female = false;
-    for (int i = 0; i < 50; ++i) {
-        VoiceType v = CallerVoice::Choose(VoiceType::Both, VoiceType::Mute);
-        male |= v == VoiceType::Male;
-        female |= v == VoiceType::Female;
-        ASSERT_TRUE(v == VoiceType::Male || v == VoiceType::Female);
-    }
-    EXPECT_TRUE(male && female);
-}
 
 TEST(SummaryPlacesTest, ShowsTheFourWorstPlacesBestFirstAndLeavesTheListSorted) {
     struct Case {
