@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "server/app/AdminCommand.h"
 #include "server/app/Secrets.h"
 #include "server/auth/DevSocialVerifier.h"
 #include "server/auth/FacebookSocialVerifier.h"
@@ -105,6 +106,14 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
 
 int RunServerMain(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "admin") {
+        SystemClock clock;
+        std::string out, err;
+        int code = RunAdmin(std::vector<std::string>(args.begin() + 1, args.end()), clock, out, err);
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return code;
+    }
     auto options = ServerOptions::Parse(args);
     if (!options.ok()) {
         std::fprintf(stderr, "quillmoor-server: %s\n\n%s", options.status().message().c_str(),

@@ -11,6 +11,7 @@ const char* ServerOptions::Usage() {
     return "usage: quillmoor-server [options]\n"
            "       quillmoor-server make-dev-secrets FILE\n"
            "       quillmoor-server check-content FILE\n"
+           "       quillmoor-server admin COMMAND …   (admin --help: the operator commands)\n"
            "\n"
            "  --listen HOST:PORT     address to serve (default 127.0.0.1:8765)\n"
            "  --db URL               sqlite:PATH or postgresql://user@host:port/db\n"
