@@ -66,7 +66,9 @@ BotRound::BotRound(const BotRoundSetup& s) {
     GameData::SetPreferenceStore(nullptr);
     if (!LoadRoom(s.assetsRoot + "/content/game.json", s.roomId, _error)) return;
     GameData& data = GameData::Instance();
-    if (s.maxOpponents) data.currentTheme->playerMin = data.currentTheme->playerMax;
+    ThemeModel& room = *data.currentTheme;
+    if (s.maxOpponents) room.playerMin = room.playerMax;
+    if (s.opponents >= 0) room.playerMin = room.playerMax = s.opponents;
     data.cardCount = s.cards;
     data.autoDaubCount = s.autoDaub;
     Random::Seed(s.seed);

@@ -32,6 +32,8 @@ struct BotRoundSetup {
     bool pixels = false;
     // Every opponent the room allows instead of a draw in its range.
     bool maxOpponents = false;
+    // Exactly this many opponents when 0 or more (fewer places: a shorter round).
+    int opponents = -1;
     bool withBot = true;
     BotOptions bot;
 };

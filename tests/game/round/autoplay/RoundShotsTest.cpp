@@ -1,0 +1,90 @@
+// Offscreen pictures of the round's moments for the docs, taken from rounds
+// the bot plays: a card locked by a bad claim, the power meter offering an
+// item, the summary of places. Written to <build>/screenshots/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/app/App.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/node/Node.h"
+#include "game/data/GameData.h"
+#include "game/round/Card.h"
+#include "game/round/GameScene.h"
+#include "game/round/RoundWidgets.h"
+#include "game/round/SummaryPopup.h"
+#include "game/round/autoplay/BotRound.h"
+
+namespace quill::autoplay {
+namespace {
+
+BotRoundSetup ShotSetup(int cards, std::uint64_t seed) {
+    BotRoundSetup s;
+    s.assetsRoot = QUILL_BUILD_DIR "/assets";
+    s.roomId = 10020;
+    s.cards = cards;
+    s.seed = seed;
+    s.pixels = true;
+    return s;
+}
+
+std::string Save(BotRound& round, const std::string& name) {
+    const std::filesystem::path dir = QUILL_BUILD_DIR "/screenshots";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / name).string();
+    EXPECT_TRUE(round.GetApp().SaveScreenshot(path));
+    EXPECT_GT(std::filesystem::file_size(path), 20000u);
+    return path;
+}
+
+void RunUntil(BotRound& round, double t) {
+    while (round.Now() < t) round.Frame();
+}
+
+TEST(RoundShots, ACardLockedByABadClaimCountsDown) {
+    BotRound round(ShotSetup(2, 5));
+    ASSERT_TRUE(round.Ok()) << round.Error();
+    RunUntil(round, 12.0);  // two calls in: no card can be complete
+    Card& card = *round.Scene().Cards()[0];
+    ASSERT_FALSE(card.Board().CheckBingo());
+    // The claim a person makes too early, pressed where the button is.
+    engine::App& app = round.GetApp();
+    const engine::Vec2 at = app.WorldToScreen().Apply(card.btnBingo->LocalToWorld().Apply(card.btnBingo->LocalRect().Center()));
+    app.Headless()->Inject(engine::InputEvent::PointerDown(at));
+    app.Headless()->Inject(engine::InputEvent::PointerUp(at));
+    RunUntil(round, 13.2);
+    ASSERT_TRUE(card.IsBlocked());
+    EXPECT_EQ(GetLabel(card.badBingo->Find("txtBadBingoTime")), "00:04");
+    Save(round, "round_badbingo.png");
+}
+
+TEST(RoundShots, ThePowerMeterOffersAnItem) {
+    BotRoundSetup s = ShotSetup(2, 6);
+    s.bot.usePower = false;
+    BotRound round(s);
+    ASSERT_TRUE(round.Ok()) << round.Error();
+    GameScene& scene = round.Scene();
+    auto offered = [&] { return scene.Meter().Item() != ItemType::None && scene.Meter().Item() != ItemType::Shop; };
+    while (!offered() && round.Now() < 200) round.Frame();
+    ASSERT_TRUE(offered());
+    RunUntil(round, round.Now() + 0.5);  // the fill and the item's pulse under way
+    Save(round, "round_power.png");
+}
+
+TEST(RoundShots, TheSummaryShowsThePlaces) {
+    BotRoundSetup s = ShotSetup(4, 10);
+    s.opponents = 5;  // two places: a short round, two bingos for the player
+    s.bot.readMin = s.bot.readMax = 30;  // keep it open for the picture
+    BotRound round(s);
+    ASSERT_TRUE(round.Ok()) << round.Error();
+    engine::Node& root = round.Scene().GetNode();
+    while (!root.GetComponentInChildren<SummaryPopup>() && round.Now() < 600) round.Frame();
+    SummaryPopup* summary = root.GetComponentInChildren<SummaryPopup>();
+    ASSERT_NE(summary, nullptr);
+    RunUntil(round, round.Now() + 3.0);  // the place cards dealt out
+    EXPECT_EQ(summary->ShownPlaces().size(), static_cast<std::size_t>(GameData::Instance().bingoCount));
+    Save(round, "round_summary.png");
+}
+
+}  // namespace
+}  // namespace quill::autoplay
