@@ -1,11 +1,14 @@
 // How fast the round's rules and a whole headless round run.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "engine/node/World.h"
 #include "game/data/GameData.h"
 #include "game/round/CardBoard.h"
 #include "game/round/GameScene.h"
 #include "game/round/PlayerBoard.h"
+#include "game/round/autoplay/BotRound.h"
 #include "game/util/Random.h"
 
 namespace {
@@ -93,6 +96,69 @@ void BM_HeadlessRound(benchmark::State& state) {
     state.counters["frames/round"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
 }
 BENCHMARK(BM_HeadlessRound)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
+
+// The heaviest shipped round: six manual cards in the room with the most
+// opponents (10160, all 55 of them), played by the round bot.
+autoplay::BotRoundSetup HeavyRound(bool pixels, std::uint64_t seed) {
+    autoplay::BotRoundSetup s;
+    s.assetsRoot = QUILL_BUILD_DIR "/assets";
+    s.roomId = 10160;
+    s.cards = 6;
+    s.maxOpponents = true;
+    s.pixels = pixels;
+    s.seed = seed;
+    return s;
+}
+
+// One frame of that round after its calls began (a round that ends is
+// replaced, off the clock, by the next seed). pixels=0: update only (the
+// headless back end without pixels, draws are only counted); pixels=1:
+// update plus the offscreen software render.
+void BM_RoundFrame(benchmark::State& state) {
+    const bool pixels = state.range(0) != 0;
+    std::uint64_t seed = 1;
+    auto start = [&] {
+        auto r = std::make_unique<autoplay::BotRound>(HeavyRound(pixels, seed++));
+        while (r->Now() < 20) r->Frame();
+        return r;
+    };
+    std::unique_ptr<autoplay::BotRound> round = start();
+    if (!round->Ok()) {
+        state.SkipWithError(round->Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        round->Frame();
+        if (round->Scene().IsGameFinish()) {
+            state.PauseTiming();
+            round.reset();
+            round = start();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["rounds"] = static_cast<double>(seed - 1);
+}
+BENCHMARK(BM_RoundFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A whole round under the virtual clock, played by the bot to its reward
+// popup: 1, 4 or 6 manual cards in the heaviest room, no pixels.
+void BM_BotRound(benchmark::State& state) {
+    std::uint64_t seed = 100;
+    double frames = 0;
+    for (auto _ : state) {
+        autoplay::BotRoundSetup s = HeavyRound(false, seed++);
+        s.cards = static_cast<int>(state.range(0));
+        autoplay::BotRound round(s);
+        if (!round.Ok() || !round.PlayToEnd()) {
+            state.SkipWithError("the bot round did not finish");
+            return;
+        }
+        frames += round.Now() * 60;
+    }
+    state.counters["frames/round"] = benchmark::Counter(frames / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_BotRound)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
