@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/app/LayoutFixes.h"
 #include "game/data/GameData.h"
 #include "game/data/JsonRecord.h"
@@ -63,7 +64,9 @@ bool LoadRoom(const std::string& path, int roomId, std::string& error) {
 
 BotRound::BotRound(const BotRoundSetup& s) {
     GameData::Destroy();
-    GameData::SetPreferenceStore(nullptr);
+    _prefs = std::make_unique<engine::MemoryPreferenceStore>();
+    GameData::SetPreferenceStore(_prefs.get());
+    GameData::Instance().SetIs6CardsOn(s.sixCardsOn);
     if (!LoadRoom(s.assetsRoot + "/content/game.json", s.roomId, _error)) return;
     GameData& data = GameData::Instance();
     ThemeModel& room = *data.currentTheme;
@@ -107,6 +110,7 @@ BotRound::BotRound(const BotRoundSetup& s) {
 BotRound::~BotRound() {
     _app.reset();
     if (_host) RoundHost::SetCurrent(nullptr);
+    GameData::SetPreferenceStore(nullptr);
 }
 
 void BotRound::Frame() { _app->RunFrame(); }

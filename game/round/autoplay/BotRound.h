@@ -12,6 +12,7 @@
 
 namespace engine {
 class App;
+class MemoryPreferenceStore;
 }
 
 namespace quill {
@@ -34,6 +35,8 @@ struct BotRoundSetup {
     bool maxOpponents = false;
     // Exactly this many opponents when 0 or more (fewer places: a shorter round).
     int opponents = -1;
+    // The player's six-cards setting: 3 to 6 cards share one page, smaller.
+    bool sixCardsOn = false;
     bool withBot = true;
     BotOptions bot;
 };
@@ -61,6 +64,7 @@ public:
 
 private:
     std::string _error;
+    std::unique_ptr<engine::MemoryPreferenceStore> _prefs;
     std::unique_ptr<RoundHost> _host;
     std::unique_ptr<engine::App> _app;
     GameScene* _scene = nullptr;

@@ -10,12 +10,13 @@
 namespace quill::autoplay {
 namespace {
 
-BotRoundSetup Setup(int cards, std::uint64_t seed) {
+BotRoundSetup Setup(int cards, std::uint64_t seed, bool sixCardsOn = false) {
     BotRoundSetup s;
     s.assetsRoot = QUILL_BUILD_DIR "/assets";
     s.roomId = 10020;  // takes up to six cards
     s.cards = cards;
     s.seed = seed;
+    s.sixCardsOn = sixCardsOn;
     return s;
 }
 
@@ -52,8 +53,8 @@ int UndaubedBeforeNewest(GameScene& scene) {
     return n;
 }
 
-Played Play(int cards, std::uint64_t seed) {
-    BotRound round(Setup(cards, seed));
+Played Play(int cards, std::uint64_t seed, bool sixCardsOn = false) {
+    BotRound round(Setup(cards, seed, sixCardsOn));
     Played p;
     EXPECT_TRUE(round.Ok()) << round.Error();
     if (!round.Ok()) return p;
@@ -89,13 +90,14 @@ struct RoundCase {
     int cards;
     std::uint64_t seed;
     bool pages;  // more cards than one page holds
+    bool sixCardsOn = false;
 };
 
 class RoundBotPlays : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundBotPlays, EveryCalledNumberDaubedEveryCompleteCardClaimedAndTheEndReached) {
     const RoundCase rc = GetParam();
-    const Played p = Play(rc.cards, rc.seed);
+    const Played p = Play(rc.cards, rc.seed, rc.sixCardsOn);
     ASSERT_TRUE(p.finished) << "no reward popup within 600 s";
     EXPECT_EQ(p.lateDaubs, 0);
     EXPECT_EQ(p.wrongDaubs, 0);
@@ -111,8 +113,11 @@ TEST_P(RoundBotPlays, EveryCalledNumberDaubedEveryCompleteCardClaimedAndTheEndRe
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, RoundBotPlays,
-                         ::testing::Values(RoundCase{1, 11, false}, RoundCase{4, 12, true}, RoundCase{6, 13, true}),
-                         [](const auto& info) { return std::to_string(info.param.cards) + "cards"; });
+                         ::testing::Values(RoundCase{1, 11, false}, RoundCase{4, 12, true}, RoundCase{6, 13, true},
+                                           RoundCase{6, 14, false, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.cards) + "cards" + (info.param.sixCardsOn ? "OnePage" : "");
+                         });
 
 TEST(RoundBotDeterminism, TheSameSeedPlaysTheSameRoundAndAnotherSeedAnother) {
     const Played a = Play(4, 77);
