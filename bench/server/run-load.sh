@@ -8,7 +8,18 @@ BUILD=${1:?build dir}; MODE=${2:?sqlite, postgresql or noop}; shift 2
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WORK=$(mktemp -d /tmp/quill-load.XXXXXX)
 PORT=$(shuf -i 20000-60000 -n 1)
-ARGS=(--listen 127.0.0.1:$PORT --content "$ROOT/assets/content/game.json" --quiet --threads 64)
+# The tournament room opens at level 1 for fresh load players, and a
+# tournament starts now, so none is being settled during the run.
+python3 - "$ROOT/assets/content/game.json" "$WORK/game.json" <<'PY'
+import json, sys, time
+doc = json.load(open(sys.argv[1]))
+for room in doc["tournamentRooms"]:
+    room["openLevel"] = 1
+doc["tournament"]["epoch"] = int(time.time()) - 60
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+"$BUILD/bin/quillmoor-server" make-dev-secrets "$WORK/secrets.json" >/dev/null
+ARGS=(--listen 127.0.0.1:$PORT --content "$WORK/game.json" --quiet --threads 64 --dev --secrets "$WORK/secrets.json")
 GEN=()
 case "$MODE" in
   sqlite) ARGS+=(--db "sqlite:$WORK/load.db") ;;
@@ -24,4 +35,5 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 echo "== $MODE"
+[ "$MODE" = noop ] || GEN+=(--secrets "$WORK/secrets.json")
 "$BUILD/bench/bench_server_load" --port "$PORT" "${GEN[@]}" "$@"

@@ -1,11 +1,15 @@
 // Load generator for quillmoor-server: plays realistic sessions (login, daily
-// bonus, then rounds of startGame + finishGame) from several keep-alive
+// bonus, rounds of startGame + finishGame, optionally tournament rounds with a
+// world-rank page, and purchases: a coin pack and a store purchase signed with
+// the development key, sent twice as the client resends) from several keep-alive
 // clients against a running server on this machine, and prints requests per
 // second and latency percentiles. Bounded in requests and seconds; talks to
 // loopback only.
 //
 //   bench_server_load [--port 8765] [--clients 16] [--seconds 10] [--max-requests 200000]
-//                     [--rounds 3] [--noop]
+//                     [--rounds 3] [--tournament-rounds 0] [--purchases --secrets FILE] [--noop]
+// --purchases: per session a coin pack and a store purchase (sent twice),
+// signed with the key of --secrets (the server's development secrets file).
 // --noop: the server runs with --noop; the same requests are sent and any
 // answer is accepted, which measures the HTTP stack alone.
 
@@ -16,14 +20,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include "game/net/api/Requests.h"
+#include "server/core/Crypto.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -35,8 +43,47 @@ struct Options {
     double seconds = 10;
     long maxRequests = 200000;
     int rounds = 3;
+    int tournamentRounds = 0;
+    bool purchases = false;
+    std::string privateKeyPem;  // signs store receipts
     bool noop = false;
 };
+
+std::string SignBase64(const std::string& pem, const std::string& text) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    if (!key) return "";
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    size_t n = 0;
+    std::string sig;
+    if (EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, key) == 1 &&
+        EVP_DigestSign(ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1) {
+        sig.resize(n);
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &n,
+                       reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        sig.resize(n);
+    }
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return quill::server::Base64Encode(sig);
+}
+
+// The `receipt` member a client sends for one store purchase.
+quill::OrderedJson Receipt(const std::string& pem, const std::string& orderId, const std::string& productId) {
+    quill::OrderedJson data;
+    data["orderId"] = orderId;
+    data["packageName"] = "com.lumenfold.bingo";
+    data["productId"] = productId;
+    data["purchaseTime"] = 1767225600000;
+    data["purchaseState"] = 0;
+    data["purchaseToken"] = "token-" + orderId;
+    data["quantity"] = 1;
+    quill::OrderedJson receipt;
+    receipt["json"] = data;
+    receipt["signature"] = SignBase64(pem, data.dump());
+    return receipt;
+}
 
 std::string FormBody(const quill::api::ApiRequest& r) {
     std::string out = "params=";
@@ -48,6 +95,8 @@ std::string FormBody(const quill::api::ApiRequest& r) {
     }
     return out;
 }
+
+constexpr int kTournamentRoom = 20010;
 
 struct Stats {
     std::vector<double> latencies;  // microseconds
@@ -100,6 +149,31 @@ public:
                 r.usedKey = 1;
                 Send(quill::api::FinishGame(ctx, r), token, nullptr);
             }
+            if (_o.purchases && Running()) {
+                std::string orderId = "GPA.LOAD-" + ctx.deviceId;
+                auto receipt = Receipt(_o.privateKeyPem, orderId, "com.lumenfold.bingo.iap.coin2");
+                Send(quill::api::CashPurchase(ctx, "com.lumenfold.bingo.iap.coin2", receipt), token, nullptr);
+                Send(quill::api::CashPurchase(ctx, "com.lumenfold.bingo.iap.coin2", receipt), token, nullptr);
+                Send(quill::api::CoinPurchase(ctx, "quill.ticket.10"), token, nullptr);
+            }
+            if (_o.tournamentRounds > 0 && Running()) {
+                nlohmann::json data;
+                if (!Send(quill::api::GetTournamentData(ctx), token, &data)) continue;
+                int tid = _o.noop ? 1 : data["tournament"].value("tournamentId", 0);
+                for (int round = 0; round < _o.tournamentRounds && Running(); ++round) {
+                    int cards = 1 + (round + _index) % 4;
+                    if (!Send(quill::api::StartTournament(ctx, kTournamentRoom, cards), token, nullptr)) break;
+                    quill::api::RoundReport r;
+                    r.themeId = kTournamentRoom;
+                    r.cardCount = cards;
+                    r.bingoCount = round % 2;
+                    r.daubCount = 12 * cards;
+                    r.earnExp = 100 * cards;
+                    r.earnCoin = 100 * r.bingoCount + 10 * cards;
+                    Send(quill::api::FinishTournament(ctx, r, tid), token, nullptr);
+                }
+                Send(quill::api::GetWorldRank(ctx, tid, 0), "", nullptr);
+            }
         }
         return std::move(_stats);
     }
@@ -150,13 +224,29 @@ int main(int argc, char** argv) {
         else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = std::clamp(std::atof(v.c_str()), 0.1, 120.0);
         else if (Arg(i, argc, argv, "--max-requests", v)) o.maxRequests = std::clamp(std::atol(v.c_str()), 1L, 10000000L);
         else if (Arg(i, argc, argv, "--rounds", v)) o.rounds = std::clamp(std::atoi(v.c_str()), 1, 100);
+        else if (Arg(i, argc, argv, "--tournament-rounds", v)) o.tournamentRounds = std::clamp(std::atoi(v.c_str()), 0, 4);
+        else if (Arg(i, argc, argv, "--secrets", v)) {
+            std::ifstream in(v);
+            auto doc = nlohmann::json::parse(in, nullptr, false);
+            o.privateKeyPem = doc.is_object() ? doc.value("rsaPrivateKeyPem", "") : "";
+            if (o.privateKeyPem.empty()) {
+                std::fprintf(stderr, "%s: no rsaPrivateKeyPem in %s\n", argv[0], v.c_str());
+                return 2;
+            }
+        }
+        else if (std::string(argv[i]) == "--purchases") o.purchases = true;
         else if (std::string(argv[i]) == "--noop") o.noop = true;
         else {
             std::fprintf(stderr,
-                         "usage: %s [--port N] [--clients N] [--seconds S] [--max-requests N] [--rounds N] [--noop]\n",
+                         "usage: %s [--port N] [--clients N] [--seconds S] [--max-requests N] [--rounds N]\n"
+                         "          [--tournament-rounds N] [--purchases --secrets FILE] [--noop]\n",
                          argv[0]);
             return 2;
         }
+    }
+    if (o.purchases && o.privateKeyPem.empty() && !o.noop) {
+        std::fprintf(stderr, "%s: --purchases needs --secrets FILE\n", argv[0]);
+        return 2;
     }
     std::atomic<long> budget{o.maxRequests};
     auto start = Clock::now();
