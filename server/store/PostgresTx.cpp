@@ -81,8 +81,9 @@ std::vector<PostgresStatement> MakeStatements() {
         {"count_ranked", "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0"},
         {"count_ranked_social", "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND "
                                 "e.best_score > 0  AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0)"},
-        {"rank_page", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records FROM tournament_entries e JOIN accounts a ON a.id = e.account_id WHERE e.tournament_id = $1 AND e.best_score > 0 ORDER BY e.best_score DESC, e.account_id LIMIT $2 OFFSET $3"},
-        {"rank_page_social", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records FROM tournament_entries e JOIN accounts a ON a.id = e.account_id WHERE e.tournament_id = $1 AND e.best_score > 0  AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0) ORDER BY e.best_score DESC, e.account_id LIMIT $2 OFFSET $3"},
+        // The page is cut from the rank index first; only its rows meet accounts.
+        {"rank_page", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records FROM (SELECT account_id, best_score, best_records FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0 ORDER BY e.best_score DESC, e.account_id LIMIT $2 OFFSET $3) e JOIN accounts a ON a.id = e.account_id ORDER BY e.best_score DESC, e.account_id"},
+        {"rank_page_social", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records FROM (SELECT account_id, best_score, best_records FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0 AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0) ORDER BY e.best_score DESC, e.account_id LIMIT $2 OFFSET $3) e JOIN accounts a ON a.id = e.account_id ORDER BY e.best_score DESC, e.account_id"},
         {"unsettled", "SELECT tournament_id FROM tournament_entries WHERE account_id = $1 AND tournament_id <= $2 "
                       "AND settled = 0 ORDER BY tournament_id"},
         {"settle_entry", "UPDATE tournament_entries SET settled = 1 WHERE tournament_id = $1 AND account_id = $2"},

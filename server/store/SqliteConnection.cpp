@@ -394,11 +394,14 @@ Result<int64_t> SqliteConnection::CountRanked(int tournamentId, bool socialOnly)
 
 Result<std::vector<RankRow>> SqliteConnection::RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) {
     return Guard([&]() -> Result<std::vector<RankRow>> {
+        // The page is cut from the rank index first; only its rows meet accounts.
         SqliteStatement s = Prepare(
             std::string("SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records "
-                        "FROM tournament_entries e JOIN accounts a ON a.id = e.account_id "
+                        "FROM (SELECT account_id, best_score, best_records FROM tournament_entries e "
                         "WHERE e.tournament_id = ? AND e.best_score > 0") +
-            (socialOnly ? kSocialOnly : "") + " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?");
+            (socialOnly ? kSocialOnly : "") +
+            " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?) e JOIN accounts a ON a.id = e.account_id "
+            "ORDER BY e.best_score DESC, e.account_id");
         s.Bind(int64_t(tournamentId)).Bind(int64_t(limit)).Bind(offset);
         std::vector<RankRow> out;
         while (s.Step())

@@ -213,6 +213,12 @@ TEST_P(TournamentTest, RankingsPageByFiftyAndRewardsArePaidOnceAfterTheTournamen
               static_cast<int>(Code::Conflict));
     EXPECT_EQ(Data(champion, data).tournamentId, id);
     EXPECT_FALSE(data.tournamentUserReward.has_value());
+    // An extra round cannot be played now: refused, so the store keeps it pending.
+    OrderedJson late = SignedReceipt(storeKey, {"GPA.7100-1", ShopRules::kTournamentProduct});
+    EXPECT_EQ(Send(api::TournamentCashPurchase(champion.ctx, ShopRules::kTournamentProduct, id, late), champion)
+                  .Status(),
+              static_cast<int>(Code::Conflict));
+    EXPECT_FALSE(LedgerHas("cash:GPA.7100-1"));
 
     clock.Set(Plan().SettledAt(id));
     TournamentModel next = Data(champion, data);

@@ -5,6 +5,9 @@
 #include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -90,7 +93,32 @@ protected:
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
-    Process Start(const std::string& schema, int port) {
+    // A port the system just handed out, for the child to bind.
+    static int FreePort() {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        int port = 0;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            port = ntohs(addr.sin_port);
+        close(fd);
+        return port;
+    }
+
+    // Retried on another port if the child could not bind its own.
+    Process Start(const std::string& schema) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Process p = TryStart(schema, FreePort());
+            if (p.pid > 0) return p;
+        }
+        ADD_FAILURE() << "no server came up";
+        return {};
+    }
+
+    Process TryStart(const std::string& schema, int port) {
         Process p;
         p.port = port;
         p.pid = fork();
@@ -102,14 +130,16 @@ protected:
             _exit(127);
         }
         bool up = false;
-        for (int i = 0; i < 500 && !up; ++i) {
+        for (int i = 0; i < 2000 && !up; ++i) {
+            int status = 0;
+            if (waitpid(p.pid, &status, WNOHANG) == p.pid) return {};  // it gave up (port taken)
             httplib::Client probe("127.0.0.1", port);
             auto res = probe.Get("/healthz");
             up = res && res->status == 200;
             if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_TRUE(up) << "server on port " << port << " did not come up";
         running.push_back(p);
+        if (!up) return {};
         return p;
     }
     static void Stop(Process& p) {
@@ -243,11 +273,12 @@ protected:
 
 TEST_F(TwoProcessTest, TwoServersOnOneDatabaseEndLikeOne) {
     const int players = 16;
-    int base = 30000 + getpid() % 15000;
     std::string shared = NewSchema(), single = NewSchema();
-    Process a = Start(shared, base), b = Start(shared, base + 1);
+    Process a = Start(shared), b = Start(shared);
+    ASSERT_TRUE(a.pid > 0 && b.pid > 0);
     std::map<std::string, Outcome> two = Drive({a.port, b.port}, shared, players);
-    Process c = Start(single, base + 2);
+    Process c = Start(single);
+    ASSERT_GT(c.pid, 0);
     std::map<std::string, Outcome> one = Drive({c.port}, single, players);
     ASSERT_EQ(two.size(), size_t(players));
     for (const auto& [player, outcome] : one) {
