@@ -9,6 +9,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollView.h"
@@ -40,6 +41,13 @@ engine::Node* Picture(engine::Node& parent, const std::string& name, const std::
     SetSprite(n, sprite, true);
     n->SetPosition(at);
     return n;
+}
+
+void PassPresses(engine::Node& node) {
+    for (const auto& c : node.Components()) {
+        if (auto* g = dynamic_cast<engine::Graphic*>(c.get())) g->raycastTarget = false;
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) PassPresses(*node.Child(i));
 }
 
 engine::Node* Label(engine::Node& parent, const std::string& name, engine::Vec2 at, float size,
@@ -142,7 +150,7 @@ void BuildItemAnimation(engine::Node& root) { root.AddComponent<engine::Image>()
 void BuildCountdown(engine::Node& root) {
     root.SetSize({1136, 640});
     auto* popup = root.AddComponent<GameCountdown>();
-    const char* pictures[] = {"countReady", "count3", "count2", "count1", "countGo"};
+    const char* pictures[] = {"countReady", "count_3", "count_2", "count_1", "countGo"};
     for (int i = 0; i < 5; ++i) {
         popup->imgReadys[i] = Picture(root, "imgReady", pictures[i]);
         popup->imgReadys[i]->SetScale(0.0f);
@@ -246,6 +254,10 @@ void BuildPower(GameScene& scene, engine::Node& root) {
     scene.powerParticle = Hidden(meter->CreateChild("powerParticle"));
     for (engine::Vec2 at : {engine::Vec2{-40, 60}, engine::Vec2{45, 70}, engine::Vec2{50, 10}}) {
         Picture(*scene.powerParticle, "spark", "powerParticle", at);
+    }
+    // Everything drawn over the button is decoration: presses go through to it.
+    for (std::size_t i = button->SiblingIndex() + 1; i < meter->ChildCount(); ++i) {
+        PassPresses(*meter->Child(i));
     }
 
     scene.imgCoolTime = Hidden(Picture(root, "imgCoolTime", "coolTimePanel", {440, -280}));
