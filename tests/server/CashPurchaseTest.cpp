@@ -1,6 +1,9 @@
 // Cash purchases: a store receipt is verified before anything is credited, and
 // each purchase credits its account once however often it is sent.
+#include <fstream>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "game/data/GameData.h"
 #include "game/net/api/Answers.h"
@@ -196,6 +199,63 @@ TEST_P(SandboxPurchaseTest, ASandboxServerCreditsTestPurchases) {
 }
 
 QUILL_ON_BOTH_BACKENDS(SandboxPurchaseTest);
+
+}  // namespace
+}  // namespace quill::server::test
+
+namespace quill::server::test {
+namespace {
+
+// Without --dev receipts must carry the store's (Google Play's) signature:
+// the development key in the same secrets file is not trusted.
+class ProductionPurchaseTest : public ServerTest {
+protected:
+    void Adjust(ServerOptions& o) override {
+        o.dev = false;
+        playKey = StoreKey::Make();
+        devKey = StoreKey::Make();
+        TrustStoreKey(o.secrets, devKey);
+        std::ifstream in(o.secrets);
+        nlohmann::json secrets = nlohmann::json::parse(in);
+        if (withPlayKey) secrets["googlePlayPublicKey"] = playKey.PublicDerBase64();
+        std::ofstream(o.secrets, std::ios::trunc) << secrets.dump();
+    }
+    StoreKey playKey, devKey;
+    bool withPlayKey = true;
+};
+
+TEST_P(ProductionPurchaseTest, OnlyTheStoresKeyIsTrusted) {
+    Player p = Login("customer");
+    const std::string coin1 = "com.lumenfold.bingo.iap.coin1";
+    AccountRow before = Account(p.Id());
+    Reply dev = Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(devKey, {"GPA.6000-1", coin1})), p);
+    EXPECT_EQ(dev.Status(), static_cast<int>(Code::Unauthorized));
+    EXPECT_EQ(Account(p.Id()), before);
+    Reply play = Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(playKey, {"GPA.6000-2", coin1})), p);
+    ASSERT_TRUE(play.Ok()) << play.text;
+    EXPECT_EQ(Account(p.Id()).wallet.coin, before.wallet.coin + app->Content().FindProduct(coin1)->value);
+}
+
+QUILL_ON_BOTH_BACKENDS(ProductionPurchaseTest);
+
+class UnconfiguredStoreTest : public ProductionPurchaseTest {
+protected:
+    void Adjust(ServerOptions& o) override {
+        withPlayKey = false;
+        ProductionPurchaseTest::Adjust(o);
+    }
+};
+
+TEST_P(UnconfiguredStoreTest, CashPurchasesAreNotServedWithoutTheStoresKey) {
+    Player p = Login("early");
+    const std::string coin1 = "com.lumenfold.bingo.iap.coin1";
+    AccountRow before = Account(p.Id());
+    EXPECT_EQ(Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(devKey, {"GPA.6100-1", coin1})), p).Status(),
+              static_cast<int>(Code::Unsupported));
+    EXPECT_EQ(Account(p.Id()), before);
+}
+
+QUILL_ON_BOTH_BACKENDS(UnconfiguredStoreTest);
 
 }  // namespace
 }  // namespace quill::server::test
