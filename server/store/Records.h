@@ -55,8 +55,6 @@ enum class LedgerReason {
     StartGame,
     FinishGame,
     CoinPurchase,
-    // Reserved for the features that follow: cash purchases, gifts, invites,
-    // tournament entries and rewards, operator corrections.
     CashPurchase,
     Gift,
     InviteReward,
