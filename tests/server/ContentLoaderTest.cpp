@@ -83,6 +83,14 @@ TEST(ContentLoaderTest, BrokenContentNamesTheMemberAtFault) {
         {"milestone on day 9", [](auto& j) { j["calendar"]["monthly"]["9"] = j["calendar"]["monthly"]["8"]; }, "$.calendar.monthly.9"},
         {"falling level table", [](auto& j) { j["levels"][3] = 1; }, "$.levels[3]"},
         {"bad update version", [](auto& j) { j["config"]["updateVersion"] = "v1"; }, "$.config.updateVersion"},
+        {"tournament in a classic room", [](auto& j) { j["tournament"]["roomId"] = 20099; }, "$.tournament.roomId"},
+        {"reward ranks with a gap", [](auto& j) { j["tournament"]["rewards"][1]["rankMin"] = 3; }, "$.tournament.rewards[1].rankMin"},
+        {"chest of an unknown item", [](auto& j) { j["tournament"]["rewards"][0]["chest"]["itemGold"] = 1; }, "$.tournament.rewards[0].chest.itemGold"},
+        {"combo of two offers", [](auto& j) { j["promotions"][1]["offers"].erase(2); }, "$.promotions[1].offers"},
+        {"bundle offer for coins", [](auto& j) { j["promotions"][0]["offers"][0]["paymentMethod"] = "Coin"; }, "$.promotions[0].offers[0].paymentMethod"},
+        {"offer id twice", [](auto& j) { j["promotions"][1]["offers"][0]["offerId"] = "winter-small"; }, "$.promotions[1].offers[0].offerId"},
+        {"promotion ending before it starts", [](auto& j) { j["promotions"][0]["endTime"] = 0; }, "$.promotions[0].endTime"},
+        {"empty special gift", [](auto& j) { j["social"]["specialGifts"][0]["coin"] = 0; j["social"]["specialGifts"][0]["ticket"] = 0; }, "$.social.specialGifts[0]"},
     };
     for (const Case& c : cases) {
         nlohmann::json doc = shipped;
