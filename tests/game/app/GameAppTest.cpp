@@ -81,6 +81,7 @@ TEST(DevRoundTest, TakesTheRoomFromTheShippedContent) {
     EXPECT_EQ(data.autoDaubCount, 2);
     EXPECT_GT(data.user.itemSingleDaub + data.user.itemBomb, 0) << "the stand-in account owns power items";
     EXPECT_EQ(data.user.level, 1);
+    GameData::Destroy();
 }
 
 TEST(DevRoundTest, RefusesRoomsAndCardCountsTheContentDoesNotHave) {
@@ -91,6 +92,7 @@ TEST(DevRoundTest, RefusesRoomsAndCardCountsTheContentDoesNotHave) {
     EXPECT_FALSE(SetUpDevRound(QUILL_BUILD_DIR "/assets", {.roomId = 10010, .cards = 6}, error));
     EXPECT_NE(error.find("1 to 4"), std::string::npos) << error;
     EXPECT_FALSE(SetUpDevRound("/nonexistent", {}, error));
+    GameData::Destroy();
 }
 
 class RecordingHttp : public engine::HttpClient {
@@ -159,6 +161,7 @@ protected:
     void TearDown() override {
         const std::string folder = app->DataFolder();
         app.reset();
+        GameData::Destroy();
         std::error_code ignored;
         if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
