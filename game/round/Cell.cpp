@@ -119,7 +119,7 @@ void Cell::ShowGoodDaub(int exp) {
     }
     if (engine::Node* label = MakeFromTemplate(CELL_EXP, GetNode())) {
         label->SetScale(1.0f);
-        SetLabel(label, "+" + std::to_string(exp) + " EXP");
+        SetLabel(label->Find("text"), "+" + std::to_string(exp) + " EXP");
     }
 }
 

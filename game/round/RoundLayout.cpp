@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/data/Define.h"
@@ -135,8 +136,12 @@ void BuildWinner(engine::Node& root) {
 void BuildCellExp(engine::Node& root) {
     root.SetSize({96, 30});
     Picture(root, "plate", "cellExpPlate");
-    root.AddComponent<engine::Text>()->SetFont(engine::BOLD_FONT);
-    root.GetComponent<engine::Text>()->SetFontSize(16);
+    // The text sits on a child after the plate so it draws on top of it.
+    engine::Node* text = root.CreateChild("text");
+    text->SetSize({96, 30});
+    auto* label = text->AddComponent<engine::Text>();
+    label->SetFont(engine::BOLD_FONT);
+    label->SetFontSize(16);
     // Floats up off the cell and goes.
     engine::NodeHandle h = root.Handle();
     engine::DoMoveY(root, 50, 0.8)->SetEase(engine::Ease::OutSine);
@@ -295,6 +300,9 @@ void BuildGameScene(engine::Node& root) {
     // Paging moves the card group itself, so the area below holds its offset.
     engine::Node* area = root.CreateChild("cardArea");
     area->SetPosition({0, -42});
+    // Pages lie 600 apart, so the page above would peek under the ball rack.
+    area->SetSize({1136, 560});
+    area->AddComponent<engine::Mask>();
     engine::Node* cards = area->CreateChild("cardGroup");
     engine::Node* players = root.CreateChild("playerContainer");
 
