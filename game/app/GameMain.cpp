@@ -12,7 +12,6 @@
 #include "engine/showcase/Showcase.h"
 #include "game/app/DevRound.h"
 #include "game/app/FailingReports.h"
-#include "game/app/LayoutFixes.h"
 #include "game/app/ReportResender.h"
 #include "game/app/RoadBot.h"
 #include "game/data/Define.h"
@@ -171,7 +170,6 @@ int GameMain(int argc, const char* const* argv) {
     }
 
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
-    automation->AddComponent<LayoutFixes>();
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
     if (options.autoplay) {
         if (!app.Headless()) {

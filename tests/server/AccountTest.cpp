@@ -16,7 +16,7 @@ TEST_P(AccountTest, CheckUpdateAnswersTheConfigWithoutASession) {
     Reply r = Send(api::CheckUpdate(Device("dev1")), "");
     ASSERT_TRUE(r.Ok()) << r.text;
     GameData data;
-    api::UpdateCheck check = api::ApplyCheckUpdate(r.answer, data, "0.9");
+    api::UpdateCheck check = api::ApplyCheckUpdate(r.answer, data, "0.0.9");
     EXPECT_TRUE(check.updateNeeded);
     EXPECT_EQ(data.serverConfig.updateVersion, app->Content().config.updateVersion);
     EXPECT_EQ(data.serverConfig.videoAdsTicketCount, app->Content().config.videoAdsTicketCount);

@@ -10,7 +10,6 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
-#include "game/app/LayoutFixes.h"
 #include "game/data/GameData.h"
 #include "game/data/JsonRecord.h"
 #include "game/round/GameScene.h"
@@ -101,8 +100,6 @@ BotRound::BotRound(const BotRoundSetup& s) {
         _error = "no GameScene on Scene_Game";
         return;
     }
-    // As the program does: the power meter's overlays would take its presses.
-    LetPressesThroughPowerOverlays(*root);
     if (s.withBot) _bot = RoundBot::AttachTo(*root, s.bot);
     _app->RunFrame();
 }

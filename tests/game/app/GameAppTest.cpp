@@ -16,7 +16,6 @@
 #include "game/app/DevRound.h"
 #include "game/app/FailingReports.h"
 #include "game/app/GameOptions.h"
-#include "game/app/LayoutFixes.h"
 #include "game/app/Taps.h"
 #include "game/data/GameData.h"
 #include "game/round/RoundLayout.h"
@@ -208,7 +207,6 @@ TEST_F(TapsTest, ThePowerButtonOfTheRoundTakesPresses) {
     RegisterRoundTemplates(app->GetWorld().GetTemplates());
     RegisterGameScene(app->Scenes());
     ASSERT_TRUE(app->Scenes().LoadScene("Scene_Game"));
-    app->GetWorld().ServiceLayer().CreateChild("fixes")->AddComponent<LayoutFixes>();
     app->RunFor(15);  // past the countdown popup
     engine::Node* power = taps::FindActive(*app->Scenes().CurrentRoot(), "btnPower");
     ASSERT_NE(power, nullptr);
