@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <cstdio>
+
 namespace quill::server {
 
 Status FacebookSocialVerifier::Verify(const std::string& facebookId, const std::string& token) {
@@ -29,6 +32,76 @@ Status FacebookSocialVerifier::Verify(const std::string& facebookId, const std::
     if (text("app_id") != _appId) return Status(Code::Unauthorized, "social token of another app");
     if (text("user_id") != facebookId) return Status(Code::Unauthorized, "social token of another user");
     return Status::Ok();
+}
+
+}  // namespace quill::server
+
+namespace quill::server {
+namespace {
+
+// The path and query of `url` when it points at the same scheme, host and port
+// as `base`; empty otherwise, so a paging link cannot send the token elsewhere.
+std::string SameHostPath(const std::string& base, const std::string& url) {
+    std::string root = base;
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    if (url.size() <= root.size() || url.compare(0, root.size(), root) != 0) return "";
+    if (url[root.size()] != '/') return "";
+    return url.substr(root.size());
+}
+
+}  // namespace
+
+std::vector<SocialFriend> FacebookSocialVerifier::Friends(const std::string& facebookId,
+                                                         const std::string& token) {
+    std::vector<SocialFriend> out;
+    // A failure forgets the earlier list too, so gifts follow what login showed.
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "quillmoor-server: friends of %s not fetched: %s\n", facebookId.c_str(), why.c_str());
+        std::lock_guard<std::mutex> lock(_mutex);
+        _known.erase(facebookId);
+        return std::vector<SocialFriend>();
+    };
+    // The id goes into the path: nothing that could leave the path segment.
+    if (facebookId.empty() || facebookId.size() > 64) return fail("odd id");
+    for (char c : facebookId)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return fail("odd id");
+    httplib::Client client(_baseUrl);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(5);
+    client.set_write_timeout(5);
+    std::string path = "/" + facebookId + "/friends?" +
+                       httplib::detail::params_to_query_str({{"access_token", token}, {"fields", "id,name"}});
+    for (int page = 0; page < kMaxPages && !path.empty(); ++page) {
+        auto res = client.Get(path);
+        if (!res) return fail("no answer");
+        if (res->status != 200)
+            return fail("status " + std::to_string(res->status));
+        auto doc = nlohmann::json::parse(res->body, nullptr, false);
+        if (!doc.is_object() || !doc.contains("data") || !doc["data"].is_array())
+            return fail("unreadable answer");
+        for (const auto& f : doc["data"]) {
+            if (!f.is_object() || !f.contains("id") || !f["id"].is_string()) continue;
+            std::string name = f.contains("name") && f["name"].is_string() ? f["name"].get<std::string>() : "";
+            if (out.size() < kMaxFriends) out.push_back({f["id"].get<std::string>(), name});
+        }
+        path.clear();
+        auto paging = doc.find("paging");
+        if (paging != doc.end() && paging->is_object() && paging->contains("next") && (*paging)["next"].is_string())
+            path = SameHostPath(_baseUrl, (*paging)["next"].get<std::string>());
+    }
+    std::set<std::string> ids;
+    for (const SocialFriend& f : out) ids.insert(f.facebookId);
+    std::lock_guard<std::mutex> lock(_mutex);
+    // Bounded memory: past the cap, users simply fetch again at their next login.
+    if (_known.size() >= kMaxUsersKept && !_known.count(facebookId)) _known.clear();
+    _known[facebookId] = std::move(ids);
+    return out;
+}
+
+bool FacebookSocialVerifier::IsFriend(const std::string& facebookId, const std::string& friendId) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _known.find(facebookId);
+    return it != _known.end() && it->second.count(friendId) > 0;
 }
 
 }  // namespace quill::server

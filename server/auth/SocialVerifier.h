@@ -3,10 +3,17 @@
 // client claims. The client's word is never enough.
 
 #include <string>
+#include <vector>
 
 #include "server/core/Status.h"
 
 namespace quill::server {
+
+// A friend as the social network names them.
+struct SocialFriend {
+    std::string facebookId;
+    std::string name;
+};
 
 class SocialVerifier {
 public:
@@ -15,6 +22,17 @@ public:
     virtual Status Verify(const std::string& facebookId, const std::string& token) = 0;
     // In development every social account is a friend of every other.
     virtual bool EveryoneIsFriend() const = 0;
+    // The user's friends on the social network; empty when it cannot say.
+    // Only asked when EveryoneIsFriend() is false.
+    virtual std::vector<SocialFriend> Friends(const std::string& facebookId, const std::string& token) {
+        (void)facebookId, (void)token;
+        return {};
+    }
+    // Whether `friendId` was among the friends last fetched for `facebookId`.
+    virtual bool IsFriend(const std::string& facebookId, const std::string& friendId) const {
+        (void)facebookId, (void)friendId;
+        return false;
+    }
 };
 
 }  // namespace quill::server

@@ -80,6 +80,7 @@ Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
 }
 
 Result<Answer> AccountRules::Login(const Call& call) {
+    std::vector<SocialFriend> networkFriends;  // production only; fetched before the transaction
     const auto& p = call.params;
     std::string providerName = p["provider"].get<std::string>();
     std::string deviceId = p["deviceId"].get<std::string>();
@@ -99,6 +100,8 @@ Result<Answer> AccountRules::Login(const Call& call) {
         if (!_ctx.social) return Status(Code::Unauthorized, "social sign-in is not available");
         // Asked before the transaction: it may wait on the network.
         QUILL_TRY(_ctx.social->Verify(facebookId, p["facebookToken"].get<std::string>()));
+        if (!_ctx.social->EveryoneIsFriend())
+            networkFriends = _ctx.social->Friends(facebookId, p["facebookToken"].get<std::string>());
     } else if (providerName == "Apple") {
         return Status(Code::Unsupported, "Apple sign-in is not offered");
     } else {
@@ -124,10 +127,21 @@ Result<Answer> AccountRules::Login(const Call& call) {
         auto issued = Sessions::Issue(tx, account.id, now, _ctx.content.sessionTtlSeconds);
         QUILL_TRY(issued);
         token = *issued;
-        if (provider == Provider::Facebook && _ctx.social && _ctx.social->EveryoneIsFriend()) {
-            auto all = tx.ListSocialAccounts(account.id, kFriendsMax);
-            QUILL_TRY(all);
-            friends = std::move(*all);
+        if (provider == Provider::Facebook && _ctx.social) {
+            if (_ctx.social->EveryoneIsFriend()) {
+                auto all = tx.ListSocialAccounts(account.id, kFriendsMax);
+                QUILL_TRY(all);
+                friends = std::move(*all);
+            } else {
+                // Only friends who play here: matched by their facebook id.
+                for (const SocialFriend& n : networkFriends) {
+                    if (friends.size() >= static_cast<size_t>(kFriendsMax)) break;
+                    auto known = tx.FindSocial(n.facebookId);
+                    QUILL_TRY(known);
+                    if (!known->has_value() || (*known)->id == account.id) continue;
+                    friends.push_back({(*known)->facebookId, (*known)->name, (*known)->level});
+                }
+            }
             auto gifted = tx.GiftedOn(account.id, now / 86400);
             QUILL_TRY(gifted);
             for (FriendRow& f : friends)

@@ -49,7 +49,7 @@ Result<Answer> SocialRules::GetInbox(const Call& call) {
 
 Result<Answer> SocialRules::SendGift(const Call& call) {
     std::string targetId = call.params["targetId"].get<std::string>();
-    if (!_ctx.social || !_ctx.social->EveryoneIsFriend()) return Status(Code::NotFound, "not a friend");
+    if (!_ctx.social) return Status(Code::NotFound, "not a friend");
     int64_t now = _ctx.clock.Now();
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto sender = Locked(tx, call.accountId);
@@ -58,6 +58,8 @@ Result<Answer> SocialRules::SendGift(const Call& call) {
         auto target = tx.FindSocial(targetId);
         QUILL_TRY(target);
         if (!target->has_value() || (*target)->id == sender->id) return Status(Code::NotFound, "not a friend");
+        if (!_ctx.social->EveryoneIsFriend() && !_ctx.social->IsFriend(sender->facebookId, targetId))
+            return Status(Code::NotFound, "not a friend");
         auto fresh = tx.InsertGiftSent(sender->id, (*target)->id, now / 86400);
         QUILL_TRY(fresh);
         if (!*fresh) return Status(Code::LimitReached, "a gift was sent to this friend today");

@@ -2,7 +2,8 @@
 // Friends' gifts, invites and the inbox. Gifts and invite bonuses are inbox
 // entries; only collecting one moves a balance, once, to the entry's owner.
 // Friends: with a development verifier every social account is a friend of
-// every other; without a friend source nobody is a friend.
+// every other; in production a friend is one the social network listed at
+// the sender's latest login in this process.
 
 #include "server/rules/RulesContext.h"
 

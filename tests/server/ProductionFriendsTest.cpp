@@ -1,0 +1,117 @@
+// Without --dev, friends come from the social network's friends endpoint (a
+// stand-in on 127.0.0.1 here): only those who play here, only what the
+// network said at the latest login, and a failed lookup means no friends.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+
+#include "game/net/api/Answers.h"
+#include "tests/server/ServerHarness.h"
+
+namespace quill::server::test {
+namespace {
+
+class ProductionFriendsTest : public ServerTest {
+protected:
+    void SetUp() override {
+        standIn.Get("/debug_token", [](const httplib::Request& req, httplib::Response& res) {
+            std::string token = req.get_param_value("input_token");
+            std::string user = token.rfind("token-of-", 0) == 0 ? token.substr(9) : "";
+            res.set_content(R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":")" + user + R"("}})",
+                            "application/json");
+        });
+        standIn.Get(R"(/(\w+)/friends)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string id = req.matches[1];
+            if (req.get_param_value("access_token") != "token-of-" + id ||
+                req.get_param_value("fields") != "id,name") {
+                res.status = 400;
+                return;
+            }
+            if (id == "400") {
+                res.status = 500;
+                return;
+            }
+            if (id != "100") return res.set_content(R"({"data":[]})", "application/json");
+            std::string base = "http://127.0.0.1:" + std::to_string(standInPort);
+            std::string query = "/100/friends?access_token=token-of-100&fields=id,name&after=";
+            std::string after = req.get_param_value("after");
+            if (after.empty())
+                res.set_content(R"({"data":[{"id":"200","name":"Bea"},{"id":"999","name":"No account"}],)"
+                                R"("paging":{"next":")" + base + query + R"(p2"}})",
+                                "application/json");
+            else if (after == "p2")
+                // The next page is on another host name: it must not be followed.
+                res.set_content(R"({"data":[{"id":"300","name":"Cy"}],"paging":{"next":"http://localhost:)" +
+                                    std::to_string(standInPort) + query + R"(p3"}})",
+                                "application/json");
+            else
+                res.set_content(R"({"data":[{"id":"400","name":"Dee"}]})", "application/json");
+        });
+        standInPort = standIn.bind_to_any_port("127.0.0.1");
+        standInThread = std::thread([this] { standIn.listen_after_bind(); });
+        ServerTest::SetUp();
+    }
+    void TearDown() override {
+        ServerTest::TearDown();
+        standIn.stop();
+        standInThread.join();
+    }
+    void Adjust(ServerOptions& o) override {
+        o.dev = false;
+        o.facebookGraphUrl = "http://127.0.0.1:" + std::to_string(standInPort);
+        std::ofstream(o.secrets + ".prod") << R"({"facebookAppId":"quill-app","facebookAppSecret":"app-secret"})";
+        o.secrets += ".prod";
+    }
+    Reply Login(const std::string& id) { return LoginFacebook("device-" + id, id, "token-of-" + id); }
+    Player Signed(const Reply& login, const std::string& id) {
+        Player p;
+        p.userId = login.User().userId;
+        p.token = login.answer.Read<std::string>("sessionToken").value_or("");
+        p.ctx = Device("device-" + id);
+        p.ctx.userId = p.userId;
+        return p;
+    }
+    static std::map<std::string, bool> Friends(const Reply& login) {
+        std::map<std::string, bool> out;  // facebook id -> canGift
+        for (const auto& f : login.body["friends"]) out[f["facebookId"]] = f["canGift"].get<bool>();
+        return out;
+    }
+
+    httplib::Server standIn;
+    std::thread standInThread;
+    int standInPort = 0;
+};
+
+TEST_P(ProductionFriendsTest, FriendsAreTheNetworksFriendsWhoPlayHere) {
+    for (const char* id : {"200", "300", "400"}) ASSERT_TRUE(Login(id).Ok()) << id;
+    Reply ann = Login("100");
+    ASSERT_TRUE(ann.Ok()) << ann.text;
+    EXPECT_EQ(Friends(ann), (std::map<std::string, bool>{{"200", true}, {"300", true}}))
+        << "999 has no account; 400 is behind a link to another host\n" << ann.body["friends"].dump();
+
+    Player p = Signed(ann, "100");
+    EXPECT_TRUE(Send(api::SendGift(p.ctx, "200"), p).Ok());
+    EXPECT_EQ(Send(api::SendGift(p.ctx, "400"), p).Status(), static_cast<int>(Code::NotFound))
+        << "400 plays here but is not a friend";
+    EXPECT_EQ(Friends(Login("100")), (std::map<std::string, bool>{{"200", false}, {"300", true}}));
+}
+
+TEST_P(ProductionFriendsTest, AFailedLookupMeansNoFriendsAndKeepsTheTokenOutOfTheLog) {
+    ASSERT_TRUE(Login("100").Ok());
+    testing::internal::CaptureStderr();
+    Reply dee = Login("400");
+    std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(dee.Ok()) << dee.text;
+    ASSERT_TRUE(dee.body.contains("friends"));
+    EXPECT_TRUE(dee.body["friends"].empty());
+    EXPECT_NE(log.find("friends of 400"), std::string::npos) << log;
+    EXPECT_EQ(log.find("token-of-400"), std::string::npos) << log;
+    Player p = Signed(dee, "400");
+    EXPECT_EQ(Send(api::SendGift(p.ctx, "100"), p).Status(), static_cast<int>(Code::NotFound));
+}
+
+QUILL_ON_BOTH_BACKENDS(ProductionFriendsTest);
+
+}  // namespace
+}  // namespace quill::server::test
