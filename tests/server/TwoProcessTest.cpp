@@ -253,6 +253,12 @@ protected:
         httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         auto res = c.Post(request.path, headers, FormOf(request), "application/x-www-form-urlencoded");
+        // A connection that never opened sent nothing, so trying again is safe;
+        // a busy listen queue under this load sometimes refuses one.
+        for (int retry = 0; !res && res.error() == httplib::Error::Connection && retry < 3; ++retry) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            res = c.Post(request.path, headers, FormOf(request), "application/x-www-form-urlencoded");
+        }
         if (!res) return nlohmann::json::object();
         auto doc = nlohmann::json::parse(res->body, nullptr, false);
         return doc.is_discarded() ? nlohmann::json::object() : doc;
