@@ -51,15 +51,13 @@ std::string SameHostPath(const std::string& base, const std::string& url) {
 
 }  // namespace
 
-std::vector<SocialFriend> FacebookSocialVerifier::Friends(const std::string& facebookId,
-                                                         const std::string& token) {
+std::optional<std::vector<SocialFriend>> FacebookSocialVerifier::Friends(const std::string& facebookId,
+                                                                        const std::string& token) {
     std::vector<SocialFriend> out;
-    // A failure forgets the earlier list too, so gifts follow what login showed.
-    auto fail = [&](const std::string& why) {
+    // No list at all, so the caller keeps the one stored at an earlier login.
+    auto fail = [&](const std::string& why) -> std::optional<std::vector<SocialFriend>> {
         std::fprintf(stderr, "quillmoor-server: friends of %s not fetched: %s\n", facebookId.c_str(), why.c_str());
-        std::lock_guard<std::mutex> lock(_mutex);
-        _known.erase(facebookId);
-        return std::vector<SocialFriend>();
+        return std::nullopt;
     };
     // The id goes into the path: nothing that could leave the path segment.
     if (facebookId.empty() || facebookId.size() > 64) return fail("odd id");
@@ -89,19 +87,7 @@ std::vector<SocialFriend> FacebookSocialVerifier::Friends(const std::string& fac
         if (paging != doc.end() && paging->is_object() && paging->contains("next") && (*paging)["next"].is_string())
             path = SameHostPath(_baseUrl, (*paging)["next"].get<std::string>());
     }
-    std::set<std::string> ids;
-    for (const SocialFriend& f : out) ids.insert(f.facebookId);
-    std::lock_guard<std::mutex> lock(_mutex);
-    // Bounded memory: past the cap, users simply fetch again at their next login.
-    if (_known.size() >= kMaxUsersKept && !_known.count(facebookId)) _known.clear();
-    _known[facebookId] = std::move(ids);
     return out;
-}
-
-bool FacebookSocialVerifier::IsFriend(const std::string& facebookId, const std::string& friendId) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _known.find(facebookId);
-    return it != _known.end() && it->second.count(friendId) > 0;
 }
 
 }  // namespace quill::server

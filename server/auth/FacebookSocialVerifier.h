@@ -3,11 +3,8 @@
 // (GET {base}/debug_token?input_token=…&access_token={appId}|{appSecret})
 // whether the token is valid, issued to our app and owned by the user.
 // Friends come from GET {base}/{id}/friends?access_token={user token}&fields=id,name;
-// the last list fetched per user is kept in memory for the gift check.
+// nothing is kept here: the login stores them, so any process can check a gift.
 
-#include <map>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "server/auth/SocialVerifier.h"
@@ -22,17 +19,14 @@ public:
 
     Status Verify(const std::string& facebookId, const std::string& token) override;
     bool EveryoneIsFriend() const override { return false; }
-    std::vector<SocialFriend> Friends(const std::string& facebookId, const std::string& token) override;
-    bool IsFriend(const std::string& facebookId, const std::string& friendId) const override;
+    std::optional<std::vector<SocialFriend>> Friends(const std::string& facebookId,
+                                                     const std::string& token) override;
 
     static constexpr int kMaxPages = 10;
     static constexpr size_t kMaxFriends = 1000;
-    static constexpr size_t kMaxUsersKept = 100000;
 
 private:
     std::string _baseUrl, _appId, _appSecret;
-    mutable std::mutex _mutex;
-    std::map<std::string, std::set<std::string>> _known;  // facebook id -> friends' ids
 };
 
 }  // namespace quill::server

@@ -2,6 +2,7 @@
 // Checks that a social sign-in token really belongs to the Facebook id the
 // client claims. The client's word is never enough.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,12 @@ public:
     virtual Status Verify(const std::string& facebookId, const std::string& token) = 0;
     // In development every social account is a friend of every other.
     virtual bool EveryoneIsFriend() const = 0;
-    // The user's friends on the social network; empty when it cannot say.
+    // The user's friends on the social network; nullopt when it cannot say.
     // Only asked when EveryoneIsFriend() is false.
-    virtual std::vector<SocialFriend> Friends(const std::string& facebookId, const std::string& token) {
+    virtual std::optional<std::vector<SocialFriend>> Friends(const std::string& facebookId,
+                                                             const std::string& token) {
         (void)facebookId, (void)token;
-        return {};
-    }
-    // Whether `friendId` was among the friends last fetched for `facebookId`.
-    virtual bool IsFriend(const std::string& facebookId, const std::string& friendId) const {
-        (void)facebookId, (void)friendId;
-        return false;
+        return std::nullopt;
     }
 };
 

@@ -80,7 +80,7 @@ Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
 }
 
 Result<Answer> AccountRules::Login(const Call& call) {
-    std::vector<SocialFriend> networkFriends;  // production only; fetched before the transaction
+    std::optional<std::vector<SocialFriend>> networkFriends;  // production only; fetched before the transaction
     const auto& p = call.params;
     std::string providerName = p["provider"].get<std::string>();
     std::string deviceId = p["deviceId"].get<std::string>();
@@ -133,14 +133,23 @@ Result<Answer> AccountRules::Login(const Call& call) {
                 QUILL_TRY(all);
                 friends = std::move(*all);
             } else {
-                // Only friends who play here: matched by their facebook id.
-                for (const SocialFriend& n : networkFriends) {
-                    if (friends.size() >= static_cast<size_t>(kFriendsMax)) break;
-                    auto known = tx.FindSocial(n.facebookId);
-                    QUILL_TRY(known);
-                    if (!known->has_value() || (*known)->id == account.id) continue;
-                    friends.push_back({(*known)->facebookId, (*known)->name, (*known)->level});
+                // Stored in the login's transaction so every server process sees
+                // the same list; a failed lookup keeps the earlier one.
+                if (networkFriends) {
+                    // Only friends who play here: matched by their facebook id.
+                    std::vector<int64_t> ids;
+                    for (const SocialFriend& n : *networkFriends) {
+                        if (ids.size() >= static_cast<size_t>(kFriendsMax)) break;
+                        auto known = tx.FindSocial(n.facebookId);
+                        QUILL_TRY(known);
+                        if (!known->has_value() || (*known)->id == account.id) continue;
+                        if (std::find(ids.begin(), ids.end(), (*known)->id) == ids.end()) ids.push_back((*known)->id);
+                    }
+                    QUILL_TRY(tx.ReplaceFriends(account.id, ids));
                 }
+                auto stored = tx.ListFriends(account.id, kFriendsMax);
+                QUILL_TRY(stored);
+                friends = std::move(*stored);
             }
             auto gifted = tx.GiftedOn(account.id, now / 86400);
             QUILL_TRY(gifted);

@@ -58,8 +58,12 @@ Result<Answer> SocialRules::SendGift(const Call& call) {
         auto target = tx.FindSocial(targetId);
         QUILL_TRY(target);
         if (!target->has_value() || (*target)->id == sender->id) return Status(Code::NotFound, "not a friend");
-        if (!_ctx.social->EveryoneIsFriend() && !_ctx.social->IsFriend(sender->facebookId, targetId))
-            return Status(Code::NotFound, "not a friend");
+        if (!_ctx.social->EveryoneIsFriend()) {
+            // The list stored at the sender's latest login, whichever process served it.
+            auto known = tx.IsFriend(sender->id, (*target)->id);
+            QUILL_TRY(known);
+            if (!*known) return Status(Code::NotFound, "not a friend");
+        }
         auto fresh = tx.InsertGiftSent(sender->id, (*target)->id, now / 86400);
         QUILL_TRY(fresh);
         if (!*fresh) return Status(Code::LimitReached, "a gift was sent to this friend today");

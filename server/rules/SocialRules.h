@@ -3,7 +3,7 @@
 // entries; only collecting one moves a balance, once, to the entry's owner.
 // Friends: with a development verifier every social account is a friend of
 // every other; in production a friend is one the social network listed at
-// the sender's latest login in this process.
+// the sender's latest successful login, as stored by that login.
 
 #include "server/rules/RulesContext.h"
 

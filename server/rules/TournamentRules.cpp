@@ -284,17 +284,21 @@ Result<Answer> TournamentRules::Ranking(const Call& call, bool friends) {
     int64_t now = _ctx.clock.Now();
     if (id < t.firstId || id > t.CurrentId(now)) return Status(Code::NotFound, "no such tournament");
     TournamentLeaderboardModel board;
+    // Development: every social account is a friend; production: the friends
+    // stored at the latest login, plus the player.
+    bool stored = friends && _ctx.social && !_ctx.social->EveryoneIsFriend();
     auto body = [&](StoreTx& tx) -> Status {
         if (friends) {
-            // Development friends: every social account; a guest has none.
+            // A guest has no friends.
             auto me = tx.LoadAccount(call.accountId);
             QUILL_TRY(me);
             if (!me->has_value() || (*me)->facebookId.empty()) return Status::Ok();
         }
-        auto count = tx.CountRanked(id, friends);
+        auto count = stored ? tx.CountRankedFriends(id, call.accountId) : tx.CountRanked(id, friends);
         QUILL_TRY(count);
         board.rankMax = Int(*count);
-        auto page = tx.RankPage(id, friends, begin, kPageSize);
+        auto page = stored ? tx.RankPageFriends(id, call.accountId, begin, kPageSize)
+                           : tx.RankPage(id, friends, begin, kPageSize);
         QUILL_TRY(page);
         for (size_t i = 0; i < page->size(); ++i) board.rankUsers.push_back(UserRow((*page)[i], begin + int64_t(i) + 1));
         return Status::Ok();

@@ -160,6 +160,13 @@ CREATE TABLE promotion_owns (
     PRIMARY KEY (account_id, offer_id)
 );
 )sql"},
+        {6, "stored social friends", R"sql(
+CREATE TABLE social_friends (
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    friend_account_id BIGINT NOT NULL REFERENCES accounts(id),
+    PRIMARY KEY (account_id, friend_account_id)
+);
+)sql"},
     };
     return steps;
 }

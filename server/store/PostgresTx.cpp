@@ -113,6 +113,20 @@ std::vector<PostgresStatement> MakeStatements() {
         {"add_own", "INSERT INTO promotion_owns (account_id, offer_id, own) VALUES ($1,$2,1) "
                     "ON CONFLICT (account_id, offer_id) DO UPDATE SET own = promotion_owns.own + 1"},
         {"count_inbox", "SELECT COUNT(*) FROM inbox WHERE account_id = $1 AND collected_at = 0"},
+        {"delete_friends", "DELETE FROM social_friends WHERE account_id = $1"},
+        {"insert_friend", "INSERT INTO social_friends (account_id, friend_account_id) VALUES ($1,$2) "
+                          "ON CONFLICT DO NOTHING"},
+        {"is_friend", "SELECT 1 FROM social_friends WHERE account_id = $1 AND friend_account_id = $2"},
+        {"list_friends", "SELECT a.facebook_id, a.name, a.level FROM social_friends f JOIN accounts a "
+                         "ON a.id = f.friend_account_id WHERE f.account_id = $1 AND a.facebook_id <> '' "
+                         "AND a.deleted_at = 0 ORDER BY a.id LIMIT $2"},
+        {"count_ranked_friends", "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND "
+                                 "e.best_score > 0 AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0 AND (id = $2 OR id IN (SELECT friend_account_id FROM social_friends WHERE account_id = $2)))"},
+        {"rank_page_friends", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
+                              "e.best_records FROM (SELECT account_id, best_score, best_records FROM "
+                              "tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0 AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0 AND (id = $2 OR id IN (SELECT friend_account_id FROM social_friends WHERE account_id = $2))) "
+                              "ORDER BY e.best_score DESC, e.account_id LIMIT $3 OFFSET $4) e JOIN accounts a ON "
+                              "a.id = e.account_id ORDER BY e.best_score DESC, e.account_id"},
     };
 }
 
@@ -519,6 +533,48 @@ Status PostgresTx::AddOwn(int64_t accountId, const std::string& offerId) {
     return Guard([&]() -> Status {
         Exec("add_own", accountId, offerId);
         return Status::Ok();
+    });
+}
+
+}  // namespace quill::server
+
+namespace quill::server {
+
+Status PostgresTx::ReplaceFriends(int64_t accountId, const std::vector<int64_t>& friendIds) {
+    return Guard([&]() -> Status {
+        Exec("delete_friends", accountId);
+        for (int64_t f : friendIds) Exec("insert_friend", accountId, f);
+        return Status::Ok();
+    });
+}
+
+Result<bool> PostgresTx::IsFriend(int64_t accountId, int64_t friendId) {
+    return Guard([&]() -> Result<bool> { return !Exec("is_friend", accountId, friendId).empty(); });
+}
+
+Result<std::vector<FriendRow>> PostgresTx::ListFriends(int64_t accountId, int limit) {
+    return Guard([&]() -> Result<std::vector<FriendRow>> {
+        std::vector<FriendRow> out;
+        for (const auto& r : Exec("list_friends", accountId, int64_t(limit)))
+            out.push_back({r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<int>()});
+        return out;
+    });
+}
+
+Result<int64_t> PostgresTx::CountRankedFriends(int tournamentId, int64_t accountId) {
+    return Guard([&]() -> Result<int64_t> {
+        return Exec("count_ranked_friends", tournamentId, accountId)[0][0].as<int64_t>();
+    });
+}
+
+Result<std::vector<RankRow>> PostgresTx::RankPageFriends(int tournamentId, int64_t accountId, int64_t offset,
+                                                         int limit) {
+    return Guard([&]() -> Result<std::vector<RankRow>> {
+        std::vector<RankRow> out;
+        for (const auto& r : Exec("rank_page_friends", tournamentId, accountId, int64_t(limit), offset))
+            out.push_back({r[0].as<int64_t>(), r[1].as<std::string>(), r[2].as<std::string>(), r[3].as<int>(),
+                           r[4].as<int>(), r[5].as<int64_t>(), RecordsFromText(r[6].as<std::string>())});
+        return out;
     });
 }
 

@@ -98,6 +98,12 @@ private:
     Status AddOwn(int64_t accountId, const std::string& offerId) override;
     Result<std::vector<int64_t>> AccountIds(int64_t afterId, int limit) override;
     Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) override;
+    Status ReplaceFriends(int64_t accountId, const std::vector<int64_t>& friendIds) override;
+    Result<bool> IsFriend(int64_t accountId, int64_t friendId) override;
+    Result<std::vector<FriendRow>> ListFriends(int64_t accountId, int limit) override;
+    Result<int64_t> CountRankedFriends(int tournamentId, int64_t accountId) override;
+    Result<std::vector<RankRow>> RankPageFriends(int tournamentId, int64_t accountId, int64_t offset,
+                                                 int limit) override;
     Result<int64_t> CountInbox(int64_t accountId) override;
 
     pqxx::work& _w;

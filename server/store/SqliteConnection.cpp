@@ -598,3 +598,79 @@ Status SqliteConnection::AddOwn(int64_t accountId, const std::string& offerId) {
 }
 
 }  // namespace quill::server
+
+namespace quill::server {
+namespace {
+
+// The account itself and its stored friends, live social accounts only.
+const char* kFriendsOnly =
+    " AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0 AND (id = ? OR id IN "
+    "(SELECT friend_account_id FROM social_friends WHERE account_id = ?)))";
+
+}  // namespace
+
+Status SqliteConnection::ReplaceFriends(int64_t accountId, const std::vector<int64_t>& friendIds) {
+    return Guard([&]() -> Status {
+        SqliteStatement del = Prepare("DELETE FROM social_friends WHERE account_id = ?");
+        del.Bind(accountId);
+        del.Step();
+        for (int64_t f : friendIds) {
+            SqliteStatement ins = Prepare("INSERT INTO social_friends (account_id, friend_account_id) VALUES (?,?) "
+                                          "ON CONFLICT DO NOTHING");
+            ins.Bind(accountId).Bind(f);
+            ins.Step();
+        }
+        return Status::Ok();
+    });
+}
+
+Result<bool> SqliteConnection::IsFriend(int64_t accountId, int64_t friendId) {
+    return Guard([&]() -> Result<bool> {
+        SqliteStatement s =
+            Prepare("SELECT 1 FROM social_friends WHERE account_id = ? AND friend_account_id = ?");
+        s.Bind(accountId).Bind(friendId);
+        return s.Step();
+    });
+}
+
+Result<std::vector<FriendRow>> SqliteConnection::ListFriends(int64_t accountId, int limit) {
+    return Guard([&]() -> Result<std::vector<FriendRow>> {
+        SqliteStatement s = Prepare("SELECT a.facebook_id, a.name, a.level FROM social_friends f JOIN accounts a "
+                                    "ON a.id = f.friend_account_id WHERE f.account_id = ? AND a.facebook_id <> '' "
+                                    "AND a.deleted_at = 0 ORDER BY a.id LIMIT ?");
+        s.Bind(accountId).Bind(limit);
+        std::vector<FriendRow> out;
+        while (s.Step()) out.push_back({s.Text(0), s.Text(1), static_cast<int>(s.Int(2))});
+        return out;
+    });
+}
+
+Result<int64_t> SqliteConnection::CountRankedFriends(int tournamentId, int64_t accountId) {
+    return Guard([&]() -> Result<int64_t> {
+        SqliteStatement s = Prepare(std::string("SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = ? "
+                                                "AND e.best_score > 0") + kFriendsOnly);
+        s.Bind(int64_t(tournamentId)).Bind(accountId).Bind(accountId);
+        return s.Step() ? s.Int(0) : int64_t(0);
+    });
+}
+
+Result<std::vector<RankRow>> SqliteConnection::RankPageFriends(int tournamentId, int64_t accountId, int64_t offset,
+                                                               int limit) {
+    return Guard([&]() -> Result<std::vector<RankRow>> {
+        SqliteStatement s = Prepare(
+            std::string("SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records "
+                        "FROM (SELECT account_id, best_score, best_records FROM tournament_entries e "
+                        "WHERE e.tournament_id = ? AND e.best_score > 0") +
+            kFriendsOnly +
+            " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?) e JOIN accounts a ON a.id = e.account_id "
+            "ORDER BY e.best_score DESC, e.account_id");
+        s.Bind(int64_t(tournamentId)).Bind(accountId).Bind(accountId).Bind(int64_t(limit)).Bind(offset);
+        std::vector<RankRow> out;
+        while (s.Step())
+            out.push_back({s.Int(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), static_cast<int>(s.Int(4)),
+                           s.Int(5), RecordsFromText(s.Text(6))});
+        return out;
+    });
+}
+
+}  // namespace quill::server

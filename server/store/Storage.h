@@ -96,6 +96,16 @@ public:
     virtual Result<std::vector<int64_t>> AccountIds(int64_t afterId, int limit) = 0;
 
     virtual Result<std::vector<FriendRow>> ListSocialAccounts(int64_t excludeId, int limit) = 0;
+
+    // Production friends: the accounts the social network listed at the
+    // latest successful login, kept here so any server process can check them.
+    virtual Status ReplaceFriends(int64_t accountId, const std::vector<int64_t>& friendIds) = 0;
+    virtual Result<bool> IsFriend(int64_t accountId, int64_t friendId) = 0;
+    virtual Result<std::vector<FriendRow>> ListFriends(int64_t accountId, int limit) = 0;  // live ones, by id
+    // Ranked entries of the account and its stored friends, ordered as RankPage.
+    virtual Result<int64_t> CountRankedFriends(int tournamentId, int64_t accountId) = 0;
+    virtual Result<std::vector<RankRow>> RankPageFriends(int tournamentId, int64_t accountId, int64_t offset,
+                                                         int limit) = 0;
     virtual Result<int64_t> CountInbox(int64_t accountId) = 0;
 };
 

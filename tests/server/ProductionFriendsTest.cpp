@@ -1,9 +1,11 @@
 // Without --dev, friends come from the social network's friends endpoint (a
 // stand-in on 127.0.0.1 here): only those who play here, only what the
-// network said at the latest login, and a failed lookup means no friends.
+// network said at the latest successful login (stored, so every server process
+// sees it), and a failed lookup keeps the list stored before.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "game/net/api/Answers.h"
@@ -28,7 +30,7 @@ protected:
                 res.status = 400;
                 return;
             }
-            if (id == "400") {
+            if (id == "400" || friendsDown) {
                 res.status = 500;
                 return;
             }
@@ -78,7 +80,34 @@ protected:
         return out;
     }
 
+    // A second server on this test's database, as another process would be.
+    struct Other {
+        std::unique_ptr<ServerApp> app;
+        std::thread serving;
+        ~Other() {
+            if (!app) return;
+            app->Stop();
+            if (serving.joinable()) serving.join();
+        }
+    };
+    std::unique_ptr<Other> StartOther() {
+        auto other = std::make_unique<Other>();
+        auto created = ServerApp::Create(options, &clock);
+        EXPECT_TRUE(created.ok()) << created.status().message();
+        if (!created.ok()) return other;
+        other->app = std::move(*created);
+        ServerApp* a = other->app.get();
+        other->serving = std::thread([a] { a->Serve(); });
+        for (int i = 0; i < 200; ++i) {
+            httplib::Client probe("127.0.0.1", a->Port());
+            if (probe.Get("/healthz")) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return other;
+    }
+
     httplib::Server standIn;
+    std::atomic<bool> friendsDown{false};
     std::thread standInThread;
     int standInPort = 0;
 };
@@ -109,6 +138,54 @@ TEST_P(ProductionFriendsTest, AFailedLookupMeansNoFriendsAndKeepsTheTokenOutOfTh
     EXPECT_EQ(log.find("token-of-400"), std::string::npos) << log;
     Player p = Signed(dee, "400");
     EXPECT_EQ(Send(api::SendGift(p.ctx, "100"), p).Status(), static_cast<int>(Code::NotFound));
+}
+
+TEST_P(ProductionFriendsTest, AGiftIsCheckedAgainstTheStoredListOnAnotherServer) {
+    for (const char* id : {"200", "300", "400"}) ASSERT_TRUE(Login(id).Ok()) << id;
+    Reply ann = Login("100");
+    ASSERT_TRUE(ann.Ok()) << ann.text;
+    Player p = Signed(ann, "100");
+
+    auto other = StartOther();
+    ASSERT_TRUE(other->app);
+    int otherPort = other->app->Port();
+    EXPECT_TRUE(Send(api::SendGift(p.ctx, "200"), p, otherPort).Ok()) << "the login was served by the first server";
+    EXPECT_EQ(Send(api::SendGift(p.ctx, "400"), p, otherPort).Status(), static_cast<int>(Code::NotFound));
+
+    // A failed lookup on the other server keeps the stored list.
+    friendsDown = true;
+    Reply again = LoginFacebook("device-100", "100", "token-of-100");
+    ASSERT_TRUE(again.Ok()) << again.text;
+    EXPECT_EQ(Friends(again), (std::map<std::string, bool>{{"200", false}, {"300", true}}));
+    EXPECT_TRUE(Send(api::SendGift(p.ctx, "300"), p, otherPort).Ok());
+}
+
+TEST_P(ProductionFriendsTest, TheFriendsRankingHoldsTheStoredFriendsAndThePlayer) {
+    for (const char* id : {"200", "300", "400"}) ASSERT_TRUE(Login(id).Ok()) << id;
+    Reply ann = Login("100");
+    ASSERT_TRUE(ann.Ok()) << ann.text;
+    Player p = Signed(ann, "100");
+    Player guest = ServerTest::Login("guest-device");
+
+    const int tournament = app->Content().tournament.CurrentId(clock.Now());
+    Status s = app->Store().Run([&](StoreTx& tx) -> Status {
+        int64_t score = 10;
+        for (const char* id : {"100", "200", "300", "400"}) {
+            auto a = tx.FindSocial(id);
+            QUILL_TRY(a);
+            QUILL_TRY(tx.SaveEntry({tournament, (*a)->id, score, {{score, 1}}, 1, 0, 0}));
+            score += 10;
+        }
+        return tx.SaveEntry({tournament, guest.Id(), 99, {{99, 1}}, 1, 0, 0});
+    });
+    ASSERT_TRUE(s.ok()) << s.message();
+
+    auto page = api::ReadFriendsRank(Send(api::GetFriendsRank(p.ctx, tournament, 0), p).answer);
+    ASSERT_TRUE(page.has_value());
+    std::vector<std::string> ids;
+    for (const auto& u : page->rankUsers) ids.push_back(u.facebookId);
+    EXPECT_EQ(ids, (std::vector<std::string>{"300", "200", "100"})) << "400 plays here but is not a friend";
+    EXPECT_EQ(page->rankMax, 3);
 }
 
 QUILL_ON_BOTH_BACKENDS(ProductionFriendsTest);
