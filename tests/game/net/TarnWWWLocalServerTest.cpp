@@ -6,6 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -47,7 +49,10 @@ protected:
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-        folder = std::filesystem::temp_directory_path() / "quill_www_local";
+        // Each test its own folder: ctest runs the cases of this file side by side.
+        folder = std::filesystem::temp_directory_path() /
+                 ("quill_www_local_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         // The loopback server is reachable whatever the machine's other networks do.
         client.SetReachableOverride(true);
