@@ -13,7 +13,7 @@
 #include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/app/RoundPlayer.h"
-#include "game/app/Taps.h"
+#include "game/ui/Taps.h"
 #include "game/data/Define.h"
 #include "game/data/GameData.h"
 #include "game/data/Static.h"

@@ -8,7 +8,7 @@
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "game/app/RoundSummary.h"
-#include "game/app/Taps.h"
+#include "game/ui/Taps.h"
 #include "game/data/GameData.h"
 #include "game/data/Static.h"
 #include "game/round/Card.h"

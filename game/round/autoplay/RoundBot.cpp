@@ -1,13 +1,9 @@
 #include "game/round/autoplay/RoundBot.h"
 
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 
 #include "engine/app/App.h"
-#include "engine/backend/HeadlessBackend.h"
-#include "engine/input/EventSystem.h"
-#include "engine/input/PointerHandlers.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
@@ -17,43 +13,14 @@
 #include "game/round/Cell.h"
 #include "game/round/GameScene.h"
 #include "game/round/SummaryPopup.h"
+#include "game/ui/Taps.h"
 #include "game/util/Random.h"
 
 namespace quill::autoplay {
 namespace {
 
-bool HandlesPress(const engine::Node& node) {
-    for (const auto& c : node.Components()) {
-        if (dynamic_cast<engine::PointerClickHandler*>(c.get()) || dynamic_cast<engine::PointerDownHandler*>(c.get())) {
-            return true;
-        }
-    }
-    return false;
-}
-
-engine::Vec2 Centre(const engine::Node& node) { return node.LocalToWorld().Apply(node.LocalRect().Center()); }
-
-// On the 1136 x 640 layout and the press would reach it: the nearest press
-// handler at or above the topmost hit is the node or inside it.
-bool Reachable(engine::App& app, const engine::Node& node) {
-    if (!node.ActiveInHierarchy()) return false;
-    const engine::Vec2 at = Centre(node);
-    if (std::fabs(at.x) > 568 || std::fabs(at.y) > 320) return false;
-    for (engine::Node* n = engine::EventSystem::Raycast(app.GetWorld().Root(), at); n; n = n->Parent()) {
-        if (n == &node) return true;
-        if (HandlesPress(*n)) return false;
-    }
-    return false;
-}
-
 // A finger's press and release on the node; both arrive on the next frame.
-bool Tap(engine::App& app, const engine::Node* node) {
-    if (!node || !Reachable(app, *node)) return false;
-    const engine::Vec2 px = app.WorldToScreen().Apply(Centre(*node));
-    app.Headless()->Inject(engine::InputEvent::PointerDown(px));
-    app.Headless()->Inject(engine::InputEvent::PointerUp(px));
-    return true;
-}
+bool Tap(engine::App& app, const engine::Node* node) { return node && taps::Tap(app, *node); }
 
 engine::Node* FindActive(const engine::Node& root, const std::string& name) {
     engine::Node* n = root.FindDeep(name);

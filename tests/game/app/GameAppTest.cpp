@@ -16,7 +16,7 @@
 #include "game/app/DevRound.h"
 #include "game/app/FailingReports.h"
 #include "game/app/GameOptions.h"
-#include "game/app/Taps.h"
+#include "game/ui/Taps.h"
 #include "game/data/GameData.h"
 #include "game/round/RoundLayout.h"
 

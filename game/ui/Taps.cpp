@@ -1,4 +1,4 @@
-#include "game/app/Taps.h"
+#include "game/ui/Taps.h"
 
 #include <cmath>
 
