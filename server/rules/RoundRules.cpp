@@ -136,6 +136,25 @@ Result<Answer> RoundRules::StartGame(const Call& call) {
     return Answer{{"user", wire::User(committed, c, now)}};
 }
 
+Status RoundRules::CreditReport(StoreTx& tx, const RoundReport& report, const RoundRow& round,
+                                const Room& room, AccountRow& a, CollectionMap& collections, int64_t now,
+                                const GameContent& c) {
+    LedgerEntry e{LedgerReason::FinishGame, "finish:" + std::to_string(round.id), {}, report.earnExp};
+    e.delta.coin = report.earnCoin;
+    e.delta.ticket = report.earnTicket - report.usedTicket;
+    e.delta.key = report.earnKey - report.usedKey;
+    for (int i = 0; i < kPowerItemCount; ++i) e.delta.items[i] = -report.usedItems[i];
+    a.bingoCount += report.bingoCount;
+    auto applied = Ledger::Apply(tx, a, e, now, c);
+    QUILL_TRY(applied);
+    if (!*applied) return Status(Code::Conflict, "round already credited");
+    if (report.earnCollection >= 0) {
+        QUILL_TRY(tx.SetCollectionPiece(a.id, room.id, report.earnCollection));
+        collections[room.id][report.earnCollection] = 1;
+    }
+    return Status::Ok();
+}
+
 Result<Answer> RoundRules::FinishGame(const Call& call) {
     RoundReport report = RoundReport::From(call.params);
     const GameContent& c = _ctx.content;
@@ -170,19 +189,7 @@ Result<Answer> RoundRules::FinishGame(const Call& call) {
         }
         QUILL_TRY(CheckReport(report, r, *room, a, *collections));
 
-        LedgerEntry e{LedgerReason::FinishGame, "finish:" + std::to_string(r.id), {}, report.earnExp};
-        e.delta.coin = report.earnCoin;
-        e.delta.ticket = report.earnTicket - report.usedTicket;
-        e.delta.key = report.earnKey - report.usedKey;
-        for (int i = 0; i < kPowerItemCount; ++i) e.delta.items[i] = -report.usedItems[i];
-        a.bingoCount += report.bingoCount;
-        auto applied = Ledger::Apply(tx, a, e, now, c);
-        QUILL_TRY(applied);
-        if (!*applied) return Status(Code::Conflict, "round already credited");
-        if (report.earnCollection >= 0) {
-            QUILL_TRY(tx.SetCollectionPiece(a.id, room->id, report.earnCollection));
-            (*collections)[room->id][report.earnCollection] = 1;
-        }
+        QUILL_TRY(CreditReport(tx, report, r, *room, a, *collections, now, c));
         QUILL_TRY(tx.MarkRoundReported(r.id, now, digest));
         committed = a;
         pieces = std::move(*collections);

@@ -32,6 +32,11 @@ public:
     // an account owning `account` and `collections`.
     static Status CheckReport(const RoundReport& r, const RoundRow& round, const Room& room,
                               const AccountRow& account, const CollectionMap& collections);
+    // Credits a checked report of `round` to `account` through the ledger:
+    // earnings, used keys and items, the bingo count and the collection piece.
+    static Status CreditReport(StoreTx& tx, const RoundReport& report, const RoundRow& round,
+                               const Room& room, AccountRow& account, CollectionMap& collections,
+                               int64_t now, const GameContent& content);
 
 private:
     RulesContext _ctx;

@@ -247,19 +247,7 @@ Result<Answer> TournamentRules::FinishTournament(const Call& call) {
         if (now >= c.tournament.SettledAt(tournamentId)) return Status(Code::Conflict, "the tournament is settled");
         QUILL_TRY(RoundRules::CheckReport(report, r, *room, a, *collections));
 
-        LedgerEntry e{LedgerReason::FinishGame, "finish:" + std::to_string(r.id), {}, report.earnExp};
-        e.delta.coin = report.earnCoin;
-        e.delta.ticket = report.earnTicket - report.usedTicket;
-        e.delta.key = report.earnKey - report.usedKey;
-        for (int i = 0; i < kPowerItemCount; ++i) e.delta.items[i] = -report.usedItems[i];
-        a.bingoCount += report.bingoCount;
-        auto applied = Ledger::Apply(tx, a, e, now, c);
-        QUILL_TRY(applied);
-        if (!*applied) return Status(Code::Conflict, "round already credited");
-        if (report.earnCollection >= 0) {
-            QUILL_TRY(tx.SetCollectionPiece(a.id, room->id, report.earnCollection));
-            (*collections)[room->id][report.earnCollection] = 1;
-        }
+        QUILL_TRY(RoundRules::CreditReport(tx, report, r, *room, a, *collections, now, c));
         QUILL_TRY(tx.ScoreTournamentRound(r.id, scores.Total()));
         auto entry = tx.LoadEntry(tournamentId, a.id);
         QUILL_TRY(entry);
