@@ -25,24 +25,30 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
                        o.room = id;
                        return true;
                    });
-    line.AddOption("--cards", "N", "cards in a development round (1-6)", [&o](const std::string& v) {
-        int n = 0;
-        if (!ReadInt(v, 1, 6, n)) return false;
-        o.cards = n;
-        return true;
-    });
+    line.AddOption("--cards", "N", "cards in a development round (1-6)",
+                   [&o](const std::string& v) {
+                       int n = 0;
+                       if (!ReadInt(v, 1, 6, n)) return false;
+                       o.cards = n;
+                       return true;
+                   });
     line.AddOption("--auto-daub", "N", "how many of those cards daub by themselves (0-6)",
                    [&o](const std::string& v) { return ReadInt(v, 0, 6, o.autoDaub); });
-    line.AddFlag("--autoplay", "a bot plays: a development round, or the whole road against the server",
+    line.AddFlag("--autoplay",
+                 "a bot plays: a development round, or the whole road against the server",
                  [&o] { o.autoplay = true; });
-    line.AddOption("--report-fail", "N", "the first N round reports are lost on the way to the server",
+    line.AddOption("--report-fail", "N",
+                   "the first N round reports are lost on the way to the server",
                    [&o](const std::string& v) { return ReadInt(v, 0, 1000000000, o.reportFail); });
+    line.AddFlag("--autoplay-hold-reward",
+                 "with --autoplay: wait at the reward popup, neither opening nor skipping",
+                 [&o] { o.holdAtReward = true; });
     line.AddOption("--autoplay-rounds", "N", "with --autoplay: stop after N reported rounds",
                    [&o](const std::string& v) { return ReadInt(v, 1, 100000, o.autoplayRounds); });
 }
 
-bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options, engine::CommandLine& line,
-                        std::string& error) {
+bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
+                        engine::CommandLine& line, std::string& error) {
     if (!line.Parse(argc, argv, error)) return false;
     if (options.cards && options.autoDaub > *options.cards) {
         error = "--auto-daub cannot exceed --cards";
@@ -50,6 +56,10 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
     }
     if (options.autoplayRounds > 0 && !options.autoplay) {
         error = "--autoplay-rounds needs --autoplay";
+        return false;
+    }
+    if (options.holdAtReward && !options.autoplay) {
+        error = "--autoplay-hold-reward needs --autoplay";
         return false;
     }
     if (options.autoDaub > 0 && options.cards && *options.cards < 3) {

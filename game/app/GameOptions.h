@@ -7,6 +7,7 @@
 //   --autoplay       a bot plays: the round alone, or the whole road against a server
 //   --autoplay-rounds N   the road bot stops after N reported rounds
 //   --report-fail N  the first N round reports are lost on the way (kept-report checks)
+//   --autoplay-hold-reward  the road bot stays at the reward popup (a game closed there)
 #include <optional>
 #include <string>
 
@@ -25,12 +26,13 @@ struct GameOptions {
     bool autoplay = false;
     int autoplayRounds = 0;  // 0: no limit
     int reportFail = 0;
+    bool holdAtReward = false;
 
     // Registers every option on a parser that writes into `options`.
     static void AddTo(engine::CommandLine& line, GameOptions& options);
     // Parses argv; false with `error` on a bad line or contradicting values.
-    static bool Parse(int argc, const char* const* argv, GameOptions& options, engine::CommandLine& line,
-                      std::string& error);
+    static bool Parse(int argc, const char* const* argv, GameOptions& options,
+                      engine::CommandLine& line, std::string& error);
 };
 
 }  // namespace quill

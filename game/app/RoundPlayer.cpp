@@ -8,7 +8,6 @@
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "game/app/RoundSummary.h"
-#include "game/ui/Taps.h"
 #include "game/data/GameData.h"
 #include "game/data/Static.h"
 #include "game/round/Card.h"
@@ -16,11 +15,14 @@
 #include "game/round/GameScene.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/reward/RewardPopup.h"
+#include "game/ui/Taps.h"
 
 namespace quill {
 namespace {
 
-bool IsSpendable(ItemType item) { return item != ItemType::None && item != ItemType::Shop; }
+bool IsSpendable(ItemType item) {
+    return item != ItemType::None && item != ItemType::Shop;
+}
 
 }  // namespace
 
@@ -29,7 +31,9 @@ double RoundPlayer::Now() const {
     return world ? world->GetClock().GameTime() : 0;
 }
 
-double RoundPlayer::Draw(double min, double max) { return std::uniform_real_distribution<double>(min, max)(_rng); }
+double RoundPlayer::Draw(double min, double max) {
+    return std::uniform_real_distribution<double>(min, max)(_rng);
+}
 
 void RoundPlayer::Update(double) {
     engine::App* app = engine::App::Current();
@@ -81,7 +85,8 @@ bool RoundPlayer::Act(engine::App& app, GameScene& scene) {
     // A complete card first: a place taken late may be a place lost.
     for (std::size_t i = 0; i < cards.size(); ++i) {
         Card& card = *cards[i];
-        if (card.IsBingo() || card.IsBlocked() || !card.btnBingo || !card.Board().CheckBingo()) continue;
+        if (card.IsBingo() || card.IsBlocked() || !card.btnBingo || !card.Board().CheckBingo())
+            continue;
         if (taps::Tap(app, *card.btnBingo)) return true;
         if (PageTowards(app, scene, static_cast<int>(i))) return true;
     }
@@ -95,7 +100,9 @@ bool RoundPlayer::Act(engine::App& app, GameScene& scene) {
         if (card.IsBingo()) continue;
         for (int c = 0; c < card.CellCount(); ++c) {
             const CardCell& cell = card.Board().Cell(c);
-            if (cell.isCenter || cell.isDaub || card.Board().IsFreeDaub(c) || !card.Board().IsValidNumber(c)) continue;
+            if (cell.isCenter || cell.isDaub || card.Board().IsFreeDaub(c) ||
+                !card.Board().IsValidNumber(c))
+                continue;
             Cell* view = card.GetCell(c);
             if (!view) continue;
             if (taps::Tap(app, view->GetNode())) return true;
@@ -111,7 +118,21 @@ bool RoundPlayer::ActAtEnd(engine::App& app, GameScene& scene) {
     RewardPopup* reward = root.GetComponentInChildren<RewardPopup>();
     if (!reward) {
         SummaryPopup* summary = root.GetComponentInChildren<SummaryPopup>();
-        if (playRound && summary && summary->rtContinueButton) return taps::Tap(app, *summary->rtContinueButton);
+        if (playRound && summary && summary->rtContinueButton)
+            return taps::Tap(app, *summary->rtContinueButton);
+        return false;
+    }
+    if (!reward->Report() && holdAtReward) {
+        // The popup has had a frame to open before this is said.
+        if (!_holding) {
+            _holding = true;
+            return true;
+        }
+        if (!_saidHolding) {
+            _saidHolding = true;
+            std::printf("autoplay: holding at the reward popup\n");
+            std::fflush(stdout);
+        }
         return false;
     }
     if (!reward->Report()) {

@@ -25,7 +25,7 @@ class GameScene;
 class RewardPopup;
 
 class RoundPlayer : public engine::Component {
-public:
+  public:
     // The seed only shapes the bot's own reaction times; the round's draws
     // stay the game's.
     explicit RoundPlayer(std::uint64_t seed) : _rng(seed) {}
@@ -38,6 +38,9 @@ public:
     bool quitAtRoundEnd = false;
     // Print the summary only when the server has accepted the report.
     bool quitWhenReported = false;
+    // Stay at the reward popup, neither opening nor skipping, and say so
+    // once on stdout (to close the game there from outside).
+    bool holdAtReward = false;
     // Seconds between a call and the first tap, and between taps.
     double reactMin = 0.4, reactMax = 1.1;
     double tapMin = 0.25, tapMax = 0.6;
@@ -51,7 +54,7 @@ public:
     // True between the round's end and its printed summary.
     bool InRoundEnd() const { return _scene && _ending; }
 
-private:
+  private:
     bool Act(engine::App& app, GameScene& scene);
     bool ActAtEnd(engine::App& app, GameScene& scene);
     // Turns the page towards the card; false when it is on this page already.
@@ -67,6 +70,8 @@ private:
     std::optional<engine::Key> _keyUp;
     bool _ending = false;
     bool _printed = false;
+    bool _holding = false;
+    bool _saidHolding = false;
     int _rounds = 0;
     std::string _lastSummary;
 };

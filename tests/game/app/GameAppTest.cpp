@@ -35,7 +35,7 @@ TEST(GameOptionsTest, ReadsTheEnginesThePlatformsAndTheGamesOptions) {
     std::string error;
     ASSERT_TRUE(Parse({"--headless", "--seed", "7", "--scene", "Scene_Game", "--room", "10020", "--cards", "5",
                        "--auto-daub", "2", "--autoplay", "--autoplay-rounds", "3", "--dev-secrets", "/tmp/s.json",
-                       "--report-fail", "4"},
+                       "--report-fail", "4", "--autoplay-hold-reward"},
                       o, error))
         << error;
     EXPECT_TRUE(o.app.headless);
@@ -48,6 +48,7 @@ TEST(GameOptionsTest, ReadsTheEnginesThePlatformsAndTheGamesOptions) {
     EXPECT_EQ(o.autoplayRounds, 3);
     EXPECT_EQ(o.platform.secretsPath, "/tmp/s.json");
     EXPECT_EQ(o.reportFail, 4);
+    EXPECT_TRUE(o.holdAtReward);
 }
 
 TEST(GameOptionsTest, RefusesValuesTheRoundCannotHave) {
@@ -57,6 +58,7 @@ TEST(GameOptionsTest, RefusesValuesTheRoundCannotHave) {
                                          {"--cards", "2", "--auto-daub", "1"},
                                          {"--cards", "3", "--auto-daub", "4"},
                                          {"--autoplay-rounds", "2"},
+                                         {"--autoplay-hold-reward"},
                                          {"--room"}}) {
         GameOptions o;
         std::string error;
