@@ -21,6 +21,7 @@
 #include "game/round/RoundHost.h"
 #include "game/round/RoundWidgets.h"
 #include "game/round/Winner.h"
+#include "game/round/reward/RewardPopup.h"
 #include "game/util/Random.h"
 
 namespace quill {
@@ -332,6 +333,8 @@ void GameScene::PerfectBingo() {
 
 engine::Routine GameScene::FinishGame() {
     if (!_tally || !_tally->Finish()) co_return;
+    // The counters are final: a game closed from here on still reports it.
+    RewardPopup::KeepRoundReport();
     Show(powerParticle, false);
     RoundHost& h = Host();
     h.DismissPopups();

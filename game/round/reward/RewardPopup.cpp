@@ -39,6 +39,7 @@ void RewardPopup::Start() {
     GameData& data = GameData::Instance();
     EarnProperty& earn = data.earnProperty;
     if (earn.Chest() <= 0) earn.SetChest(1);
+    KeepRoundReport();
     SetLabel(txtXp, std::to_string(earn.Exp()));
     SetLabel(txtTicket, std::to_string(earn.Ticket()));
     SetLabel(txtCoin, std::to_string(earn.Coin()));
@@ -68,6 +69,7 @@ void RewardPopup::OpenChest() {
     if (data.user.key >= chests) {
         _opening = true;
         data.usedProperty.SetKey(data.usedProperty.Key() + chests);
+        KeepRoundReport();
         HideOpenControls();
         StartRoutine(coOpenChest());
         return;
@@ -142,6 +144,7 @@ engine::Routine RewardPopup::coOpenChest() {
             TarnMisc::Shuffle(missing);
             const int piece = missing[0];
             data.earnProperty.SetCollection(piece);
+            KeepRoundReport();
             const SpritePool& sprites = SpritePool::Instance();
             const std::size_t at = static_cast<std::size_t>(std::max(0, data.CurrentThemeIndex()) * PIECES + piece);
             if (at < sprites.spCollectionItems.size()) {
@@ -204,6 +207,7 @@ void RewardPopup::GiveReward(RewardType kind) {
         default: return;
     }
     _chestRewards.push_back(kind);
+    KeepRoundReport();
     Effect("EarnReward", 1.1f);
     if (rewardParent) MakeFromTemplate(icon, *rewardParent);
     if (engine::World* world = GetWorld()) {
@@ -222,17 +226,27 @@ void RewardPopup::ShowPieceBoard(int themeId, int roomIndex) {
     }
 }
 
+api::ApiRequest RewardPopup::BuildReport() {
+    GameData& data = GameData::Instance();
+    api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
+    const api::RoundReport counters = api::RoundReport::FromGameData(data);
+    if (IsTournamentRoom(counters.themeId)) {
+        return api::FinishTournament(ctx, counters,
+                                     data.tournamentData ? data.tournamentData->tournamentId : 0);
+    }
+    return api::FinishGame(ctx, counters);
+}
+
+void RewardPopup::KeepRoundReport() {
+    RoundReportStore::Default().Keep(BuildReport());
+}
+
 void RewardPopup::ServerSendReward() {
     GameData& data = GameData::Instance();
     if (!_report) {
-        api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
-        const api::RoundReport counters = api::RoundReport::FromGameData(data);
-        if (IsTournamentRoom(counters.themeId)) {
+        _report = BuildReport();
+        if (IsTournamentRoom(data.currentTheme ? data.currentTheme->id : 0))
             data.isTournamentPlayed = true;
-            _report = api::FinishTournament(ctx, counters, data.tournamentData ? data.tournamentData->tournamentId : 0);
-        } else {
-            _report = api::FinishGame(ctx, counters);
-        }
         RoundReportStore::Default().Keep(*_report);
     }
     _sending = true;
@@ -245,11 +259,29 @@ void RewardPopup::ServerSendReward() {
 
 void RewardPopup::OnReward(const std::optional<std::string>& text) {
     _sending = false;
-    api::RoundReportOutcome outcome = api::ApplyRoundReport(api::ServerAnswer::Check(text), GameData::Instance());
-    if (outcome.ok) {
+    const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+    const RoundReportStore::Verdict verdict = RoundReportStore::Judge(answer);
+    if (verdict == RoundReportStore::Verdict::Accepted) {
+        api::RoundReportOutcome outcome = api::ApplyRoundReport(answer, GameData::Instance());
         RoundReportStore::Default().Clear();
         _reported = true;
         isLevelUp = outcome.levelUp;
+        Show(btnContinue, true);
+        return;
+    }
+    if (verdict != RoundReportStore::Verdict::NoAnswer) {
+        // The server has read the report and said no: asking again would only
+        // loop. Kept for a new login when the session ran out, else dropped.
+        engine::LogError("RewardPopup: the server refused the round report (status ",
+                         answer.Result().status, ": ", answer.Result().message, ")",
+                         verdict == RoundReportStore::Verdict::NotSignedIn
+                             ? "; kept for the next login"
+                             : "; dropped");
+        if (verdict == RoundReportStore::Verdict::Refused) RoundReportStore::Default().Clear();
+        _reported = true;
+        _refused = true;
+        SetLabel(txtOpenChest, TEXT_REFUSED);
+        Show(txtOpenChest, true);
         Show(btnContinue, true);
         return;
     }

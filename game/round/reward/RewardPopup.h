@@ -6,7 +6,11 @@
 // level-up popup, the tournament lobby, card selection or the lobby.
 //
 // Nothing the round earned reaches the account before the server accepts
-// the report; the report is kept on the device until then.
+// the report. It is kept on the device from the round's end and rewritten
+// with every chest decision (RoundReportStore), so a closed app loses
+// nothing decided. A lost connection repeats it through the connection
+// popup; a refusal (the server answered with a non-zero status) is told to
+// the player and settled by RoundReportStore's rule instead of repeated.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -64,6 +68,8 @@ public:
     // Where the chest steps aside to when the collection board opens.
     float chestAsideX = 0;
 
+    static constexpr const char* TEXT_REFUSED = "This round could not be credited to your account.";
+
     void Start() override;
     void OpenChest();
     void OnClickSkip();
@@ -76,6 +82,14 @@ public:
     // The report as sent (the same one on every try); empty before.
     const std::optional<api::ApiRequest>& Report() const { return _report; }
     bool IsReported() const { return _reported; }
+    // The server refused the report: the player was told and may go on.
+    bool IsRefused() const { return _refused; }
+
+    // The report of the round as decided so far, from GameData's counters.
+    static api::ApiRequest BuildReport();
+    // Keeps BuildReport() on the device: at the round's end and after each
+    // chest decision.
+    static void KeepRoundReport();
     // Kinds the chests gave, in order (a piece is not listed).
     const std::vector<RewardType>& ChestRewards() const { return _chestRewards; }
 
@@ -94,6 +108,7 @@ private:
 
     std::optional<api::ApiRequest> _report;
     bool _reported = false;
+    bool _refused = false;
     bool _sending = false;
     bool _continued = false;
     bool _opening = false;

@@ -6,13 +6,31 @@
 // however often it hears of it.
 //
 // One report at most, as one JSON file in the app's data folder, replaced
-// atomically: a newer round's report replaces it, since the server credits
-// only the account's last started round anyway.
+// atomically: the reward popup keeps it as soon as the round is over and
+// rewrites it with each chest it opens, so a closed app resends what was
+// decided so far; a newer round's report replaces it.
+//
+// The report carries no round id: the server credits it to the account's
+// last started round. A kept report must therefore be settled before the
+// next /Game/startGame, or it would be credited as that new round (and the
+// new round's own report refused). Card selection waits for Settle().
+//
+// Which answers end a kept report:
+// - accepted (status 0): applied and dropped;
+// - no answer, an unreadable one, or no `result` (a lost connection or a
+//   broken proxy, not the server's word): kept and sent again;
+// - refused with status STATUS_NOT_SIGNED_IN (the session ran out): kept,
+//   since only a new login makes it acceptable and that login resends it
+//   before any new start;
+// - refused with any other status: logged and dropped. The server has read
+//   it and says no; sending it again can only be refused again or, after a
+//   new start, credited as the wrong round.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "game/net/api/ApiRequest.h"
+#include "game/net/api/ServerAnswer.h"
 
 namespace quill {
 
@@ -32,16 +50,26 @@ public:
     void Clear() const;
     std::string Path() const;
 
-    enum class Resend { Nothing, Accepted, Refused, Failed, OtherPlayer };
-    // Login's step once GameData holds the signed-in player: sends a report
-    // kept for this player. Accepted: its answer is applied and the report
-    // dropped. Refused (the server read it and said no, which it will keep
-    // saying): dropped. Failed (no answer): kept for the next start.
-    // A report of another account waits for that account.
+    static constexpr int STATUS_NOT_SIGNED_IN = 3;
+
+    enum class Resend { Nothing, Accepted, Refused, NotSignedIn, Failed, OtherPlayer };
+    // Sends a report kept for the signed-in player and reports the outcome
+    // by the rule above (Refused: dropped; NotSignedIn, Failed: kept).
+    // A report of another account waits for that account. One send at a
+    // time: a call while one is on its way waits for that one's outcome.
     static void ResendPending(std::function<void(Resend)> done = nullptr);
     void ResendPendingFrom(std::function<void(Resend)> done) const;
+    // Before a new round may start: true when the outcome leaves no report of
+    // this player that the server could still credit as the next round.
+    static bool Settled(Resend outcome) { return outcome != Resend::Failed; }
+    // Whether a resend is on its way (tests).
+    static bool Sending();
 
-private:
+    // What the server's answer to a round report means for the kept copy.
+    enum class Verdict { Accepted, Refused, NotSignedIn, NoAnswer };
+    static Verdict Judge(const api::ServerAnswer& answer);
+
+  private:
     std::string _folder;
 };
 

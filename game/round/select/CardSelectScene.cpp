@@ -17,6 +17,7 @@
 #include "game/net/api/Requests.h"
 #include "game/round/RoundHost.h"
 #include "game/round/RoundWidgets.h"
+#include "game/round/reward/ReportGate.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
@@ -181,14 +182,23 @@ void CardSelectScene::StartGameServer() {
     }
 
     if (Indicator* busy = Indicator::Instance()) busy->Show(false);
-    api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
     engine::NodeHandle self = GetNode().Handle();
-    TarnWWW::Instance().Send(api::StartGame(ctx, room.id, data.cardCount, data.autoDaubCount),
-                             [self, this](const std::optional<std::string>& text) {
-                                 if (Indicator* busy = Indicator::Instance()) busy->Hide();
-                                 if (!self.Get()) return;
-                                 OnStartGame(text);
-                             });
+    // A kept report of an earlier round goes first, or the server would
+    // credit it as this one.
+    ReportGate::ThenStart(uiPopup ? *uiPopup : GetNode(), self, [self, this, themeId = room.id] {
+        if (_leaving) {
+            if (Indicator* busy = Indicator::Instance()) busy->Hide();
+            return;
+        }
+        GameData& data = GameData::Instance();
+        api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
+        TarnWWW::Instance().Send(api::StartGame(ctx, themeId, data.cardCount, data.autoDaubCount),
+                                 [self, this](const std::optional<std::string>& text) {
+                                     if (Indicator* busy = Indicator::Instance()) busy->Hide();
+                                     if (!self.Get()) return;
+                                     OnStartGame(text);
+                                 });
+    });
 }
 
 void CardSelectScene::OnStartGame(const std::optional<std::string>& text) {

@@ -3,7 +3,8 @@
 // bot (start-up, guest login, the lobby's bonuses, card selection, seeded
 // rounds, the reward popup and the report). Afterwards the server's own
 // login answer must hold exactly what the game's rounds said they earned and
-// spent.
+// spent. A round the game could not report (a lost report, a killed game, a
+// report held on the way) must be credited once, and as its own round.
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -13,12 +14,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -120,6 +124,165 @@ std::string Http(const std::string& url, const std::string* params = nullptr) {
     return code == CURLE_OK ? body : "";
 }
 
+// A loopback HTTP proxy in front of the server that holds each
+// /Game/finishGame until it has passed on an answer to /Game/startGame (or
+// for holdSeconds at most): a kept report resent at start-up then reaches the
+// server only after the next round has started, as on a slow network.
+class HoldingProxy {
+  public:
+    HoldingProxy(std::string upstream, double holdSeconds)
+        : _upstream(std::move(upstream)), _hold(holdSeconds) {
+        _listen = socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        setsockopt(_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            listen(_listen, 16) == 0 &&
+            getsockname(_listen, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+            _port = ntohs(a.sin_port);
+        }
+        _accept = std::thread([this] { AcceptLoop(); });
+    }
+    ~HoldingProxy() {
+        _stopping = true;
+        shutdown(_listen, SHUT_RDWR);
+        close(_listen);
+        _accept.join();
+        for (std::thread& t : _connections) t.join();
+    }
+
+    int Port() const { return _port; }
+    // finishGame requests that found no startGame answered yet, and of those
+    // how many went on only after one was.
+    int Held() const { return _held; }
+    int HeldPastAStart() const { return _heldPastStart; }
+
+  private:
+    void AcceptLoop() {
+        while (!_stopping) {
+            int fd = accept(_listen, nullptr, nullptr);
+            if (fd < 0) return;
+            std::lock_guard<std::mutex> lock(_mutex);
+            _connections.emplace_back([this, fd] { Serve(fd); });
+        }
+    }
+
+    // One request per connection (answered with Connection: close).
+    void Serve(int fd) {
+        std::string in;
+        char buf[8192];
+        std::size_t headerEnd = std::string::npos;
+        while ((headerEnd = in.find("\r\n\r\n")) == std::string::npos) {
+            const ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                close(fd);
+                return;
+            }
+            in.append(buf, static_cast<std::size_t>(n));
+        }
+        const std::string head = in.substr(0, headerEnd);
+        std::size_t length = 0;
+        std::vector<std::string> headers;
+        std::istringstream lines(head);
+        std::string requestLine, line;
+        std::getline(lines, requestLine);
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::string lower = line;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.rfind("content-length:", 0) == 0) length = std::stoul(line.substr(15));
+            if (lower.rfind("authorization:", 0) == 0 || lower.rfind("content-type:", 0) == 0)
+                headers.push_back(line);
+        }
+        std::string body = in.substr(headerEnd + 4);
+        while (body.size() < length) {
+            const ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            body.append(buf, static_cast<std::size_t>(n));
+        }
+        std::istringstream first(requestLine);
+        std::string method, path;
+        first >> method >> path;
+
+        if (path == "/Game/finishGame") {
+            std::unique_lock<std::mutex> lock(_mutex);
+            if (!_startAnswered) {
+                ++_held;
+                _cv.wait_for(lock, std::chrono::duration<double>(_hold),
+                             [this] { return _startAnswered; });
+                if (_startAnswered) ++_heldPastStart;
+            }
+        }
+        long code = 0;
+        std::string answer = Forward(method, path, headers, body, code);
+        if (path == "/Game/startGame" && code == 200) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _startAnswered = true;
+            _cv.notify_all();
+            // Let the held report reach the server before the game hears
+            // its round has started.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        std::string out = "HTTP/1.1 " + std::to_string(code ? code : 502) +
+                          " X\r\nContent-Type: application/json\r\n" +
+                          "Content-Length: " + std::to_string(answer.size()) +
+                          "\r\nConnection: close\r\n\r\n" + answer;
+        for (std::size_t sent = 0; sent < out.size();) {
+            const ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        close(fd);
+    }
+
+    static size_t Append(char* data, size_t size, size_t n, void* out) {
+        static_cast<std::string*>(out)->append(data, size * n);
+        return size * n;
+    }
+
+    std::string Forward(const std::string& method, const std::string& path,
+                        const std::vector<std::string>& headers, const std::string& body,
+                        long& code) {
+        CURL* curl = curl_easy_init();
+        std::string answer;
+        const std::string target = _upstream + path;
+        curl_slist* list = nullptr;
+        for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
+        curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+        if (method == "POST") {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        }
+        if (curl_easy_perform(curl) == CURLE_OK)
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        curl_slist_free_all(list);
+        curl_easy_cleanup(curl);
+        return answer;
+    }
+
+    std::string _upstream;
+    double _hold;
+    int _listen = -1;
+    int _port = 0;
+    std::atomic<bool> _stopping{false};
+    std::thread _accept;
+    std::vector<std::thread> _connections;
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    bool _startAnswered = false;
+    int _held = 0, _heldPastStart = 0;
+};
+
 struct Balance {
     long coin = 0, ticket = 0, key = 0;
     std::string userId;
@@ -185,6 +348,13 @@ Balance Apply(Balance b, const Prices& p, int cards, int autoDaub, long earnCoin
     return b;
 }
 
+void ExpectSame(const Balance& server, const Balance& expected, const std::string& when) {
+    EXPECT_EQ(server.userId, expected.userId) << when;
+    EXPECT_EQ(server.coin, expected.coin) << "coins " << when;
+    EXPECT_EQ(server.ticket, expected.ticket) << "tickets " << when;
+    EXPECT_EQ(server.key, expected.key) << "keys " << when;
+}
+
 class RoadEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -233,16 +403,55 @@ protected:
         std::string out, err;
     };
 
-    // The game headless against the server, with the road bot.
-    Run Game(const std::string& dataDir, std::vector<std::string> extra) {
-        std::vector<std::string> args = {Bin("quillmoor"), "--headless", "--data-dir", dataDir, "--server", url,
-                                          "--dev-secrets", secrets, "--autoplay"};
+    // The game headless against the server (or another address), with the
+    // road bot; its output goes to gameN.out and gameN.err.
+    pid_t StartGame(const std::string& dataDir, std::vector<std::string> extra,
+                    const std::string& server = "") {
+        std::vector<std::string> args = {
+            Bin("quillmoor"), "--headless", "--data-dir",
+            dataDir,          "--server",   server.empty() ? url : server,
+            "--dev-secrets",  secrets,      "--autoplay"};
         args.insert(args.end(), extra.begin(), extra.end());
-        const std::string out = dir + "/game" + std::to_string(++runs) + ".out";
-        const std::string err = dir + "/game" + std::to_string(runs) + ".err";
-        pid_t game = Spawn(args, out, err, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+        ++runs;
+        return Spawn(args, Out(), Err(),
+                     {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    }
+    std::string Out() const { return dir + "/game" + std::to_string(runs) + ".out"; }
+    std::string Err() const { return dir + "/game" + std::to_string(runs) + ".err"; }
+
+    Run Game(const std::string& dataDir, std::vector<std::string> extra,
+             const std::string& server = "") {
+        pid_t game = StartGame(dataDir, std::move(extra), server);
         const int code = WaitExit(game, 240);
-        return {code, ReadText(out), ReadText(err)};
+        return {code, ReadText(Out()), ReadText(Err())};
+    }
+
+    // Plays one more round from the kept report's device and checks the
+    // server credited the kept round once, as its own, and the new one too.
+    // `charged` is the account before (the kept round paid, not credited).
+    void ExpectKeptRoundCreditedOnce(const std::string& data, const OrderedJson& r,
+                                     const Balance& charged, const std::string& server = "",
+                                     const std::string& seed = "12") {
+        const auto prices = RoomPrices();
+        const Run next =
+            Game(data, {"--seed", seed, "--autoplay-rounds", "1", "--run-for", "3000"}, server);
+        ASSERT_EQ(next.code, 0) << Tail(next.out) << "\n" << Tail(next.err);
+        EXPECT_NE(next.out.find("kept round report after login: accepted"), std::string::npos)
+            << next.out;
+        EXPECT_FALSE(RoundReportStore(data).Load()) << "the resent report is still kept";
+
+        const Balance credited =
+            Apply(charged, prices.at(r["themeId"].get<int>()), 0, 0, r["earnCoin"].get<long>(),
+                  r["earnTicket"].get<long>(), r["earnKey"].get<long>(),
+                  r["usedTicket"].get<long>(), r["usedKey"].get<long>());
+        const std::vector<RoundLine> rounds = Rounds(next.out);
+        ASSERT_EQ(rounds.size(), 1u) << "the next round was not credited:\n"
+                                     << next.out << Tail(next.err);
+        const RoundLine& n = rounds[0];
+        ASSERT_TRUE(prices.count(n.room)) << n.room;
+        const Balance expected = Apply(credited, prices.at(n.room), n.cards, n.autoDaub, n.earnCoin,
+                                       n.earnTicket, n.earnKey, n.usedTicket, n.usedKey);
+        ExpectSame(ServerBalance(data), expected, "after the resend and one more round");
     }
 
     // The account of the game's device, from the server's login answer.
@@ -272,13 +481,6 @@ protected:
     pid_t server = -1;
     int runs = 0;
 };
-
-void ExpectSame(const Balance& server, const Balance& expected, const std::string& when) {
-    EXPECT_EQ(server.userId, expected.userId) << when;
-    EXPECT_EQ(server.coin, expected.coin) << "coins " << when;
-    EXPECT_EQ(server.ticket, expected.ticket) << "tickets " << when;
-    EXPECT_EQ(server.key, expected.key) << "keys " << when;
-}
 
 TEST_F(RoadEndToEndTest, AGuestPlaysTheRoadAndTheServerHoldsWhatTheRoundsReported) {
     const std::string data = dir + "/game-data";
@@ -349,6 +551,60 @@ TEST_F(RoadEndToEndTest, AReportLostOnTheWayIsCreditedOnceAfterTheNextLogin) {
     const Balance expected = Apply(credited, prices.at(n.room), n.cards, n.autoDaub, n.earnCoin, n.earnTicket,
                                    n.earnKey, n.usedTicket, n.usedKey);
     ExpectSame(ServerBalance(data), expected, "after the resend and one more round");
+}
+
+TEST_F(RoadEndToEndTest, AGameKilledAtTheRewardPopupIsCreditedOnceAtTheNextStart) {
+    const std::string data = dir + "/game-data";
+    const pid_t game =
+        StartGame(data, {"--seed", "21", "--autoplay-hold-reward", "--run-for", "3000"});
+    bool holding = false;
+    for (int i = 0; i < 6000 && !holding; ++i) {
+        holding =
+            ReadText(Out()).find("autoplay: holding at the reward popup") != std::string::npos;
+        if (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(game, SIGKILL);
+    int status = 0;
+    waitpid(game, &status, 0);
+    const std::string out = ReadText(Out());
+    ASSERT_TRUE(holding) << "the game never reached the reward popup:\n"
+                         << Tail(out) << "\n"
+                         << Tail(ReadText(Err()));
+    const std::vector<RoomEntry> entries = RoomEntries(out);
+    ASSERT_EQ(entries.size(), 1u) << out;
+
+    const std::optional<api::ApiRequest> kept = RoundReportStore(data).Load();
+    ASSERT_TRUE(kept) << "the round ended but nothing was kept for the next start";
+    const OrderedJson& r = kept->body;
+    const auto prices = RoomPrices();
+    ASSERT_TRUE(prices.count(r["themeId"].get<int>()));
+    EXPECT_EQ(r["usedKey"].get<long>(), 0) << "no chest was opened";
+    const Balance charged =
+        Apply(entries[0].balance, prices.at(r["themeId"].get<int>()), r["cardCount"].get<int>(),
+              r["autoDaubCount"].get<int>(), 0, 0, 0, 0, 0);
+    ExpectSame(ServerBalance(data), charged, "with the game killed before the report");
+    ExpectKeptRoundCreditedOnce(data, r, charged);
+}
+
+TEST_F(RoadEndToEndTest, AKeptReportHeldOnTheWayIsNotCreditedAsTheNextRound) {
+    const std::string data = dir + "/game-data";
+    const Run lost = Game(data, {"--seed", "11", "--report-fail", "1000000", "--run-for", "600"});
+    ASSERT_EQ(lost.code, 0) << Tail(lost.out) << "\n" << Tail(lost.err);
+    const std::optional<api::ApiRequest> kept = RoundReportStore(data).Load();
+    ASSERT_TRUE(kept) << Tail(lost.err);
+    const Balance charged = ServerBalance(data);
+
+    // The resend at start-up is held until the next start has been answered:
+    // the server must not take it for that round.
+    HoldingProxy proxy(url, 12);
+    ASSERT_GT(proxy.Port(), 0);
+    // The same seed buys the same cards again, so the server could take the
+    // old report for the new round.
+    ExpectKeptRoundCreditedOnce(data, kept->body, charged,
+                                "http://127.0.0.1:" + std::to_string(proxy.Port()), "11");
+    EXPECT_GE(proxy.Held(), 1) << "the resend was never held";
+    EXPECT_EQ(proxy.HeldPastAStart(), 0)
+        << "a new round started while the kept report was on its way";
 }
 
 }  // namespace

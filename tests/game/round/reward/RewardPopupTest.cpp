@@ -270,11 +270,12 @@ TEST_F(RewardPopupTest, TheReportIsRepeatedUntilAcceptedAndKeptOnTheDeviceMeanwh
     ASSERT_NE(internet, nullptr);
     EXPECT_FALSE(popup->btnContinue->ActiveSelf());
 
-    shell.Answer(FINISH, R"({"result":{"status":9,"message":"busy"}})");
+    shell.Answer(FINISH, "<html>bad gateway</html>");
     TarnPopup::BackButtonPressed();  // the back key closes the connection popup: try again
     shell.Frames(2);
     EXPECT_EQ(shell.Sent(FINISH), 2);
-    ASSERT_NE(shell.TopPopup<InternetPopup>(), nullptr) << "a refusal is tried again too";
+    ASSERT_NE(shell.TopPopup<InternetPopup>(), nullptr)
+        << "an answer that is not the server's is tried again";
 
     Accept(5, 321);
     shell.TopPopup<InternetPopup>()->OnClickTryAgain();
@@ -325,6 +326,72 @@ TEST_F(RewardPopupTest, ContinueGoesByTheTicketsTheRoomAndTheLevel) {
         }
         TarnPopup::listPopup.clear();
     }
+}
+
+TEST_F(RewardPopupTest, ARefusedReportIsToldAndSettledNotRepeated) {
+    struct Case {
+        const char* what;
+        int status;
+        bool kept;
+    };
+    const Case cases[] = {{"refused for good", 7, false}, {"refused until a new login", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RoundReportStore store = RoundReportStore::Default();
+        shell.http->sent.clear();
+        shell.Answer(FINISH,
+                     R"({"result":{"status":)" + std::to_string(c.status) + R"(,"message":"no"}})");
+        Open();
+        ASSERT_TRUE(shell.Press(popup->btnSkip));
+        shell.Frames(3);
+        EXPECT_EQ(shell.Sent(FINISH), 1);
+        EXPECT_EQ(shell.TopPopup<InternetPopup>(), nullptr) << "a refusal is not a lost connection";
+        EXPECT_TRUE(popup->IsRefused());
+        EXPECT_TRUE(popup->txtOpenChest->ActiveInHierarchy());
+        EXPECT_EQ(GetLabel(popup->txtOpenChest), RewardPopup::TEXT_REFUSED);
+        EXPECT_EQ(store.Load().has_value(), c.kept);
+        EXPECT_EQ(GameData::Instance().user.ticket, 100) << "nothing credited";
+        ASSERT_TRUE(shell.Press(popup->btnContinue));
+        shell.RunFor(0.6);
+        EXPECT_EQ(shell.SceneName(), Define::SCENE_CARD_SELECT);
+        store.Clear();
+        popup->GetNode().Destroy();
+        shell.Frames();
+    }
+}
+
+TEST_F(RewardPopupTest, TheDeviceKeepsTheReportAsEachChestIsDecided) {
+    const RoundReportStore store = RoundReportStore::Default();
+    auto kept = [&](const char* field) {
+        auto r = store.Load();
+        return r ? r->body[field].get<long>() : -1L;
+    };
+    Earn().SetCoin(700);
+    Earn().SetChest(2);
+    shell.NoAnswer(FINISH);
+    Open();
+    EXPECT_EQ(shell.Sent(FINISH), 0);
+    EXPECT_EQ(kept("earnCoin"), 700) << "kept from the moment the popup opens";
+    EXPECT_EQ(kept("usedKey"), 0);
+    ASSERT_TRUE(shell.Press(popup->btnOpen));
+    EXPECT_EQ(kept("usedKey"), 2) << "the keys are spent as soon as the chests open";
+    // Step by step: after every reward the kept copy holds it.
+    std::size_t seen = 0;
+    for (int i = 0; i < 200 && shell.Sent(FINISH) == 0; ++i) {
+        shell.RunFor(0.05);
+        if (popup->ChestRewards().size() != seen && shell.Sent(FINISH) == 0) {
+            seen = popup->ChestRewards().size();
+            auto r = store.Load();
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->body["earnExp"].get<long>(), Earn().Exp());
+            EXPECT_EQ(r->body["earnCoin"].get<long>(), Earn().Coin());
+            EXPECT_EQ(r->body["earnTicket"].get<long>(), Earn().Ticket());
+            EXPECT_EQ(r->body["earnKey"].get<long>(), Earn().Key());
+        }
+    }
+    EXPECT_EQ(seen, 2u);
+    ASSERT_EQ(shell.Sent(FINISH), 1);
+    EXPECT_EQ(store.Load()->JsonText(), Body()) << "the kept copy is the report sent";
 }
 
 }  // namespace

@@ -62,8 +62,13 @@ TEST_F(RoundReportStoreTest, AfterLoginAKeptReportIsSentAgainUntilTheServerDecid
     const Case cases[] = {
         {"no network", std::nullopt, Resend::Failed, true},
         {"garbled", std::string("<html>bad gateway</html>"), Resend::Failed, true},
-        {"refused", std::string(R"({"result":{"status":4,"message":"not your round"}})"), Resend::Refused, false},
-        {"accepted", R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(7, 55, 900, 3) + "}", Resend::Accepted, false},
+        {"refused", std::string(R"({"result":{"status":4,"message":"not your round"}})"),
+         Resend::Refused, false},
+        {"not signed in", std::string(R"({"result":{"status":3,"message":"session expired"}})"),
+         Resend::NotSignedIn, true},
+        {"accepted",
+         R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(7, 55, 900, 3) + "}",
+         Resend::Accepted, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,6 +97,22 @@ TEST_F(RoundReportStoreTest, AnotherAccountsReportWaitsAndAnUnreadableOneGoes) {
     std::ofstream(store.Path()) << "{\"path\":";
     EXPECT_EQ(ResendNow(), Resend::Nothing);
     EXPECT_FALSE(std::filesystem::exists(store.Path()));
+    EXPECT_EQ(ResendNow(), Resend::Nothing);
+}
+
+TEST_F(RoundReportStoreTest, OneResendAtATimeAndEveryoneHearsItsOutcome) {
+    ASSERT_TRUE(store.Keep(Report()));
+    shell.Answer(FINISH,
+                 R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(7, 55, 900, 3) + "}");
+    std::vector<Resend> heard;
+    store.ResendPendingFrom([&](Resend r) { heard.push_back(r); });
+    EXPECT_TRUE(RoundReportStore::Sending());
+    // Card selection asks while the login's resend is on its way.
+    store.ResendPendingFrom([&](Resend r) { heard.push_back(r); });
+    shell.Frames(2);
+    EXPECT_EQ(shell.Sent(FINISH), 1) << "the report went twice";
+    EXPECT_EQ(heard, (std::vector<Resend>{Resend::Accepted, Resend::Accepted}));
+    EXPECT_FALSE(RoundReportStore::Sending());
     EXPECT_EQ(ResendNow(), Resend::Nothing);
 }
 

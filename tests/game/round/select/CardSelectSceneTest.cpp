@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/SilentAudio.h"
-#include "game/audio/SoundDevice.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "game/lobby/UserDisplay.h"
-#include "game/shell/SpritePool.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MusicManager.h"
+#include "game/audio/SoundDevice.h"
+#include "game/lobby/UserDisplay.h"
 #include "game/net/api/ApiPaths.h"
+#include "game/net/api/Requests.h"
 #include "game/round/RoundWidgets.h"
+#include "game/round/reward/RoundReportStore.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/round/select/CardSelectScene.h"
+#include "game/shell/SpritePool.h"
+#include "game/shell/settings/InternetPopup.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
 namespace quill {
@@ -22,6 +25,7 @@ namespace {
 using roundendtest::RoundEndApp;
 
 constexpr const char* START = "/Game/startGame";
+constexpr const char* FINISH = "/Game/finishGame";
 
 class CardSelectSceneTest : public ::testing::Test {
 protected:
@@ -249,6 +253,51 @@ TEST_F(CardSelectSceneTest, TheBackKeyLeavesForTheLobby) {
     shell.PressBack();
     shell.RunFor(0.6);
     EXPECT_EQ(shell.SceneName(), Define::SCENE_LOBBY);
+}
+
+TEST_F(CardSelectSceneTest, AKeptReportIsSettledBeforeTheRoundStarts) {
+    struct Case {
+        const char* what;
+        std::string answer;  // "": no answer
+        bool kept;           // still on the device once the round starts
+    };
+    const Case cases[] = {
+        {"accepted",
+         R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(5, 90, 5000, 10) + "}", false},
+        {"refused for good", R"({"result":{"status":7,"message":"round already reported"}})",
+         false},
+        {"refused until a new login", R"({"result":{"status":3,"message":"session expired"}})",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.http->sent.clear();
+        const RoundReportStore store = RoundReportStore::Default();
+        api::RequestContext ctx;
+        ctx.userId = "12";
+        api::RoundReport counters;
+        counters.themeId = 10010;
+        ASSERT_TRUE(store.Keep(api::FinishGame(ctx, counters)));
+        AnswerStart(90, 5000);
+        shell.NoAnswer(FINISH);
+        Open();
+        ASSERT_TRUE(shell.Press(scene->rtCards[0]));
+        shell.Frames(3);
+        EXPECT_EQ(shell.Sent(FINISH), 1);
+        EXPECT_EQ(shell.Sent(START), 0) << "a round started before the kept report was settled";
+        auto* internet = shell.TopPopup<InternetPopup>();
+        ASSERT_NE(internet, nullptr) << "no answer: the connection popup offers to try again";
+
+        shell.Answer(FINISH, c.answer);
+        internet->OnClickTryAgain();
+        shell.Frames(3);
+        EXPECT_EQ(shell.Sent(FINISH), 2);
+        ASSERT_EQ(shell.Sent(START), 1);
+        EXPECT_EQ(shell.http->sent.back().url, RoundEndApp::Url(START))
+            << "the start went before the report";
+        EXPECT_EQ(store.Load().has_value(), c.kept);
+        store.Clear();
+    }
 }
 
 }  // namespace
