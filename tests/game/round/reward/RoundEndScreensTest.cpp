@@ -117,6 +117,28 @@ TEST_F(RoundEndScreensTest, RewardAfterTheChestOpened) {
     Save("reward.png");
 }
 
+TEST_F(RoundEndScreensTest, RewardRefusedByTheServer) {
+    GameData& data = GameData::Instance();
+    data.currentTheme = data.normalThemes[1];
+    data.earnProperty.SetExp(180);
+    data.earnProperty.SetCoin(900);
+    data.earnProperty.SetChest(3);
+    data.user.key = 1;
+    RoomBehind(1);
+    shell.Answer("/Game/finishGame",
+                 R"({"result":{"status":7,"message":"round already reported"}})");
+    auto* popup = shell.Open<RewardPopup>(RewardPopup::POPUP_REWARD);
+    ASSERT_NE(popup, nullptr);
+    shell.RunFor(0.5);
+    popup->OnClickSkip();
+    shell.RunFor(1);
+    ASSERT_TRUE(popup->IsRefused());
+    // The refusal is logged on purpose; the drawing after it must log nothing.
+    _troubles = Troubles();
+    shell.Frames(2);
+    Save("reward_refused.png");
+}
+
 TEST_F(RoundEndScreensTest, LevelUp) {
     GameData::Instance().user.level = 12;
     RoomBehind(5);
