@@ -59,8 +59,9 @@ public:
     // time: a call while one is on its way waits for that one's outcome.
     static void ResendPending(std::function<void(Resend)> done = nullptr);
     void ResendPendingFrom(std::function<void(Resend)> done) const;
-    // Before a new round may start: true when the outcome leaves no report of
-    // this player that the server could still credit as the next round.
+    // Before a new round may start: true unless the server gave no answer.
+    // A report kept for a new login (NotSignedIn) cannot be taken for the
+    // next round either: that login resends it before any new start.
     static bool Settled(Resend outcome) { return outcome != Resend::Failed; }
     // Whether a resend is on its way (tests).
     static bool Sending();
