@@ -142,7 +142,7 @@ bool RoundPlayer::ActAtEnd(engine::App& app, GameScene& scene) {
         if (!keysSuffice && reward->btnSkip && taps::Tap(app, *reward->btnSkip)) return true;
         return false;
     }
-    if (!_printed && (reward->IsReported() || !quitWhenReported)) Finish(reward->IsReported());
+    if (!_printed && (reward->IsReported() || !quitWhenReported)) Finish(reward->IsReported(), reward->IsRefused());
     if (quitAtRoundEnd) {
         app.Quit();
         return false;
@@ -151,12 +151,14 @@ bool RoundPlayer::ActAtEnd(engine::App& app, GameScene& scene) {
     return false;
 }
 
-void RoundPlayer::Finish(bool settled) {
+void RoundPlayer::Finish(bool settled, bool refused) {
     _printed = true;
     ++_rounds;
     _lastSummary = RoundSummaryLine(GameData::Instance(), _rounds);
     if (quitAtRoundEnd) {
         _lastSummary += " (development round, not reported)";
+    } else if (refused) {
+        _lastSummary += " (report refused by the server)";
     } else if (!settled) {
         _lastSummary += " (report not accepted yet)";
     }
