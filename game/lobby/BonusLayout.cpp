@@ -251,6 +251,8 @@ void BuildDailyCalendar(engine::Node& root) {
                                      {TILE_LEFT + TILE_STEP * (d - 1), TILES_Y});
         Hidden(Picture(*tile, "today", "art/calendar/tile_today"));
         Picture(*tile, "prize", "art/calendar/day_prize_" + std::to_string(d), {0, -14});
+        popup->txtWeeklyValues[d - 1] = Hidden(Outlined(
+            Label(*tile, "txtValue", "", {0, -50}, 22, engine::Color::White(), {112, 30})));
         Outlined(Label(*tile, "txtDay", "Day " + std::to_string(d), {0, 59}, 18,
                        engine::Color::White(), {110, 28}));
         Hidden(Picture(*tile, "collected", "art/calendar/tile_collected"));

@@ -47,31 +47,45 @@ void DailyBonusPopup::Start() {
     parts::PlayOpen(anim);
 }
 
+void DailyBonusPopup::OnBackButtonPressed() {
+    if (_collecting) return;
+    parts::PlayClose(*this, anim, _closing);
+}
+
 void DailyBonusPopup::OnClickCollect() {
+    if (_collecting) return;
+    _collecting = true;
     SetCollectEnabled(btnCollect, false);
     engine::NodeHandle self = GetNode().Handle();
     engine::World* world = GetWorld();
-    TarnWWW::Instance().Send(api::CollectDailyLevelBonus(PlayerRequestContext()),
-                             [self, world](const std::optional<std::string>& text) {
-                                 if (world) Indicator::Instance(*world).Hide();
-                                 // The records are the player's even if the popup has gone
-                                 // meanwhile.
-                                 const api::UserOutcome out = api::ApplyUserAnswer(
-                                     api::ServerAnswer::Check(text), GameData::Instance());
-                                 engine::Node* node = self.Get();
-                                 auto* popup = node && !node->IsDestroyed()
-                                                   ? node->GetComponent<DailyBonusPopup>()
-                                                   : nullptr;
-                                 if (!popup) return;
-                                 if (!out.ok || !out.userReplaced) {
-                                     SetCollectEnabled(popup->btnCollect, true);
-                                     return;
-                                 }
-                                 UserDisplay& bar = UserDisplay::Instance(*world);
-                                 bar.RefreshText(true);
-                                 bar.RunTicketAnimation();
-                                 parts::PlayClose(*popup, popup->anim, popup->_closing);
-                             });
+    TarnWWW::Instance().Send(
+        api::CollectDailyLevelBonus(PlayerRequestContext()),
+        [self, world](const std::optional<std::string>& text) {
+            if (world) Indicator::Instance(*world).Hide();
+            // The records are the player's even if the popup has gone
+            // meanwhile.
+            const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+            const api::UserOutcome out = api::ApplyUserAnswer(answer, GameData::Instance());
+            const bool refused = api::ApplyBonusRefusal(answer, GameData::Instance());
+            engine::Node* node = self.Get();
+            auto* popup =
+                node && !node->IsDestroyed() ? node->GetComponent<DailyBonusPopup>() : nullptr;
+            if (!popup) return;
+            popup->_collecting = false;
+            if (refused) {
+                // Retrying cannot succeed; the lobby goes on.
+                parts::PlayClose(*popup, popup->anim, popup->_closing);
+                return;
+            }
+            if (!out.ok || !out.userReplaced) {
+                SetCollectEnabled(popup->btnCollect, true);
+                return;
+            }
+            UserDisplay& bar = UserDisplay::Instance(*world);
+            bar.RefreshText(true);
+            bar.RunTicketAnimation();
+            parts::PlayClose(*popup, popup->anim, popup->_closing);
+        });
 }
 
 }  // namespace quill

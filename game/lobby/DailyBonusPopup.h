@@ -1,8 +1,10 @@
 #pragma once
 // The daily level bonus: the tickets about to be received, split into a
-// level part and a collection part, collected with one button. Only a
-// collect that the server accepted with a player record closes it; the back
-// key does nothing.
+// level part and a collection part, collected with one button. A collect
+// the server accepted with a player record closes it with the ticket
+// animation; a refusal (collected on another device, not due) closes it at
+// once with the server's timers. The back key closes it while no collect is
+// on its way, so a player whose collect keeps failing is never stuck.
 #include "game/shell/TarnPopup.h"
 
 namespace quill {
@@ -28,10 +30,11 @@ class DailyBonusPopup : public TarnPopup {
 
     void Start() override;
     void OnClickCollect();
-    void OnBackButtonPressed() override {}
+    void OnBackButtonPressed() override;
 
   private:
     bool _closing = false;
+    bool _collecting = false;
 };
 
 }  // namespace quill

@@ -19,6 +19,7 @@
 #include "game/net/api/Requests.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/settings/PopupParts.h"
+#include "game/util/TarnMisc.h"
 
 namespace quill {
 
@@ -47,6 +48,15 @@ int DailyCalendarPopup::ChestIndex(int day) {
     return -1;
 }
 
+std::string DailyCalendarPopup::AmountText(const std::vector<DailyWheelDataModel>& prizes) {
+    std::string text;
+    for (const DailyWheelDataModel& prize : prizes) {
+        if (!text.empty()) text += " + ";
+        text += TarnMisc::ToNumberString(prize.value);
+    }
+    return text;
+}
+
 void DailyCalendarPopup::Start() {
     TarnPopup::Start();
     GameData& data = GameData::Instance();
@@ -58,6 +68,13 @@ void DailyCalendarPopup::Start() {
     // Chests already opened this month stay away.
     for (std::size_t i = 0; i < giftBoxes.size(); ++i) {
         if (monthlyDay > CHEST_DAYS[i] && CHEST_DAYS[i] != 30) parts::Show(giftBoxes[i], false);
+    }
+    // What the server pays today, never what the art was drawn with.
+    const std::string today = bonusData ? AmountText(bonusData->weekly) : "";
+    for (std::size_t i = 0; i < txtWeeklyValues.size(); ++i) {
+        const bool shown = static_cast<int>(i) + 1 == weeklyDay && !today.empty();
+        parts::SetText(txtWeeklyValues[i], shown ? today : "");
+        parts::Show(txtWeeklyValues[i], shown);
     }
     if (anim) anim->Play(WithDay("Reward Daily Open {0}", weeklyDay));
     FadeBlack(BLACK_ALPHA, 0);
@@ -81,12 +98,18 @@ void DailyCalendarPopup::OnClickCollect() {
         [self, world](const std::optional<std::string>& text) {
             if (world) Indicator::Instance(*world).Hide();
             // Timers and calendar data of an OK answer apply even without a player record.
-            const api::UserOutcome out =
-                api::ApplyUserAnswer(api::ServerAnswer::Check(text), GameData::Instance());
+            const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+            const api::UserOutcome out = api::ApplyUserAnswer(answer, GameData::Instance());
+            const bool refused = api::ApplyBonusRefusal(answer, GameData::Instance());
             engine::Node* node = self.Get();
             auto* popup =
                 node && !node->IsDestroyed() ? node->GetComponent<DailyCalendarPopup>() : nullptr;
             if (!popup) return;
+            if (refused) {
+                // Retrying cannot succeed; the lobby goes on.
+                popup->Close();
+                return;
+            }
             if (!out.ok || !out.userReplaced) {
                 popup->isCollected = false;
                 return;
@@ -94,6 +117,10 @@ void DailyCalendarPopup::OnClickCollect() {
             if (popup->anim) popup->anim->Play(WithDay("Reward Daily {0}", popup->weeklyDay));
             LobbyHost::Current().PlayEffect("ChestKey", 0.5f);
         });
+}
+
+void DailyCalendarPopup::OnBackButtonPressed() {
+    if (!isCollected) Close();
 }
 
 void DailyCalendarPopup::OnCollectAnimationFinished() {

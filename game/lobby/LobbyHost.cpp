@@ -12,6 +12,7 @@
 #include "game/shell/settings/QuitPopup.h"
 #include "game/shell/settings/RatePopup.h"
 #include "game/shell/settings/SettingPopup.h"
+#include "game/shell/startup/ConfigManager.h"
 
 namespace quill {
 
@@ -47,6 +48,18 @@ bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent,
         return popup != nullptr;
     }
     return false;
+}
+
+LobbyHost::RemoteValues LobbyHost::Remote() const {
+    RemoteValues v;
+    if (const ConfigManager* config = ConfigManager::Existing()) {
+        v.rewardAdsEnabled = config->REWARD_ADS_ENABLED;
+        v.rewardAdsMinLevel = config->REWARD_ADS_MIN_LEVEL;
+        v.reviewPopupId = config->REVIEW_POPUP_ID;
+        v.reviewPopupLevel = config->REVIEW_POPUP_LEVEL;
+        v.likeFbPopupId = config->LIKE_FB_POPUP_ID;
+    }
+    return v;
 }
 
 void LobbyHost::PerformIAP(const std::string& /*productId*/, PurchaseHandler handler) {

@@ -42,7 +42,9 @@ class LobbyHost {
     virtual bool OpenPopup(const std::string& popupName, engine::Node& parent,
                            std::function<void()> done, int arg = 0);
 
-    virtual RemoteValues Remote() const { return {}; }
+    // The remote values as they stand now (a fetch may land after the lobby
+    // opened): ConfigManager's, or the defaults while it does not exist.
+    virtual RemoteValues Remote() const;
     // A phone or tablet (the like prompt is for those only).
     virtual bool IsMobile() const { return false; }
     virtual bool IsRewardVideoLoaded() const { return false; }

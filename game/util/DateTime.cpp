@@ -48,7 +48,17 @@ DateTime MinDateTime() {
     return time_point_cast<milliseconds>(sys_days{year{1} / January / 1});
 }
 
-DateTime UtcNow() { return time_point_cast<milliseconds>(system_clock::now()); }
+namespace {
+TimeSpan gDeviceClockOffset{0};
+}  // namespace
+
+DateTime UtcNow() {
+    return time_point_cast<milliseconds>(system_clock::now()) + gDeviceClockOffset;
+}
+
+void SetDeviceClockOffset(TimeSpan offset) {
+    gDeviceClockOffset = offset;
+}
 
 double SecondsUntil(DateTime t, DateTime now) {
     return duration<double>(t - now).count();
@@ -143,7 +153,8 @@ std::optional<TimeSpan> ParseTimeSpan(std::string_view text) {
         return std::nullopt;
     }
     if (h > 23 || mi > 59 || s > 59) return std::nullopt;
-    TimeSpan span = std::chrono::days{days} + hours{h} + minutes{mi} + seconds{s} + milliseconds{ms};
+    TimeSpan span =
+        std::chrono::days{days} + hours{h} + minutes{mi} + seconds{s} + milliseconds{ms};
     return negative ? -span : span;
 }
 
@@ -166,7 +177,8 @@ std::string FormatTimeSpan(TimeSpan span) {
         std::snprintf(buf, sizeof buf, "%lld.", static_cast<long long>(d.count()));
         out += buf;
     }
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(h.count()), int(mi.count()), int(s.count()));
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(h.count()), int(mi.count()),
+                  int(s.count()));
     out += buf;
     if (span.count() != 0) {
         std::snprintf(buf, sizeof buf, ".%03d", int(span.count()));

@@ -17,6 +17,9 @@ DateTime MinDateTime();
 
 // The device's current UTC time.
 DateTime UtcNow();
+// Sets the device's clock off from the real time, as a player who moved it
+// has (tests move it; 0 puts it back).
+void SetDeviceClockOffset(TimeSpan offset);
 
 // Seconds from now until t (negative once t has passed).
 double SecondsUntil(DateTime t, DateTime now);

@@ -21,13 +21,18 @@ std::string Envelope(int status, const std::string& message, const Answer* answe
 
 int HttpStatusFor(Code code) {
     switch (code) {
-        case Code::UnknownEndpoint: return 404;
-        case Code::WrongMethod: return 405;
-        case Code::TooLarge: return 413;
-        case Code::Internal: return 500;
+        case Code::UnknownEndpoint:
+            return 404;
+        case Code::WrongMethod:
+            return 405;
+        case Code::TooLarge:
+            return 413;
+        case Code::Internal:
+            return 500;
         // Refusals of well-formed requests travel as a failed result, so the
         // game tells "refused" from "no connection".
-        default: return 200;
+        default:
+            return 200;
     }
 }
 
@@ -42,7 +47,11 @@ std::string BearerToken(const httplib::Request& req) {
 
 HttpFront::HttpFront(FrontConfig config, const GameService* service, Storage* storage,
                      Metrics* metrics, RequestLog* log)
-    : _config(std::move(config)), _service(service), _storage(storage), _metrics(metrics), _log(log) {}
+    : _config(std::move(config)),
+      _service(service),
+      _storage(storage),
+      _metrics(metrics),
+      _log(log) {}
 
 HttpFront::~HttpFront() = default;
 
@@ -50,8 +59,10 @@ Status HttpFront::Bind() {
     if (!_config.tlsCert.empty() || !_config.tlsKey.empty()) {
         if (_config.tlsCert.empty() || _config.tlsKey.empty())
             return Status(Code::BadRequest, "HTTPS needs both --tls-cert and --tls-key");
-        auto ssl = std::make_unique<httplib::SSLServer>(_config.tlsCert.c_str(), _config.tlsKey.c_str());
-        if (!ssl->is_valid()) return Status(Code::BadRequest, "cannot load the TLS certificate or key");
+        auto ssl =
+            std::make_unique<httplib::SSLServer>(_config.tlsCert.c_str(), _config.tlsKey.c_str());
+        if (!ssl->is_valid())
+            return Status(Code::BadRequest, "cannot load the TLS certificate or key");
         _server = std::move(ssl);
     } else {
         _server = std::make_unique<httplib::Server>();
@@ -62,13 +73,16 @@ Status HttpFront::Bind() {
         if (_port <= 0) return Status(Code::Internal, "cannot bind " + _config.host);
     } else {
         if (!_server->bind_to_port(_config.host, _config.port))
-            return Status(Code::Internal, "cannot bind " + _config.host + ":" + std::to_string(_config.port));
+            return Status(Code::Internal,
+                          "cannot bind " + _config.host + ":" + std::to_string(_config.port));
         _port = _config.port;
     }
     return Status::Ok();
 }
 
-void HttpFront::Serve() { _server->listen_after_bind(); }
+void HttpFront::Serve() {
+    _server->listen_after_bind();
+}
 
 void HttpFront::Stop() {
     if (_server) _server->stop();
@@ -86,17 +100,18 @@ void HttpFront::Install() {
 
     // Errors raised by the HTTP layer itself (oversize body, bad request line)
     // still answer in the game's envelope.
-    s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        Code code = res.status == 413 ? Code::TooLarge
-                    : res.status == 404 ? Code::UnknownEndpoint
-                    : res.status == 405 ? Code::WrongMethod
-                    : res.status >= 500 ? Code::Internal
-                                        : Code::BadRequest;
-        const char* message = res.status == 413 ? "request body too large" : "request refused";
-        res.set_content(Envelope(static_cast<int>(code), message, nullptr), "application/json");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    s.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            Code code = res.status == 413   ? Code::TooLarge
+                        : res.status == 404 ? Code::UnknownEndpoint
+                        : res.status == 405 ? Code::WrongMethod
+                        : res.status >= 500 ? Code::Internal
+                                            : Code::BadRequest;
+            const char* message = res.status == 413 ? "request body too large" : "request refused";
+            res.set_content(Envelope(static_cast<int>(code), message, nullptr), "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
 
     if (_config.noop) {
         s.Post(".*", [](const httplib::Request&, httplib::Response& res) {
@@ -137,19 +152,22 @@ void HttpFront::Install() {
         int64_t account = 0;
         Result<Answer> answer = Status(Code::UnknownEndpoint, "unknown endpoint");
         std::string text;
+        Answer refusal = Answer::object();
         if (endpoint) {
             answer = [&]() -> Result<Answer> {
-                auto params = RequestDecoder::Decode(req.get_header_value("Content-Type"), req.body, &text);
+                auto params =
+                    RequestDecoder::Decode(req.get_header_value("Content-Type"), req.body, &text);
                 if (!params.ok()) return params.status();
                 QUILL_TRY(ValidateMembers(*params, endpoint->members));
                 if (endpoint->needsSession) {
                     auto who = _service->Authenticate(BearerToken(req));
                     if (!who.ok()) return who.status();
-                    if (endpoint->hasUserId && (*params)["userId"].get<std::string>() != std::to_string(*who))
+                    if (endpoint->hasUserId &&
+                        (*params)["userId"].get<std::string>() != std::to_string(*who))
                         return Status(Code::Unauthorized, "session belongs to another account");
                     account = *who;
                 }
-                Call call{*params, text, account, &account};
+                Call call{*params, text, account, &account, &refusal};
                 return endpoint->handler(call);
             }();
         }
@@ -158,9 +176,11 @@ void HttpFront::Install() {
         res.status = HttpStatusFor(st.code());
         // Storage faults are logged in full but answered in general terms.
         std::string message = st.code() == Code::Internal ? "server error" : st.message();
-        res.set_content(Envelope(status, message, answer.ok() ? &answer.value() : nullptr),
-                        "application/json");
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Answer* members =
+            answer.ok() ? &answer.value() : (refusal.empty() ? nullptr : &refusal);
+        res.set_content(Envelope(status, message, members), "application/json");
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         _metrics->Request(endpoint ? endpoint->path : "other", !st.ok(), seconds);
         _log->Line("POST", req.path, account, status, res.status, seconds * 1000, st.message());
     });

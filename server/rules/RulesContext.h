@@ -26,15 +26,18 @@ struct RulesContext {
     bool sandbox = false;  // credit purchases the store marks as sandbox
 };
 
+// The answer's members beside `result`, in the order they are sent.
+using Answer = OrderedJson;
+
 // One validated request: its members and the account its session proved.
 struct Call {
     const nlohmann::json& params;
-    std::string_view paramsText;  // the decoded JSON text, for members whose order matters
-    int64_t accountId = 0;  // 0 for endpoints that take no session
+    std::string_view paramsText;    // the decoded JSON text, for members whose order matters
+    int64_t accountId = 0;          // 0 for endpoints that take no session
     int64_t* logAccount = nullptr;  // login reports the account it signed in, for the request log
+    // Members sent beside a refusal, so the game can catch up with what the
+    // server holds (the bonus timers after a collect made on another device).
+    Answer* refusal = nullptr;
 };
-
-// The answer's members beside `result`, in the order they are sent.
-using Answer = OrderedJson;
 
 }  // namespace quill::server

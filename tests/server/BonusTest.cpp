@@ -11,7 +11,7 @@ namespace quill::server::test {
 namespace {
 
 class BonusTest : public ServerTest {
-protected:
+  protected:
     void Edit(int64_t id, const std::function<void(StoreTx&, AccountRow&)>& change) {
         Status s = app->Store().Run([&](StoreTx& tx) -> Status {
             auto a = tx.LoadAccount(id);
@@ -64,14 +64,15 @@ TEST_P(BonusTest, DailyLevelBonusGrowsWithLevelAndCompleteCollections) {
         a.exp = c.ExpMin(23);
         a.level = 23;
         for (int room : {10010, 10020, 10030})
-            for (int piece = 0; piece < 16; ++piece) ASSERT_TRUE(tx.SetCollectionPiece(a.id, room, piece).ok());
+            for (int piece = 0; piece < 16; ++piece)
+                ASSERT_TRUE(tx.SetCollectionPiece(a.id, room, piece).ok());
         // An incomplete collection does not count.
         ASSERT_TRUE(tx.SetCollectionPiece(a.id, 10040, 0).ok());
     });
     int64_t before = Account(p.Id()).wallet.ticket;
     ASSERT_TRUE(Send(api::CollectDailyLevelBonus(p.ctx), p).Ok());
-    EXPECT_EQ(Account(p.Id()).wallet.ticket,
-              before + c.config.dailyBonusDefault + 23 / 10 + 3 * c.config.collectionBonusMultiplier);
+    EXPECT_EQ(Account(p.Id()).wallet.ticket, before + c.config.dailyBonusDefault + 23 / 10 +
+                                                 3 * c.config.collectionBonusMultiplier);
 }
 
 TEST_P(BonusTest, WheelCreditsTheDrawnSliceOncePerPeriod) {
@@ -89,17 +90,25 @@ TEST_P(BonusTest, WheelCreditsTheDrawnSliceOncePerPeriod) {
         AccountRow b = Account(p.Id());
         const Prize& slice = c.wheel[win];
         switch (slice.type) {
-            case GoodsType::Coin: EXPECT_EQ(b.wallet.coin, a.wallet.coin + slice.value); break;
-            case GoodsType::Ticket: EXPECT_EQ(b.wallet.ticket, a.wallet.ticket + slice.value); break;
-            case GoodsType::Key: EXPECT_EQ(b.wallet.key, a.wallet.key + slice.value); break;
+            case GoodsType::Coin:
+                EXPECT_EQ(b.wallet.coin, a.wallet.coin + slice.value);
+                break;
+            case GoodsType::Ticket:
+                EXPECT_EQ(b.wallet.ticket, a.wallet.ticket + slice.value);
+                break;
+            case GoodsType::Key:
+                EXPECT_EQ(b.wallet.key, a.wallet.key + slice.value);
+                break;
             case GoodsType::Power: {
                 int i = static_cast<int>(*slice.item);
                 EXPECT_EQ(b.wallet.items[i], a.wallet.items[i] + slice.value);
                 break;
             }
-            default: ADD_FAILURE() << "slice " << win << " gives nothing";
+            default:
+                ADD_FAILURE() << "slice " << win << " gives nothing";
         }
-        EXPECT_EQ(Send(api::CollectWheelBonus(p.ctx, win), p).Status(), static_cast<int>(Code::NotDue));
+        EXPECT_EQ(Send(api::CollectWheelBonus(p.ctx, win), p).Status(),
+                  static_cast<int>(Code::NotDue));
         EXPECT_EQ(Account(p.Id()), b);
         clock.Advance(c.wheelPeriod);
     }
@@ -109,7 +118,8 @@ TEST_P(BonusTest, CalendarPaysTheCurrentDayAndTheMilestoneChests) {
     Player p = Login("calendar");
     const GameContent& c = app->Content();
     AccountRow start = Account(p.Id());
-    EXPECT_EQ(Send(api::CollectCalendarBonus(p.ctx, 1), p).Status(), static_cast<int>(Code::Conflict))
+    EXPECT_EQ(Send(api::CollectCalendarBonus(p.ctx, 1), p).Status(),
+              static_cast<int>(Code::Conflict))
         << "only the account's current day";
     EXPECT_EQ(Account(p.Id()), start);
 
@@ -119,7 +129,8 @@ TEST_P(BonusTest, CalendarPaysTheCurrentDayAndTheMilestoneChests) {
             if (prize.type == GoodsType::Coin) w.coin += prize.value;
             if (prize.type == GoodsType::Ticket) w.ticket += prize.value;
             if (prize.type == GoodsType::Key) w.key += prize.value;
-            if (prize.type == GoodsType::Power) w.items[static_cast<int>(*prize.item)] += prize.value;
+            if (prize.type == GoodsType::Power)
+                w.items[static_cast<int>(*prize.item)] += prize.value;
         };
         for (const Prize& prize : c.calendarWeekly[day % 7]) add(prize);
         auto chest = c.calendarMonthly.find(day % 30 + 1);
@@ -136,21 +147,67 @@ TEST_P(BonusTest, CalendarPaysTheCurrentDayAndTheMilestoneChests) {
         Wallet w = expected(day);
         EXPECT_EQ(b.wallet.coin - a.wallet.coin, w.coin) << "day " << day;
         EXPECT_EQ(b.wallet.ticket - a.wallet.ticket, w.ticket) << "day " << day;
-        EXPECT_EQ(b.wallet.items, [&] {
-            auto items = a.wallet.items;
-            for (int i = 0; i < 6; ++i) items[i] += w.items[i];
-            return items;
-        }()) << "day " << day;
+        EXPECT_EQ(b.wallet.items,
+                  [&] {
+                      auto items = a.wallet.items;
+                      for (int i = 0; i < 6; ++i) items[i] += w.items[i];
+                      return items;
+                  }())
+            << "day " << day;
         EXPECT_EQ(b.calendarDay, day + 1);
         GameData data;
         api::ApplyUserAnswer(r.answer, data);
         EXPECT_EQ(data.bonusTime.calendarBonusDay, day + 1);
         EXPECT_TRUE(r.answer.Has("calendarBonus"));
-        EXPECT_EQ(Send(api::CollectCalendarBonus(p.ctx, day + 1), p).Status(), static_cast<int>(Code::NotDue));
+        EXPECT_EQ(Send(api::CollectCalendarBonus(p.ctx, day + 1), p).Status(),
+                  static_cast<int>(Code::NotDue));
         clock.Advance(c.calendarPeriod);
     }
     // The milestone chests of days 8, 15, 22 and 30 were in there.
     EXPECT_EQ(expected(7).coin, c.calendarWeekly[0][0].value + c.calendarMonthly.at(8)[0].value);
+}
+
+TEST_P(BonusTest, ARefusedCollectCarriesTheTimersSoTheOtherDeviceCatchesUp) {
+    Player first = Login("twin");
+    Player second = Login("twin");
+    ASSERT_EQ(first.userId, second.userId);
+    const GameContent& c = app->Content();
+
+    ASSERT_TRUE(Send(api::CollectDailyLevelBonus(first.ctx), first).Ok());
+    ASSERT_TRUE(Send(api::CollectCalendarBonus(first.ctx, 0), first).Ok());
+    AccountRow paid = Account(first.Id());
+
+    struct Case {
+        const char* what;
+        Reply reply;
+        int status;
+    };
+    const Case cases[] = {
+        {"level bonus", Send(api::CollectDailyLevelBonus(second.ctx), second), int(Code::NotDue)},
+        {"calendar day already taken", Send(api::CollectCalendarBonus(second.ctx, 0), second),
+         int(Code::Conflict)},
+        {"calendar not due", Send(api::CollectCalendarBonus(second.ctx, 1), second),
+         int(Code::NotDue)},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(k.reply.Status(), k.status) << k.what << ": " << k.reply.text;
+        EXPECT_FALSE(k.reply.body.contains("user")) << k.what;
+        GameData data;
+        ASSERT_TRUE(api::ApplyBonusRefusal(k.reply.answer, data)) << k.what;
+        EXPECT_DOUBLE_EQ(data.bonusTime.LevelBonusTimeLeft(Now()), double(c.levelBonusPeriod))
+            << k.what;
+        EXPECT_DOUBLE_EQ(data.bonusTime.CalendarBonusTimeLeft(Now()), double(c.calendarPeriod))
+            << k.what;
+        EXPECT_EQ(data.bonusTime.calendarBonusDay, 1) << k.what;
+    }
+    EXPECT_EQ(Account(first.Id()), paid) << "a refusal changes nothing";
+    ASSERT_TRUE(cases[1].reply.body.contains("calendarBonus"));
+    EXPECT_EQ(cases[1].reply.body["calendarBonus"]["weekly"][0]["value"],
+              c.calendarWeekly[1][0].value);
+
+    // Bad input is no refusal of a due bonus: nothing to catch up with.
+    Reply bad = Send(api::CollectWheelBonus(second.ctx, 8), second);
+    EXPECT_FALSE(bad.body.contains("bonusTime")) << bad.text;
 }
 
 TEST_P(BonusTest, RewardedVideoPaysUpToTheDailyCap) {
@@ -163,7 +220,8 @@ TEST_P(BonusTest, RewardedVideoPaysUpToTheDailyCap) {
         EXPECT_EQ(r.User().ticket, tickets + (i + 1) * c.config.videoAdsTicketCount);
     }
     AccountRow capped = Account(p.Id());
-    EXPECT_EQ(Send(api::RewardAdsComplete(p.ctx), p).Status(), static_cast<int>(Code::LimitReached));
+    EXPECT_EQ(Send(api::RewardAdsComplete(p.ctx), p).Status(),
+              static_cast<int>(Code::LimitReached));
     EXPECT_EQ(Account(p.Id()), capped);
     clock.Advance(86400);
     EXPECT_TRUE(Send(api::RewardAdsComplete(p.ctx), p).Ok()) << "a new day, a new allowance";

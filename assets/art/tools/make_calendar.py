@@ -1,5 +1,5 @@
 """Daily calendar: popup panel, the week strip's day tiles and prize pictures
-(amounts baked in), the 30-day month bar with its four chests, the chest popup,
+(no amounts: the game writes the server's amounts over them), the 30-day month bar with its four chests, the chest popup,
 and the daily bonus prize sprites."""
 import sys, os, math, random
 sys.path.insert(0, os.path.dirname(__file__))
@@ -51,9 +51,9 @@ def tiles():
 
 
 def day_prizes():
-    # the week's prizes; amounts are part of the picture
-    specs = {1: ('coin', '500'), 2: ('ticket', '3'), 3: ('coin', '1,000'), 4: ('power', '2'), 5: ('ticket', '6'), 6: ('coin', '2,500'), 7: ('combo', '')}
-    for n, (kind, amt) in specs.items():
+    # the week's prize pictures; the space below them is for the amount label
+    specs = {1: 'coin', 2: 'ticket', 3: 'coin', 4: 'power', 5: 'ticket', 6: 'coin', 7: 'combo'}
+    for n, kind in specs.items():
         d = Doc(96, 100)
         if kind == 'coin':
             d.add(coin_stack(d, 46, 46, 24) if n > 1 else coin(d, 48, 40, 26))
@@ -64,8 +64,6 @@ def day_prizes():
         else:
             d.add(chest(d, 48, 70, 76, 'gold', 'closed'))
             d.add(sparkle(16, 20, 8) + sparkle(82, 28, 7))
-        if amt:
-            d.add(heading(48, 92, amt, 22 if len(amt) < 5 else 19, sw=5))
         d.save(f'{D}/day_prize_{n}.svg')
 
 

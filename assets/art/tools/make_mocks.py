@@ -190,6 +190,8 @@ def calendar_mock():
         p.append(img(f'calendar/{tile}.svg', x, y, 120, 160))
         p.append(label(x + 60, y + 29, f'Day {i + 1}', 17))
         p.append(img(f'calendar/day_prize_{i + 1}.svg', x + 12, y + 44, 96, 100))
+        if i == 3:
+            p.append(label(x + 60, y + 136, '1', 22))  # the day's amount, written by the game
         if i < 3:
             p.append(img('calendar/tile_collected.svg', x, y, 120, 160))
     bx, by = 568 - 270 + 0, 50 + 440

@@ -35,7 +35,8 @@ LoginOutcome ApplyLogin(const ServerAnswer& answer, GameData& data, LoginProvide
     }
     if (!answer.IsOk()) return out;
 
-    if (answer.ReplaceIfPresent("config", data.serverConfig)) out.update = CheckConfig(data, appVersion);
+    if (answer.ReplaceIfPresent("config", data.serverConfig))
+        out.update = CheckConfig(data, appVersion);
     answer.ReplaceIfPresent("user", data.user);
     answer.ReplaceIfPresent("collection", data.userCollection);
     answer.ReplaceIfPresent("normalTheme", data.normalThemes);
@@ -73,7 +74,9 @@ bool ApplySetAvatar(const ServerAnswer& answer, GameData& data, int avatar) {
     return true;
 }
 
-void ApplyDeleteAccount(GameData& data) { data.loginProvider = LoginProvider::Guest; }
+void ApplyDeleteAccount(GameData& data) {
+    data.loginProvider = LoginProvider::Guest;
+}
 
 UserOutcome ApplyUserAnswer(const ServerAnswer& answer, GameData& data) {
     UserOutcome out;
@@ -85,6 +88,18 @@ UserOutcome ApplyUserAnswer(const ServerAnswer& answer, GameData& data) {
         data.dailyCalendarData = std::move(*calendar);
     }
     return out;
+}
+
+bool ApplyBonusRefusal(const ServerAnswer& answer, GameData& data) {
+    if (answer.Stage() != AnswerStage::NotOk) return false;
+    if (const Json* j = answer.RefusalMember("bonusTime")) {
+        if (auto times = FromJson<BonusTimeModel>(*j)) data.bonusTime = std::move(*times);
+    }
+    if (const Json* j = answer.RefusalMember("calendarBonus")) {
+        if (auto calendar = FromJson<DailyCalendarModel>(*j))
+            data.dailyCalendarData = std::move(*calendar);
+    }
+    return true;
 }
 
 RoundReportOutcome ApplyRoundReport(const ServerAnswer& answer, GameData& data) {

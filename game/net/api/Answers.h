@@ -24,7 +24,7 @@ UpdateCheck ApplyCheckUpdate(const ServerAnswer& answer, GameData& data,
 
 struct LoginOutcome {
     AnswerStage stage = AnswerStage::NoText;  // NoText: retry through the connection popup
-    UpdateCheck update;                      // from `config`, when present
+    UpdateCheck update;                       // from `config`, when present
     std::optional<std::vector<std::string>> iapConsumable;  // for the store set-up
     // Promotion pictures to preload: icon, image and banner of each, in order.
     std::vector<std::string> picturesToPreload;
@@ -54,6 +54,11 @@ struct UserOutcome {
 // collectDailyLevelBonus, collectCalendarBonus, collectWheelBonus, startGame,
 // finishTutorial, startTournament, collectGift.
 UserOutcome ApplyUserAnswer(const ServerAnswer& answer, GameData& data);
+
+// A bonus collect the server refused (already collected elsewhere, not due
+// yet, another calendar day): the `bonusTime` and `calendarBonus` it carries
+// replace the client's copies. True when the answer was such a refusal.
+bool ApplyBonusRefusal(const ServerAnswer& answer, GameData& data);
 
 struct RoundReportOutcome {
     bool ok = false;  // false: open the connection popup and send the same report again

@@ -29,6 +29,13 @@ const Json* ServerAnswer::Member(const char* name) const {
     return &*it;
 }
 
+const Json* ServerAnswer::RefusalMember(const char* name) const {
+    if (_stage != AnswerStage::NotOk) return nullptr;
+    auto it = _body.find(name);
+    if (it == _body.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
 OrderedJson MakeAnswer(int status, const std::string& message) {
     OrderedJson answer = OrderedJson::object();
     ServerResultModel result;

@@ -11,7 +11,7 @@
 namespace quill::api {
 
 struct ServerResultModel {
-    int status = 1;  // 0 is success; a missing status is a failure
+    int status = 1;       // 0 is success; a missing status is a failure
     std::string message;  // for the log only, never shown
 
     bool IsOk() const { return status == 0; }
@@ -27,7 +27,7 @@ struct ServerResultModel {
 enum class AnswerStage { NoText, NotJson, NoResult, NotOk, Ok };
 
 class ServerAnswer {
-public:
+  public:
     // nullopt is the channel's "no text" (offline, time-out, HTTP error).
     static ServerAnswer Check(const std::optional<std::string>& text);
 
@@ -40,6 +40,9 @@ public:
     // always nullptr unless the answer is OK.
     const Json* Member(const char* name) const;
     bool Has(const char* name) const { return Member(name) != nullptr; }
+    // A member that a refusal (a readable answer whose status is not 0)
+    // carries so the client can catch up; nullptr for any other answer.
+    const Json* RefusalMember(const char* name) const;
     // The member read as T by the reading rules; nullopt when absent, null or
     // not readable as T.
     template <typename T>
@@ -57,7 +60,7 @@ public:
         return true;
     }
 
-private:
+  private:
     AnswerStage _stage = AnswerStage::NoText;
     ServerResultModel _result;
     Json _body;

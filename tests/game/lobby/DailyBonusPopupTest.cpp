@@ -97,7 +97,6 @@ TEST_F(DailyBonusPopupTest, AnyFailureGivesTheButtonBackAndKeepsThePopupOpen) {
     const Case cases[] = {
         {"", 0, false},  // no answer at all
         {"not json", 200, false},
-        {R"({"result":{"status":3},"user":{"ticket":99}})", 200, false},
         {R"({"user":{"ticket":99}})", 200, false},
         // OK without a player: the timers still move, the popup stays.
         {R"({"result":{"status":0},"bonusTime":{"levelBonusTime":"2999-01-01T00:00:00Z"}})", 200,
@@ -118,12 +117,42 @@ TEST_F(DailyBonusPopupTest, AnyFailureGivesTheButtonBackAndKeepsThePopupOpen) {
     }
 }
 
-TEST_F(DailyBonusPopupTest, TheBackKeyCannotDismissIt) {
+TEST_F(DailyBonusPopupTest, ARefusalClosesThePopupWithTheServersTimers) {
+    struct Case {
+        std::string members;
+        bool timersMove;
+    };
+    const Case cases[] = {
+        // Collected on another device: the server's moment comes along.
+        {R"(,"bonusTime":{"levelBonusTime":"2999-01-01T00:00:00Z"},"user":{"ticket":99})", true},
+        // A refusal without data still ends the popup.
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        closed = 0;
+        Data().bonusTime.levelBonusTime = In(0);
+        Open();
+        Answer("/User/collectDailyLevelBonus", R"({"result":{"status":7})" + c.members + "}");
+        popup->OnClickCollect();
+        Frame();
+        EXPECT_NE(Data().user.ticket, 99) << "a refusal pays nothing";
+        EXPECT_EQ(Data().bonusTime.LevelBonusTimeLeft() > 0, c.timersMove) << c.members;
+        RunFor(0.5);
+        EXPECT_EQ(closed, 1) << c.members;
+    }
+}
+
+TEST_F(DailyBonusPopupTest, TheBackKeyClosesItUnlessACollectIsOnItsWay) {
     Open();
+    popup->OnClickCollect();  // no answer yet
     TarnPopup::BackButtonPressed();
     RunFor(0.5);
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(Top<DailyBonusPopup>(), popup);
+    Frame();  // the request failed; the player gives up
+    TarnPopup::BackButtonPressed();
+    RunFor(0.5);
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

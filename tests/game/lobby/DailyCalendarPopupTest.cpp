@@ -203,12 +203,63 @@ TEST_F(DailyCalendarPopupTest, TheChestPopupCentresTwoPrizesAndStartsOneOrThreeA
     for (auto* g : empty->gifts) EXPECT_FALSE(g->ActiveSelf());
 }
 
-TEST_F(DailyCalendarPopupTest, TheBackKeyCannotDismissTheCalendar) {
+TEST_F(DailyCalendarPopupTest, ARefusalClosesTheCalendarWithTheServersTimersAndPrizes) {
     Open(2);
+    Answer("/User/collectCalendarBonus",
+           R"({"result":{"status":5},"bonusTime":{"calendarBonusTime":"2999-01-01T00:00:00Z",)"
+           R"("calendarBonusDay":3},"calendarBonus":{"weekly":[{"value":7,"type":2}]}})");
+    popup->OnClickCollect();
+    Frame();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Data().bonusTime.calendarBonusDay, 3);
+    EXPECT_GT(Data().bonusTime.CalendarBonusTimeLeft(), 0);
+    ASSERT_TRUE(Data().dailyCalendarData);
+    EXPECT_EQ(Data().dailyCalendarData->weekly.at(0).value, 7);
+}
+
+TEST_F(DailyCalendarPopupTest, TheBackKeyClosesTheCalendarOnlyWhileNothingIsCollected) {
+    Open(2);
+    popup->OnClickCollect();
     TarnPopup::BackButtonPressed();
-    RunFor(0.5);
-    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(closed, 0) << "a collect is on its way";
+    Frame();  // it failed
+    TarnPopup::BackButtonPressed();
+    EXPECT_EQ(closed, 1);
+
+    closed = 0;
+    Open(2);
+    AnswerCollect(R"(,"user":{"userId":"42","coin":900})");
+    popup->OnClickCollect();
+    Frame();
+    TarnPopup::BackButtonPressed();
+    EXPECT_EQ(closed, 0) << "collected: its animation closes it";
     EXPECT_EQ(Top<DailyCalendarPopup>(), popup);
+}
+
+TEST_F(DailyCalendarPopupTest, TheWeekStripShowsTodaysAmountsFromTheData) {
+    struct Case {
+        std::vector<DailyWheelDataModel> weekly;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{{0, 0, 1250, ShopProductType::Coin}}, "1,250"},
+        {{{0, 0, 20, ShopProductType::Ticket}, {1, 0, 1, ShopProductType::Power}}, "20 + 1"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        DailyCalendarModel m;
+        m.weekly = c.weekly;
+        Data().dailyCalendarData = m;
+        Open(9);  // week day 3
+        for (int d = 1; d <= 7; ++d) {
+            engine::Node* label = popup->txtWeeklyValues[d - 1];
+            ASSERT_NE(label, nullptr);
+            const bool today = d == 3 && !c.text.empty();
+            EXPECT_EQ(label->ActiveSelf(), today) << "day " << d << " " << c.text;
+            if (today) EXPECT_EQ(parts::GetText(label), c.text);
+        }
+        popup->Close();
+    }
 }
 
 }  // namespace

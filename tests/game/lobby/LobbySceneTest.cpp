@@ -9,6 +9,7 @@
 #include "game/lobby/ThemeThumbnail.h"
 #include "game/shell/BackKey.h"
 #include "game/shell/settings/PopupParts.h"
+#include "game/shell/startup/ConfigManager.h"
 #include "game/shell/startup/Localization.h"
 
 namespace quill {
@@ -268,6 +269,56 @@ TEST_F(LobbySceneTest, PromptsAppearOncePerRemoteIdAndTheTournamentPromotionEver
     EXPECT_EQ(host.Count("popup RatePopup"), 1);
     EXPECT_EQ(prefs.GetInt("REVIEW_POPUP_ID"), 2);
     EXPECT_EQ(host.Count("popup TournamentPromoPopup"), 1);
+}
+
+TEST_F(LobbySceneTest, TheChainFollowsTheFetchedRemoteConfiguration) {
+    host.remoteFromConfig = true;
+    host.available = {"LikePopup", "RatePopup", "AdsPopup"};
+    host.mobile = true;
+    host.videoLoaded = true;
+    prefs.SetInt("launch_count", 4);
+    prefs.SetInt("LIKE_FB_POPUP_ID", 1);
+    prefs.SetInt("REVIEW_POPUP_ID", 1);
+    Data().user.ticket = 0;
+    auto entry = [&] {
+        host.log.clear();
+        OpenLobby();
+        for (const char* p : {"LikePopup", "RatePopup", "AdsPopup"}) {
+            if (host.done.count(p)) host.Finish(p);
+            RunFor(0.25);
+        }
+        const bool button = lobby->btnVideoAds->ActiveSelf();
+        world.SceneLayer().Child(0)->Destroy();
+        Frame();
+        return button;
+    };
+    // The defaults ask for nothing new and offer the video.
+    EXPECT_TRUE(entry());
+    EXPECT_EQ(host.Count("popup LikePopup") + host.Count("popup RatePopup"), 0);
+    EXPECT_EQ(host.Count("popup AdsPopup"), 1);
+
+    ConfigManager& config = ConfigManager::Instance(world);
+    config.LIKE_FB_POPUP_ID = 4;
+    config.REVIEW_POPUP_ID = 2;
+    config.REVIEW_POPUP_LEVEL = 10;
+    config.REWARD_ADS_MIN_LEVEL = 11;
+    EXPECT_FALSE(entry());
+    EXPECT_EQ(host.Count("popup LikePopup"), 1);
+    EXPECT_EQ(prefs.GetInt("LIKE_FB_POPUP_ID"), 4);
+    EXPECT_EQ(host.Count("popup RatePopup"), 1);
+    EXPECT_EQ(prefs.GetInt("REVIEW_POPUP_ID"), 2);
+    EXPECT_EQ(host.Count("ask AdsPopup"), 0);
+
+    // A review level above the player's and ads switched off remotely.
+    config.REVIEW_POPUP_ID = 3;
+    config.REVIEW_POPUP_LEVEL = 11;
+    config.REWARD_ADS_MIN_LEVEL = 1;
+    config.REWARD_ADS_ENABLED = false;
+    EXPECT_FALSE(entry());
+    EXPECT_EQ(host.Count("popup RatePopup"), 0);
+    EXPECT_EQ(host.Count("ask AdsPopup"), 0);
+    config.GetNode().Destroy();
+    Frame();
 }
 
 TEST_F(LobbySceneTest, TheVideoOfferOpensForNineTicketsAndOnlyItsButtonShowsForTen) {

@@ -58,7 +58,9 @@ class LobbyScreenTest : public ::testing::Test {
                                          ShopProductType::Coin, ShopProductType::Ticket,
                                          ShopProductType::Key,  ShopProductType::Coin};
         for (int i = 0; i < 8; ++i) data.dailyWheelData.push_back({i, p[i], values[i], kinds[i]});
-        data.dailyCalendarData = DailyCalendarModel{};
+        DailyCalendarModel calendar;
+        calendar.weekly = {{0, 0, 1, ShopProductType::Power}};
+        data.dailyCalendarData = calendar;
         PromotionModel bundle, combo;
         bundle.promotionId = 1;
         bundle.endTime = lobbytest::In(24 * 3600 - 1 + 0.5);
@@ -203,6 +205,7 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     app->RunFor(0.6);
     EXPECT_EQ(calendar->weeklyDay, 4);
     EXPECT_EQ(calendar->monthlyDay, 11);
+    EXPECT_EQ(parts::GetText(calendar->txtWeeklyValues[3]), "1");
     Shoot("calendar.png");
 
     DailyCalendarModel prizes;

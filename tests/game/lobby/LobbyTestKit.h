@@ -41,6 +41,8 @@ class RecordingHost : public LobbyHost {
     std::vector<std::string> available;
     std::map<std::string, std::function<void()>> done;  // by popup name, the last opened
     RemoteValues remote;
+    // Read the remote values as a shipped lobby does, from ConfigManager.
+    bool remoteFromConfig = false;
     bool mobile = false;
     bool videoLoaded = false;
     std::function<void()> onAdLoaded;
@@ -61,7 +63,7 @@ class RecordingHost : public LobbyHost {
         done.erase(name);
         if (f) f();
     }
-    RemoteValues Remote() const override { return remote; }
+    RemoteValues Remote() const override { return remoteFromConfig ? LobbyHost::Remote() : remote; }
     bool IsMobile() const override { return mobile; }
     bool IsRewardVideoLoaded() const override { return videoLoaded; }
     void LobbyActive(std::function<void()> f) override {

@@ -1,0 +1,272 @@
+// The daily bonus and calendar popups against the real server program, when
+// the server refuses the collect: another device of the same account
+// collected first, or this device's clock runs two days ahead. The popup must
+// close and the lobby's timers must be the server's, never a popup that waits
+// for a collect that cannot succeed.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/http/CurlHttpClient.h"
+#include "engine/log/Log.h"
+#include "engine/node/World.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "game/data/Define.h"
+#include "game/data/GameData.h"
+#include "game/lobby/DailyBonusPopup.h"
+#include "game/lobby/DailyCalendarPopup.h"
+#include "game/lobby/LobbyHost.h"
+#include "game/lobby/LobbyLayout.h"
+#include "game/lobby/UserDisplayLayout.h"
+#include "game/net/TarnWWW.h"
+#include "game/net/api/Answers.h"
+#include "game/net/api/Requests.h"
+#include "game/shell/PrefabPool.h"
+#include "game/util/DateTime.h"
+#include "tests/engine/TestWorld.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string Bin(const std::string& name) {
+    return std::string(QUILL_BUILD_DIR) + "/bin/" + name;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err,
+            const std::string& dataHome) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    FILE* o = std::freopen(out.c_str(), "w", stdout);
+    FILE* e = std::freopen(err.c_str(), "w", stderr);
+    if (!o || !e) _exit(126);
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+int WaitExit(pid_t pid, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+size_t Collect(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+// The other device: a plain form post, with its own session when it has one.
+json Post(const std::string& url, const std::string& params, const std::string& token = "") {
+    CURL* curl = curl_easy_init();
+    std::string body;
+    char* escaped = curl_easy_escape(curl, params.c_str(), static_cast<int>(params.size()));
+    const std::string form = std::string("params=") + escaped;
+    curl_free(escaped);
+    curl_slist* headers = nullptr;
+    if (!token.empty())
+        headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK ? json::parse(body, nullptr, false) : json();
+}
+
+class BonusRefusalEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetStderr(false);
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        ASSERT_TRUE(fs::exists(Bin("quillmoor-server"))) << "build quillmoor-server first";
+        char tmpl[] = "/tmp/quill-refusal.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        const std::string secrets = dir + "/dev-secrets.json";
+        pid_t make = Spawn({Bin("quillmoor-server"), "make-dev-secrets", secrets}, dir + "/s.out",
+                           dir + "/s.err", dir);
+        ASSERT_EQ(WaitExit(make, 30), 0) << ReadText(dir + "/s.err");
+        server = Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db",
+                        "sqlite:" + dir + "/server.db", "--listen", "127.0.0.1:0", "--content",
+                        std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"},
+                       dir + "/server.out", dir + "/server.log", dir);
+        // The server names the port the system gave it.
+        static const std::regex serving("on 127\\.0\\.0\\.1:([0-9]+)");
+        std::smatch m;
+        for (int i = 0; i < 500 && url.empty(); ++i) {
+            const std::string log = ReadText(dir + "/server.log");
+            if (std::regex_search(log, m, serving) && m[1] != "0")
+                url = "http://127.0.0.1:" + m[1].str();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_FALSE(url.empty()) << ReadText(dir + "/server.log");
+
+        GameData::Destroy();
+        GameData::SetPreferenceStore(&prefs);
+        LobbyHost::SetCurrent(nullptr);
+        serverUrl = Define::ServerUrl();
+        Define::SetServerUrl(url);
+        client.SetReachableOverride(true);
+        TarnWWW::Instance().SetHttpClient(&client);
+        TarnWWW::Instance().SetDataFolder(dir + "/game");
+        RegisterLobbyTemplates(world.GetTemplates());
+        RegisterUserDisplayTemplate(world.GetTemplates());
+        world.GetTemplates().Instantiate(PrefabPool::USER_DISPLAY, world.SceneLayer());
+
+        ctx.deviceId = "twindevice";
+        ctx.appVersion = "1.0.0";
+        // This game signs in ...
+        bool done = false;
+        TarnWWW::Instance().Send(
+            api::Login(ctx, LoginProvider::Guest, ""), [&](const std::optional<std::string>& text) {
+                api::ApplyLogin(api::ServerAnswer::Check(text), GameData::Instance(),
+                                LoginProvider::Guest, ctx.appVersion);
+                done = true;
+            });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        ASSERT_FALSE(GameData::Instance().user.userId.empty());
+        ctx.userId = GameData::Instance().user.userId;
+        // ... and so does a second device on the same account.
+        json other = Post(url + "/User/login", api::Login(ctx, LoginProvider::Guest, "").Params());
+        ASSERT_EQ(other["user"]["userId"], ctx.userId) << other.dump();
+        otherToken = other["sessionToken"].get<std::string>();
+    }
+
+    void TearDown() override {
+        SetDeviceClockOffset(TimeSpan{0});
+        TarnWWW::Instance().SetHttpClient(nullptr);
+        Define::SetServerUrl(serverUrl);
+        GameData::SetPreferenceStore(nullptr);
+        if (server > 0) {
+            kill(server, SIGTERM);
+            WaitExit(server, 10);
+        }
+        std::error_code ignored;
+        if (!dir.empty()) fs::remove_all(dir, ignored);
+    }
+
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            client.Pump();
+            enginetest::Frame(world);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // What the server holds now, through a fresh login of the other device.
+    BonusTimeModel ServerTimes() {
+        json a = Post(url + "/User/login", api::Login(ctx, LoginProvider::Guest, "").Params());
+        GameData fresh;
+        api::ApplyLogin(api::ServerAnswer::Check(a.dump()), fresh, LoginProvider::Guest,
+                        ctx.appVersion);
+        return fresh.bonusTime;
+    }
+    // Opens a popup, presses collect and waits until it is gone.
+    template <class T>
+    bool CollectUntilClosed(const char* templateName) {
+        T* popup = TarnPopup::Create<T>(templateName, world.SceneLayer());
+        if (!popup) return false;
+        bool closed = false;
+        popup->onClose = [&] { closed = true; };
+        enginetest::Frame(world);
+        popup->OnClickCollect();
+        return PumpUntil([&] { return closed; });
+    }
+
+    std::string dir, url, serverUrl, otherToken;
+    pid_t server = -1;
+    api::RequestContext ctx;
+    engine::World world;
+    engine::MemoryPreferenceStore prefs;
+    engine::CurlHttpClient client;
+};
+
+TEST_F(BonusRefusalEndToEndTest,
+       ACollectMadeFirstOnAnotherDeviceClosesThePopupsWithTheServersTimers) {
+    GameData& data = GameData::Instance();
+    ASSERT_LE(data.bonusTime.LevelBonusTimeLeft(), 0);
+    ASSERT_LE(data.bonusTime.CalendarBonusTimeLeft(), 0);
+    const int day = data.bonusTime.calendarBonusDay;
+    json level = Post(url + "/User/collectDailyLevelBonus",
+                      api::CollectDailyLevelBonus(ctx).Params(), otherToken);
+    ASSERT_EQ(level["result"]["status"], 0) << level.dump();
+    json calendar = Post(url + "/User/collectCalendarBonus",
+                         api::CollectCalendarBonus(ctx, day).Params(), otherToken);
+    ASSERT_EQ(calendar["result"]["status"], 0) << calendar.dump();
+    const BonusTimeModel server = ServerTimes();
+
+    EXPECT_TRUE(CollectUntilClosed<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS));
+    EXPECT_EQ(data.bonusTime.levelBonusTime, server.levelBonusTime);
+    EXPECT_GT(data.bonusTime.LevelBonusTimeLeft(), 0) << "the lobby would offer it again";
+
+    EXPECT_TRUE(CollectUntilClosed<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR));
+    EXPECT_EQ(data.bonusTime.calendarBonusDay, day + 1);
+    EXPECT_EQ(data.bonusTime.calendarBonusTime, server.calendarBonusTime);
+    EXPECT_GT(data.bonusTime.CalendarBonusTimeLeft(), 0);
+}
+
+TEST_F(BonusRefusalEndToEndTest, AClockMovedTwoDaysAheadCannotTrapThePlayer) {
+    GameData& data = GameData::Instance();
+    // Both bonuses collected properly first, from this game.
+    ASSERT_TRUE(CollectUntilClosed<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS));
+    ASSERT_TRUE(CollectUntilClosed<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR));
+    const BonusTimeModel server = ServerTimes();
+    ASSERT_EQ(data.bonusTime.levelBonusTime, server.levelBonusTime);
+
+    SetDeviceClockOffset(std::chrono::hours(48));
+    ASSERT_LE(data.bonusTime.LevelBonusTimeLeft(), 0) << "the device thinks both are due";
+    ASSERT_LE(data.bonusTime.CalendarBonusTimeLeft(), 0);
+    EXPECT_TRUE(CollectUntilClosed<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS));
+    EXPECT_TRUE(CollectUntilClosed<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR));
+    EXPECT_EQ(data.bonusTime.levelBonusTime, server.levelBonusTime);
+    EXPECT_EQ(data.bonusTime.calendarBonusTime, server.calendarBonusTime);
+    EXPECT_EQ(data.bonusTime.calendarBonusDay, server.calendarBonusDay);
+    const BonusTimeModel after = ServerTimes();
+    EXPECT_EQ(after.calendarBonusDay, server.calendarBonusDay) << "nothing more was paid";
+}
+
+}  // namespace
+}  // namespace quill
