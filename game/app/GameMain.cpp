@@ -18,7 +18,6 @@
 #include "game/data/GameData.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
-#include "game/lobby/level/LevelGames.h"
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/TarnWWW.h"
 #include "game/round/RoundLayout.h"
@@ -26,6 +25,7 @@
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
 #include "game/shell/Analytics.h"
+#include "game/shell/GameCenterManager.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneTable.h"
 #include "game/shell/login/LoginTemplates.h"
@@ -54,7 +54,8 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     GameData::SetPreferenceStore(app.Prefs());
     if (!options.app.serverUrl.empty()) Define::SetServerUrl(options.app.serverUrl);
     if (options.reportFail > 0) {
-        app.SetHttp(std::make_unique<FailingReports>(std::make_unique<engine::CurlHttpClient>(), options.reportFail));
+        app.SetHttp(std::make_unique<FailingReports>(std::make_unique<engine::CurlHttpClient>(),
+                                                     options.reportFail));
     }
     TarnWWW::Instance().SetHttpClient(app.Http());
     TarnWWW::Instance().SetDataFolder(app.DataFolder());
@@ -75,7 +76,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     std::shared_ptr<platform::Platform> bundle = std::move(made).Value();
     platform::Platform* p = bundle.get();
     SocialAccount::Set(&p->GetSocial());
-    LevelGames::service = &p->GetGames();
+    GameCenterManager::service = &p->GetGames();
     StartupServices::remoteConfig = &p->GetRemoteConfig();
     StartupServices::analytics = &p->GetAnalytics();
     StartupServices::checkDependencies = [p](StartupServices::DependencyAnswer answer) {
@@ -93,7 +94,7 @@ void UnwireServices() {
     StartupServices::checkDependencies = nullptr;
     StartupServices::analytics = nullptr;
     StartupServices::remoteConfig = nullptr;
-    LevelGames::service = nullptr;
+    GameCenterManager::service = nullptr;
     SocialAccount::Set(nullptr);
     TarnWWW::Instance().SetHttpClient(nullptr);
     GameData::SetPreferenceStore(nullptr);
@@ -124,9 +125,11 @@ int GameMain(int argc, const char* const* argv) {
     }
     if (options.app.help) {
         std::fputs(line.Usage("quillmoor").c_str(), stdout);
-        std::fputs("\nScenes for --scene: Scene_Splash (default), Scene_Login, Scene_Lobby, Scene_CardSelect,\n"
-                   "Scene_Game (a development round: --room, --cards, --auto-daub), Showcase.\n",
-                   stdout);
+        std::fputs(
+            "\nScenes for --scene: Scene_Splash (default), Scene_Login, Scene_Lobby, "
+            "Scene_CardSelect,\n"
+            "Scene_Game (a development round: --room, --cards, --auto-daub), Showcase.\n",
+            stdout);
         return 0;
     }
     // The engine (particles) and the game (deals, calls, opponents) each
@@ -161,7 +164,8 @@ int GameMain(int argc, const char* const* argv) {
         if (!devFolder.empty()) std::filesystem::create_directories(devFolder, ignored);
         TarnWWW::Instance().SetDataFolder(devFolder);
     } else if (options.room || options.cards || options.autoDaub) {
-        std::fprintf(stderr, "quillmoor: --room, --cards and --auto-daub are for --scene %s\n", Define::SCENE_GAME);
+        std::fprintf(stderr, "quillmoor: --room, --cards and --auto-daub are for --scene %s\n",
+                     Define::SCENE_GAME);
         return 2;
     }
     if (!app.Scenes().LoadScene(first)) {
@@ -173,19 +177,22 @@ int GameMain(int argc, const char* const* argv) {
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
     if (options.autoplay) {
         if (!app.Headless()) {
-            std::fprintf(stderr, "quillmoor: --autoplay taps through the headless input; add --headless\n");
+            std::fprintf(stderr,
+                         "quillmoor: --autoplay taps through the headless input; add --headless\n");
             return 2;
         }
         if (devRound) {
             // The round folder's bot, up to the reward popup.
             autoplay::BotOptions bot;
             bot.quitWhenFinished = true;
-            autoplay::RoundBot::AttachTo(*automation, bot)->onFinished = [](const std::string& line) {
-                std::printf("%s\n", line.c_str());
-                std::fflush(stdout);
-            };
+            autoplay::RoundBot::AttachTo(*automation, bot)->onFinished =
+                [](const std::string& line) {
+                    std::printf("%s\n", line.c_str());
+                    std::fflush(stdout);
+                };
         } else {
-            automation->AddComponent<RoadBot>(options.app.seed.value_or(1))->maxRounds = options.autoplayRounds;
+            automation->AddComponent<RoadBot>(options.app.seed.value_or(1))->maxRounds =
+                options.autoplayRounds;
         }
     }
     const int code = app.Run();

@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/SilentAudio.h"
-#include "game/audio/SoundDevice.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "game/lobby/UserDisplay.h"
-#include "game/shell/SpritePool.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MusicManager.h"
+#include "game/audio/SoundDevice.h"
+#include "game/lobby/UserDisplay.h"
 #include "game/net/api/ApiPaths.h"
 #include "game/round/RoundWidgets.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/round/select/CardSelectScene.h"
+#include "game/shell/SpritePool.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
 namespace quill {
@@ -24,7 +24,7 @@ using roundendtest::RoundEndApp;
 constexpr const char* START = "/Game/startGame";
 
 class CardSelectSceneTest : public ::testing::Test {
-protected:
+  protected:
     void Open() {
         ASSERT_TRUE(shell.app->Scenes().LoadScene(Define::SCENE_CARD_SELECT));
         shell.Frames(2);
@@ -34,7 +34,8 @@ protected:
     void TearDown() override { CardSelectScene::rewardedVideoReady = nullptr; }
     bool Shown(engine::Node* n) const { return n && n->ActiveInHierarchy(); }
     void AnswerStart(int ticket, int coin) {
-        shell.Answer(START, R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(5, ticket, coin, 10) + "}");
+        shell.Answer(START, R"({"result":{"status":0},"user":)" +
+                                RoundEndApp::UserJson(5, ticket, coin, 10) + "}");
     }
 
     RoundEndApp shell;
@@ -53,7 +54,8 @@ TEST_F(CardSelectSceneTest, PricesAndTheLocksAboveTheRoomsMaximum) {
         EXPECT_EQ(scene->rtCards[i]->GetComponent<engine::Button>()->Interactable(), !locked);
         EXPECT_EQ(scene->rtCards[i]->GetComponent<engine::Graphic>()->grayscale, locked);
         EXPECT_EQ(Shown(scene->cardLock[i]->imgLock), locked);
-        const engine::Color outline = scene->rtCards[i]->GetComponent<engine::Outline>()->effectColor;
+        const engine::Color outline =
+            scene->rtCards[i]->GetComponent<engine::Outline>()->effectColor;
         EXPECT_EQ(outline.r == BuyCardLock::LOCKED_GREY, locked);
     }
     // A locked count is never bought, however it is asked for.
@@ -69,7 +71,8 @@ TEST_F(CardSelectSceneTest, TicketsMustCoverTheCardsExactly) {
         int cards, tickets;
         bool buys;
     };
-    const Case cases[] = {{1, 2, true}, {1, 1, false}, {2, 4, true}, {2, 3, false}, {4, 8, true}, {4, 7, false}};
+    const Case cases[] = {{1, 2, true},  {1, 1, false}, {2, 4, true},
+                          {2, 3, false}, {4, 8, true},  {4, 7, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cards) + " cards, " + std::to_string(c.tickets) + " tickets");
         GameData::Instance().user.ticket = c.tickets;
@@ -92,7 +95,9 @@ TEST_F(CardSelectSceneTest, TwoCardsGoStraightToTheServerWithoutAutoDaub) {
     shell.Frames();
     EXPECT_FALSE(Shown(scene->objSelectAutoDaub));
     ASSERT_EQ(shell.Sent(START), 1);
-    EXPECT_EQ(shell.LastBody(START), R"({"userId":"12","themeId":10010,"cardCount":2,"autoDaubCount":0,"appVersion":"0.1.0"})");
+    EXPECT_EQ(
+        shell.LastBody(START),
+        R"({"userId":"12","themeId":10010,"cardCount":2,"autoDaubCount":0,"appVersion":"0.1.0"})");
     EXPECT_TRUE(Shown(scene->touchBlock));
     EXPECT_TRUE(Shown(scene->imgCheckMark));
     EXPECT_EQ(scene->imgCheckMark->Parent(), scene->rtCards[1]);
@@ -144,8 +149,10 @@ TEST_F(CardSelectSceneTest, CoinsMustCoverTheAutoDaub) {
         EXPECT_EQ(shell.Sent(START), c.plays ? 1 : 0);
         if (c.plays) {
             EXPECT_EQ(GameData::Instance().autoDaubCount, 3);
-            EXPECT_NE(shell.LastBody(START).find(R"("cardCount":4,"autoDaubCount":3)"), std::string::npos);
-            EXPECT_FALSE(shell.Press(scene->btnAutoDaubSkip)) << "disabled once the start is asked for";
+            EXPECT_NE(shell.LastBody(START).find(R"("cardCount":4,"autoDaubCount":3)"),
+                      std::string::npos);
+            EXPECT_FALSE(shell.Press(scene->btnAutoDaubSkip))
+                << "disabled once the start is asked for";
         }
     }
 }
@@ -210,6 +217,24 @@ TEST_F(CardSelectSceneTest, AFailedStartChargesNothingAndLeavesOnlyTheWayBack) {
         shell.PressBack();
         shell.RunFor(0.6);
         EXPECT_EQ(shell.SceneName(), Define::SCENE_LOBBY);
+    }
+}
+
+TEST_F(CardSelectSceneTest, ARefusalArrivingMidCountPutsTheTicketsBack) {
+    // The answer comes while the spending count sleeps between two steps.
+    for (double held : {0.05, 0.3, 0.55}) {
+        SCOPED_TRACE(held);
+        GameData::Instance().user.ticket = 100;
+        shell.Answer(START, R"({"result":{"status":3,"message":"not enough tickets"}})");
+        shell.http->held.insert(RoundEndApp::Url(START));
+        Open();
+        ASSERT_TRUE(shell.Press(scene->rtCards[1]));
+        shell.RunFor(held);
+        EXPECT_NE(GetLabel(UserDisplay::Instance().txtTicket), "100");
+        shell.http->held.clear();
+        shell.RunFor(3);
+        EXPECT_EQ(GetLabel(UserDisplay::Instance().txtTicket), "100");
+        EXPECT_EQ(UserDisplay::Instance().lastTicket, 100);
     }
 }
 
