@@ -11,8 +11,8 @@ namespace quill {
 
 void Ball::Start() {
     if (!shine) return;
-    // The glint flares up as the ball drops in, twinkles once, fades and goes
-    // out a second after the ball appeared.
+    // The glint flares up as the ball drops in, twinkles, fades and goes out
+    // a second after the ball appeared.
     shine->SetActive(true);
     shine->SetAlpha(0);
     shine->SetScale(0.6f);
@@ -23,6 +23,9 @@ void Ball::Start() {
         ->SetEase(engine::Ease::InOutSine)
         ->SetLoops(2, engine::LoopType::Yoyo);
     engine::DoFade(*shine, 0, SHINE_FADE)->SetDelay(SHINE_SECONDS - SHINE_FADE);
+    // Its rays turn a little while it lasts.
+    shine->SetRotation(0);
+    engine::DoRotateBy(*shine, -20, SHINE_SECONDS);
     engine::NodeHandle s = shine->Handle();
     CallLater(SHINE_SECONDS, [s] {
         if (auto* n = s.Get()) n->SetActive(false);
