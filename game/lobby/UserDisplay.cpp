@@ -100,9 +100,9 @@ void UserDisplay::CountTo(engine::Node* label, int from, int to) {
     if (!label || !world) return;
     TarnAnimation& counts = TarnAnimation::Instance(*world);
     if (from == to) {
-        // Nothing to count, but an older count may still be heading for
-        // another figure: stop it, so the label ends on this one.
-        if (counts.RunningOn(label) > 0) {
+        // Nothing to count, but a count may still be heading for another
+        // figure: stop it, so the label ends on this one.
+        if (const std::optional<int> heading = counts.TargetOn(label); heading && *heading != to) {
             counts.Kill(label);
             SetText(label, TarnMisc::ToNumberString(to));
         }

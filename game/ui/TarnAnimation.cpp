@@ -47,6 +47,15 @@ int TarnAnimation::RunningOn(const engine::Node* text) const {
     return n;
 }
 
+std::optional<int> TarnAnimation::TargetOn(const engine::Node* text) const {
+    if (!text) return std::nullopt;
+    const Key key = text->Handle().Life();
+    for (auto it = _runningObjects.rbegin(); it != _runningObjects.rend(); ++it) {
+        if (Same(it->label, key) && !Contains(_killObjects, it->id)) return it->target;
+    }
+    return std::nullopt;
+}
+
 void TarnAnimation::KillRunning(const Key& key) {
     for (const Entry& e : _runningObjects)
         if (Same(e.label, key) && !Contains(_killObjects, e.id)) _killObjects.push_back(e);
@@ -64,7 +73,7 @@ void TarnAnimation::AnimateNumberUGUI(engine::Node* text, int fromValue, int toV
     const Key key = text->Handle().Life();
     KillRunning(key);
     const unsigned long id = ++_nextId;
-    _runningObjects.push_back({key, id});
+    _runningObjects.push_back({key, id, toValue});
     StartRoutine(Step(text->Handle(), id, *plan, format));
 }
 

@@ -4,6 +4,7 @@
 // for the whole run; a newer count on a label stops every older one on it,
 // whichever of them wakes first, so a label always ends on its latest target.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class TarnAnimation : public engine::Component {
 
     // Count animations listed as running on the label.
     int RunningOn(const engine::Node* text) const;
+    // Where the newest count on the label is heading; nothing when none runs.
+    std::optional<int> TargetOn(const engine::Node* text) const;
     // Stops every count on the label at its next step, without writing.
     void Kill(const engine::Node* text);
 
@@ -45,6 +48,7 @@ class TarnAnimation : public engine::Component {
     struct Entry {
         Key label;
         unsigned long id = 0;
+        int target = 0;
     };
     engine::Routine Step(engine::NodeHandle label, unsigned long id, CountUpPlan plan,
                          std::string format);
