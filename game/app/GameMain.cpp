@@ -19,7 +19,6 @@
 #include "game/data/GameData.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
-#include "game/lobby/level/LevelGames.h"
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/TarnWWW.h"
 #include "game/round/RoundLayout.h"
@@ -27,6 +26,7 @@
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
 #include "game/shell/Analytics.h"
+#include "game/shell/GameCenterManager.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneTable.h"
 #include "game/shell/login/LoginTemplates.h"
@@ -77,7 +77,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     std::shared_ptr<platform::Platform> bundle = std::move(made).Value();
     platform::Platform* p = bundle.get();
     SocialAccount::Set(&p->GetSocial());
-    LevelGames::service = &p->GetGames();
+    GameCenterManager::service = &p->GetGames();
     StartupServices::remoteConfig = &p->GetRemoteConfig();
     StartupServices::analytics = &p->GetAnalytics();
     StartupServices::checkDependencies = [p](StartupServices::DependencyAnswer answer) {
@@ -95,7 +95,7 @@ void UnwireServices() {
     StartupServices::checkDependencies = nullptr;
     StartupServices::analytics = nullptr;
     StartupServices::remoteConfig = nullptr;
-    LevelGames::service = nullptr;
+    GameCenterManager::service = nullptr;
     SocialAccount::Set(nullptr);
     TarnWWW::Instance().SetHttpClient(nullptr);
     GameData::SetPreferenceStore(nullptr);

@@ -112,6 +112,7 @@ void DailyWheelPopup::OnClickSpinNormal() {
 
 void DailyWheelPopup::OnSpinAnswer(bool ok, bool userReplaced) {
     if (!ok || !userReplaced) return;
+    _prizeUnshown = true;
     Enable(btnSpinNormal, false);
     if (normalSpin) engine::DoScale(*normalSpin, 0, 0.5)->SetEase(engine::Ease::InBack);
     Play(anim, "SpinNormal", 1);
@@ -139,6 +140,8 @@ void DailyWheelPopup::OnNormalSpinEnded() {
 }
 
 void DailyWheelPopup::RunWonAnimation() {
+    if (!_prizeUnshown) return;
+    _prizeUnshown = false;
     engine::World* world = GetWorld();
     if (!world) return;
     UserDisplay& bar = UserDisplay::Instance(*world);
@@ -186,6 +189,7 @@ void DailyWheelPopup::OnPurchased(bool success, const OrderedJson& receipt) {
 
 void DailyWheelPopup::OnPurchaseReport(bool ok, bool userReplaced) {
     if (!ok || !userReplaced) return;
+    _prizeUnshown = true;
     Enable(btnSpinSuper, false);
     Enable(btnClose, false);
     if (superSpin) engine::DoScale(*superSpin, 0, 1)->SetEase(engine::Ease::InBack);
@@ -208,6 +212,9 @@ void DailyWheelPopup::OnSuperSpinEnded() {
 // --- closing -----------------------------------------------------------------------
 
 void DailyWheelPopup::OnClickClose() {
+    // Closed mid-spin: the prize is already credited, so the bar shows it now
+    // rather than never.
+    RunWonAnimation();
     Enable(btnSpinNormal, false);
     Enable(btnSpinSuper, false);
     Enable(btnClose, false);

@@ -73,6 +73,8 @@ class DailyWheelPopup : public TarnPopup {
     // Turns the board onto `win`; "ItemFilled" plays `after` seconds past the stop.
     void Turn(float after);
     void RunWonAnimation();
+    // A credited spin whose prize the top bar has not shown yet.
+    bool _prizeUnshown = false;
     engine::Routine coSuperSpin();
 };
 

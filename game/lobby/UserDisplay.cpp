@@ -98,7 +98,17 @@ void UserDisplay::SetUserAvatar() {
 void UserDisplay::CountTo(engine::Node* label, int from, int to) {
     engine::World* world = GetWorld();
     if (!label || !world) return;
-    TarnAnimation::Instance(*world).AnimateNumberUGUI(label, from, to, 1.0f, 0.0f, "N0");
+    TarnAnimation& counts = TarnAnimation::Instance(*world);
+    if (from == to) {
+        // Nothing to count, but a count may still be heading for another
+        // figure: stop it, so the label ends on this one.
+        if (const std::optional<int> heading = counts.TargetOn(label); heading && *heading != to) {
+            counts.Kill(label);
+            SetText(label, TarnMisc::ToNumberString(to));
+        }
+        return;
+    }
+    counts.AnimateNumberUGUI(label, from, to, 1.0f, 0.0f, "N0");
 }
 
 void UserDisplay::RefreshText(bool isAnim) {
@@ -111,6 +121,11 @@ void UserDisplay::RefreshText(bool isAnim) {
         CountTo(txtPower, lastPower, power);
         CountTo(txtKey, lastKey, user.key);
     } else {
+        // A count still running would overwrite the figures written here.
+        if (engine::World* world = GetWorld()) {
+            TarnAnimation& counts = TarnAnimation::Instance(*world);
+            for (engine::Node* label : {txtCoin, txtTicket, txtPower, txtKey}) counts.Kill(label);
+        }
         SetText(txtCoin, TarnMisc::ToNumberString(user.coin));
         SetText(txtTicket, TarnMisc::ToNumberString(user.ticket));
         SetText(txtPower, TarnMisc::ToNumberString(power));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
@@ -48,9 +49,13 @@ T* ComponentOf(engine::Node* node) {
 }
 }  // namespace
 
-RoundHost& GameScene::Host() const { return host ? *host : RoundHost::Current(); }
+RoundHost& GameScene::Host() const {
+    return host ? *host : RoundHost::Current();
+}
 
-engine::Node& GameScene::PopupParent() { return uiPopup ? *uiPopup : GetNode(); }
+engine::Node& GameScene::PopupParent() {
+    return uiPopup ? *uiPopup : GetNode();
+}
 
 void GameScene::Awake() {
     Static::gameScene = this;
@@ -114,7 +119,8 @@ void GameScene::Start() {
     StartRoutine(CountDown());
     SetupPower();
     if (aspect > 1.7f) SetSize(scrollCollider, 1050, 540);
-    if (theme.id >= 10010 && theme.id <= 10150 && theme.id % 10 == 0) Host().ReportRoomPlayed(theme.id);
+    if (theme.id >= 10010 && theme.id <= 10150 && theme.id % 10 == 0)
+        Host().ReportRoomPlayed(theme.id);
 }
 
 void GameScene::Update(double) {
@@ -132,7 +138,7 @@ void GameScene::Update(double) {
     if (input.GetKeyDown(engine::Key::Down) || input.GetKeyDown(engine::Key::S)) PageDown();
 
     if (input.PointerPressedThisFrame()) {
-        OnTouchStart();
+        if (!std::exchange(_pressHandled, false)) OnTouchStart();
         const engine::Vec2 at = input.PointerPosition();
         // Pages turn by drags that start on the card area.
         if (!scrollCollider || scrollCollider->ContainsWorldPoint(at)) _touchStart = at;
@@ -144,8 +150,8 @@ void GameScene::Update(double) {
 }
 
 void GameScene::ArrangeCards() {
-    const CardLayout layout =
-        CardLayout::Arrange(static_cast<int>(_cards.size()), GameData::Instance().Is6CardsOn(), aspect);
+    const CardLayout layout = CardLayout::Arrange(static_cast<int>(_cards.size()),
+                                                  GameData::Instance().Is6CardsOn(), aspect);
     cardPerPage = layout.cardPerPage;
     cardPageMax = layout.cardPageMax;
     for (std::size_t i = 0; i < _cards.size(); ++i) {
@@ -166,7 +172,8 @@ void GameScene::UpdatePageButtons() {
 void GameScene::SetPage(int page) {
     _cardPage = page;
     if (cardGroup) {
-        engine::DoMoveY(*cardGroup, CardLayout::PageOffset(page, GameData::Instance().Is6CardsOn()), 0.2)
+        engine::DoMoveY(*cardGroup, CardLayout::PageOffset(page, GameData::Instance().Is6CardsOn()),
+                        0.2)
             ->SetSnapping(true);
     }
     UpdatePageButtons();
@@ -210,9 +217,13 @@ void GameScene::SetWinnersVisible() {
     if (allNumbers) SetGroupAlpha(allNumbers->canvasGroup, isAllNumbersVisible ? 1.0f : 0.0f);
 }
 
-void GameScene::OnClickLobby() { Host().OpenPopup(POPUP_LEAVE_GAME, PopupParent()); }
+void GameScene::OnClickLobby() {
+    Host().OpenPopup(POPUP_LEAVE_GAME, PopupParent());
+}
 
-void GameScene::ShowSettingPopup() { Host().OpenPopup(POPUP_SETTING, PopupParent()); }
+void GameScene::ShowSettingPopup() {
+    Host().OpenPopup(POPUP_SETTING, PopupParent());
+}
 
 engine::Routine GameScene::CountDown() {
     RoundHost& h = Host();

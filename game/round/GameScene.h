@@ -26,7 +26,7 @@ class Player;
 class RoundHost;
 
 class GameScene : public engine::Component {
-public:
+  public:
     static constexpr const char* GAME_CARD = "GAME_CARD";
     static constexpr const char* GAME_BALL = "GAME_BALL";
     static constexpr const char* GAME_WINNER = "GAME_WINNER";
@@ -129,7 +129,7 @@ public:
     const PowerMeter& Meter() const { return _meter; }
     bool IsMiniShopShown() const;
 
-private:
+  private:
     RoundHost& Host() const;
     engine::Node& PopupParent();
     void ArrangeCards();
@@ -153,6 +153,11 @@ private:
     int _cardPage = 0;
     PowerMeter _meter;
     engine::RoutineHandle _miniShopHide;
+    // The press under way closed the mini shop: its click on the power
+    // button must not open it again.
+    bool _pressClosedMiniShop = false;
+    // This frame's press was already handled by a click.
+    bool _pressHandled = false;
     // Where the pointer went down, while it is down (for paging drags).
     std::optional<engine::Vec2> _touchStart;
 };

@@ -1,4 +1,8 @@
 // The power meter side of the round scene.
+#include <utility>
+
+#include "engine/app/App.h"
+#include "engine/input/Input.h"
 #include "engine/node/Node.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
@@ -15,14 +19,22 @@ namespace quill {
 namespace {
 const char* GameItemSprite(ItemType item) {
     switch (item) {
-        case ItemType::Coin: return "gameItemCoin";
-        case ItemType::Chest: return "gameItemChest";
-        case ItemType::DaubSingle: return "gameItemDaubSingle";
-        case ItemType::DaubDouble: return "gameItemDaubDouble";
-        case ItemType::Bomb: return "gameItemBomb";
-        case ItemType::Instant: return "gameItemInstant";
-        case ItemType::Shop: return "gameItemStore";
-        case ItemType::None: break;
+        case ItemType::Coin:
+            return "gameItemCoin";
+        case ItemType::Chest:
+            return "gameItemChest";
+        case ItemType::DaubSingle:
+            return "gameItemDaubSingle";
+        case ItemType::DaubDouble:
+            return "gameItemDaubDouble";
+        case ItemType::Bomb:
+            return "gameItemBomb";
+        case ItemType::Instant:
+            return "gameItemInstant";
+        case ItemType::Shop:
+            return "gameItemStore";
+        case ItemType::None:
+            break;
     }
     return "gameItemNone";
 }
@@ -30,7 +42,8 @@ const char* GameItemSprite(ItemType item) {
 
 void GameScene::WritePowerCount() {
     GameData& data = GameData::Instance();
-    SetLabel(txtPowerCount, "x" + TarnMisc::ToNumberString(PowerMeter::ItemsLeft(data.user, data.usedProperty)));
+    SetLabel(txtPowerCount,
+             "x" + TarnMisc::ToNumberString(PowerMeter::ItemsLeft(data.user, data.usedProperty)));
 }
 
 void GameScene::SetupPower() {
@@ -47,8 +60,8 @@ void GameScene::ChargePower() {
     const int power = _meter.Power();
     if (powerFill) {
         engine::Node* fill = powerFill;
-        engine::DoFloat(*fill, PowerMeter::FillAmount(power - 1), PowerMeter::FillAmount(power), 0.2,
-                        [fill](float v) { SetFill(fill, v); });
+        engine::DoFloat(*fill, PowerMeter::FillAmount(power - 1), PowerMeter::FillAmount(power),
+                        0.2, [fill](float v) { SetFill(fill, v); });
     }
     for (engine::Node* light : {powerLightMint, powerLightYellow}) {
         if (!light) continue;
@@ -58,7 +71,8 @@ void GameScene::ChargePower() {
     }
     if (c.filled) {
         ShowPowerItem();
-        if (powerBrighter) engine::DoFade(*powerBrighter, 0.27f, 0.3)->SetLoops(-1, engine::LoopType::Yoyo);
+        if (powerBrighter)
+            engine::DoFade(*powerBrighter, 0.27f, 0.3)->SetLoops(-1, engine::LoopType::Yoyo);
         Show(powerParticle, true);
         Host().PlayEffect("ItemFilled");
     }
@@ -85,7 +99,15 @@ void GameScene::ShowPowerItem() {
 void GameScene::OnClickPower() {
     if (_meter.Item() == ItemType::None) return;
     if (_meter.Item() == ItemType::Shop) {
-        ShowMiniShop();
+        // A tap on the button while the shop is open closes it, as any tap
+        // does at its press. Clicks come before the frame's updates, so a
+        // tap pressed within this frame has its press handled here first.
+        engine::App* app = engine::App::Current();
+        if (app && app->GetInput().PointerPressedThisFrame() && !_pressHandled) {
+            OnTouchStart();
+            _pressHandled = true;
+        }
+        if (!std::exchange(_pressClosedMiniShop, false)) ShowMiniShop();
         return;
     }
     GameData& data = GameData::Instance();
@@ -125,7 +147,8 @@ void GameScene::StartPowerCoolTime() {
     SetFill(bar, 1);
     engine::Node* panel = imgCoolTime;
     engine::NodeHandle panelHandle = panel ? panel->Handle() : engine::NodeHandle();
-    engine::DoFloat(GetNode(), 1.0f, 0.0f, Define::ItemCoolTime, [bar](float v) { SetFill(bar, v); })
+    engine::DoFloat(GetNode(), 1.0f, 0.0f, Define::ItemCoolTime,
+                    [bar](float v) { SetFill(bar, v); })
         ->SetEase(engine::Ease::Linear)
         ->OnComplete([this, panelHandle] {
             _meter.EndCoolTime();
@@ -143,7 +166,9 @@ void GameScene::StartPowerCoolTime() {
     }
 }
 
-bool GameScene::IsMiniShopShown() const { return miniShop && miniShop->ActiveSelf(); }
+bool GameScene::IsMiniShopShown() const {
+    return miniShop && miniShop->ActiveSelf();
+}
 
 void GameScene::ShowMiniShop() {
     SetLabel(txtMiniShopCoin, TarnMisc::ToNumberString(GameData::Instance().user.coin));
@@ -173,7 +198,8 @@ engine::Routine GameScene::DelayHideMiniShop() {
 }
 
 void GameScene::OnTouchStart() {
-    if (!IsMiniShopShown()) return;
+    _pressClosedMiniShop = IsMiniShopShown();
+    if (!_pressClosedMiniShop) return;
     engine::KillTweens(*miniShop);
     miniShop->SetActive(false);
 }
@@ -194,6 +220,8 @@ void GameScene::ShowItemShop() {
     });
 }
 
-void GameScene::ShowKeyShop() { Host().OpenShop(4, PopupParent(), {}); }
+void GameScene::ShowKeyShop() {
+    Host().OpenShop(4, PopupParent(), {});
+}
 
 }  // namespace quill

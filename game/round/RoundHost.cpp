@@ -8,6 +8,7 @@
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
 #include "game/lobby/UserDisplay.h"
+#include "game/shell/GameCenterManager.h"
 #include "game/shell/TarnPopup.h"
 
 namespace quill {
@@ -18,7 +19,9 @@ RoundHost* gCurrent = nullptr;
 
 namespace {
 // The app's services exist only while an app runs.
-bool AppRunning() { return engine::App::Current() != nullptr; }
+bool AppRunning() {
+    return engine::App::Current() != nullptr;
+}
 }  // namespace
 
 engine::Node* RoundHost::OpenPopup(const std::string& templateName, engine::Node& parent) {
@@ -31,9 +34,13 @@ void RoundHost::DismissPopups() {
     for (int n = TarnPopup::GetPopupCount(); n > 0; --n) TarnPopup::BackButtonPressed();
 }
 
-bool RoundHost::HasPopup() const { return TarnPopup::GetPopupCount() > 0; }
+bool RoundHost::HasPopup() const {
+    return TarnPopup::GetPopupCount() > 0;
+}
 
-void RoundHost::PressPopupBack() { TarnPopup::BackButtonPressed(); }
+void RoundHost::PressPopupBack() {
+    TarnPopup::BackButtonPressed();
+}
 
 void RoundHost::PlayVoice(const std::string& name, float delay) {
     if (AppRunning()) VoiceManager::Instance().PlayVoice(name, delay);
@@ -63,13 +70,21 @@ void RoundHost::ShowTopBar(bool shown) {
     node->SetActive(shown);
 }
 
+void RoundHost::ReportRoomPlayed(int themeId) {
+    GameCenterManager::ReportRoomPlayed(themeId);
+}
+
 RoundHost& RoundHost::Default() {
     static RoundHost host;
     return host;
 }
 
-RoundHost& RoundHost::Current() { return gCurrent ? *gCurrent : Default(); }
+RoundHost& RoundHost::Current() {
+    return gCurrent ? *gCurrent : Default();
+}
 
-void RoundHost::SetCurrent(RoundHost* host) { gCurrent = host; }
+void RoundHost::SetCurrent(RoundHost* host) {
+    gCurrent = host;
+}
 
 }  // namespace quill

@@ -4,8 +4,8 @@
 // default: popups come from the world's templates and use the popup stack,
 // sound goes to the audio services and the top bar is hidden through
 // `UserDisplay` while an app runs (without one, as in tools and tests, sound
-// and the top bar are left alone). The shop and the games service are not in
-// this build; their defaults do nothing.
+// and the top bar are left alone). The shop is not in this build: its default
+// does nothing. The games service's default is `GameCenterManager`.
 #include <functional>
 #include <string>
 
@@ -18,7 +18,7 @@ class Node;
 namespace quill {
 
 class RoundHost {
-public:
+  public:
     virtual ~RoundHost() = default;
 
     // Makes a popup from its template under parent and returns its node;
@@ -41,16 +41,17 @@ public:
 
     virtual void ShowTopBar(bool shown);
     // The shop popup at its power-item (3) or key (4) tab; onClose runs when it closes.
-    virtual void OpenShop(int /*tab*/, engine::Node& /*parent*/, std::function<void()> /*onClose*/) {}
+    virtual void OpenShop(int /*tab*/, engine::Node& /*parent*/,
+                          std::function<void()> /*onClose*/) {}
     // The "played" achievement of a normal room, when signed in to the games service.
-    virtual void ReportRoomPlayed(int /*themeId*/) {}
+    virtual void ReportRoomPlayed(int themeId);
 
     // The host every round uses unless one was set.
     static RoundHost& Default();
     static RoundHost& Current();
     static void SetCurrent(RoundHost* host);
 
-private:
+  private:
     VoiceType _voice = VoiceType::Mute;
 };
 

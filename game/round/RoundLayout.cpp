@@ -106,7 +106,8 @@ void BuildCard(engine::Node& root) {
     Press(card->btnBingo, [card] { card->OnClickBingo(); });
     card->bingo = Hidden(Picture(root, "bingo", "cardBingo", {-2, 12}));
     card->badBingo = Hidden(Picture(root, "badBingo", "cardBadBingo", {-2, 12}));
-    card->txtBadBingoTime = Label(*card->badBingo, "txtBadBingoTime", {12, -51}, 28, engine::Color::White());
+    card->txtBadBingoTime =
+        Label(*card->badBingo, "txtBadBingoTime", {12, -51}, 28, engine::Color::White());
 }
 
 void BuildBall(engine::Node& root) {
@@ -114,6 +115,8 @@ void BuildBall(engine::Node& root) {
     auto* ball = root.AddComponent<Ball>();
     ball->imgBall = &root;
     root.AddComponent<engine::Image>();
+    // Between the ball and its number, so the number stays readable.
+    ball->shine = Picture(root, "shine", "ballShine");
     ball->txtNumber = Label(root, "txtNumber", {0, 0}, 34, PLUM, {96, 96});
 }
 
@@ -150,7 +153,9 @@ void BuildCellExp(engine::Node& root) {
     });
 }
 
-void BuildItemAnimation(engine::Node& root) { root.AddComponent<engine::Image>(); }
+void BuildItemAnimation(engine::Node& root) {
+    root.AddComponent<engine::Image>();
+}
 
 void BuildCountdown(engine::Node& root) {
     root.SetSize({1136, 640});
@@ -190,7 +195,8 @@ void BuildSummary(engine::Node& root) {
     places->spacing = 10;
     popup->rtContinueButton = Picture(root, "rtContinueButton", "buttonGreen", {0, -190});
     Label(*popup->rtContinueButton, "label", {0, 2}, 24, engine::Color::White(), {200, 50})
-        ->GetComponent<engine::Text>()->SetText("CONTINUE");
+        ->GetComponent<engine::Text>()
+        ->SetText("CONTINUE");
     Press(popup->rtContinueButton, [popup] { popup->Continue(); });
 }
 
@@ -198,7 +204,8 @@ void BuildSummaryCard(engine::Node& root) {
     root.SetSize({170, 210});
     root.AddComponent<engine::Image>();
     SetSprite(&root, "summaryPlace", true);
-    root.AddComponent<SummaryCardPlace>()->txtPlace = Label(root, "txtPlace", {0, 0}, 44, PLUM, {150, 80});
+    root.AddComponent<SummaryCardPlace>()->txtPlace =
+        Label(root, "txtPlace", {0, 0}, 44, PLUM, {150, 80});
 }
 
 void BuildBoard(GameScene& scene, engine::Node& root) {
@@ -209,7 +216,8 @@ void BuildBoard(GameScene& scene, engine::Node& root) {
     numbers->canvasGroup = board;
     for (int n = 1; n <= 75; ++n) {
         const int c = (n - 1) / 15, r = (n - 1) % 15;
-        engine::Node* slot = Picture(*board, "number", "boardCellUnlit", {-64.f + 32 * c, 170.f - 27 * r});
+        engine::Node* slot =
+            Picture(*board, "number", "boardCellUnlit", {-64.f + 32 * c, 170.f - 27 * r});
         AllNumbers::NumberCell cell;
         cell.image = Hidden(Picture(*slot, "lit", "boardCellLit"));
         cell.text = Label(*slot, "text", {0, 0}, 15, LILAC, {30, 26});
@@ -253,9 +261,11 @@ void BuildPower(GameScene& scene, engine::Node& root) {
         img->SetFillAmount(0);
     }
     scene.powerLightMint = Hidden(Picture(*meter, "powerLightMint", "powerLightMint", {-64, -55}));
-    scene.powerLightYellow = Hidden(Picture(*meter, "powerLightYellow", "powerLightYellow", {-64, -55}));
+    scene.powerLightYellow =
+        Hidden(Picture(*meter, "powerLightYellow", "powerLightYellow", {-64, -55}));
     Picture(*meter, "countPill", "powerCount", {62, 60});
-    scene.txtPowerCount = Label(*meter, "txtPowerCount", {62, 60}, 18, engine::Color::White(), {64, 32});
+    scene.txtPowerCount =
+        Label(*meter, "txtPowerCount", {62, 60}, 18, engine::Color::White(), {64, 32});
     scene.powerParticle = Hidden(meter->CreateChild("powerParticle"));
     for (engine::Vec2 at : {engine::Vec2{-40, 60}, engine::Vec2{45, 70}, engine::Vec2{50, 10}}) {
         Picture(*scene.powerParticle, "spark", "powerParticle", at);
@@ -268,11 +278,14 @@ void BuildPower(GameScene& scene, engine::Node& root) {
     scene.imgCoolTime = Hidden(Picture(root, "imgCoolTime", "coolTimePanel", {440, -280}));
     scene.imgCoolTime->AddComponent<engine::CanvasGroup>();
     scene.imgCoolTimeBar = Picture(*scene.imgCoolTime, "imgCoolTimeBar", "coolTimeBar", {9, 0});
-    if (auto* img = scene.imgCoolTimeBar->GetComponent<engine::Image>()) img->fillMethod = engine::FillMethod::Horizontal;
-    scene.rtCoolTimeEndPoint = Picture(*scene.imgCoolTime, "rtCoolTimeEndPoint", "coolTimeEnd", {62, 0});
+    if (auto* img = scene.imgCoolTimeBar->GetComponent<engine::Image>())
+        img->fillMethod = engine::FillMethod::Horizontal;
+    scene.rtCoolTimeEndPoint =
+        Picture(*scene.imgCoolTime, "rtCoolTimeEndPoint", "coolTimeEnd", {62, 0});
 
     scene.miniShop = Hidden(Picture(root, "miniShop", "miniShopPanel", {360, -20}));
-    scene.txtMiniShopCoin = Label(*scene.miniShop, "txtMiniShopCoin", {20, 99}, 18, engine::Color::White());
+    scene.txtMiniShopCoin =
+        Label(*scene.miniShop, "txtMiniShopCoin", {20, 99}, 18, engine::Color::White());
 }
 
 }  // namespace
@@ -296,7 +309,8 @@ void BuildGameScene(engine::Node& root) {
     background->AddComponent<engine::Image>();
     background->SetSize({1136, 640});
 
-    engine::Node* diamonds = Hidden(Picture(root, "tournamentDiamonds", "tournamentDiamonds", {0, 200}));
+    engine::Node* diamonds =
+        Hidden(Picture(root, "tournamentDiamonds", "tournamentDiamonds", {0, 200}));
     // Paging moves the card group itself, so the area below holds its offset.
     engine::Node* area = root.CreateChild("cardArea");
     area->SetPosition({0, -42});
@@ -326,6 +340,8 @@ void BuildGameScene(engine::Node& root) {
     Press(lobby, [scene] { scene->OnClickLobby(); });
     engine::Node* toggle = Picture(root, "btnAllNumbers", "buttonBoard", {-460, 280});
     Press(toggle, [scene] { scene->OnClickAllNumbers(); });
+    engine::Node* settings = Picture(root, "btnSettings", "buttonSettings", {-390, 280});
+    Press(settings, [scene] { scene->ShowSettingPopup(); });
     Picture(root, "remain", "remainBadge", {440, 282});
     scene->txtRemain = Label(root, "txtRemain", {464, 282}, 26, engine::Color::White(), {80, 40});
 
@@ -342,6 +358,8 @@ void BuildGameScene(engine::Node& root) {
     scene->uiPopup->SetSize({1136, 640});
 }
 
-void RegisterGameScene(engine::SceneManager& scenes) { scenes.Register(Define::SCENE_GAME, BuildGameScene); }
+void RegisterGameScene(engine::SceneManager& scenes) {
+    scenes.Register(Define::SCENE_GAME, BuildGameScene);
+}
 
 }  // namespace quill

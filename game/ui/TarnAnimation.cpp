@@ -19,17 +19,19 @@ void TarnAnimation::Init() {
     _killObjects.clear();
 }
 
-bool TarnAnimation::Same(const Key& a, const Key& b) { return !a.owner_before(b) && !b.owner_before(a); }
+bool TarnAnimation::Same(const Key& a, const Key& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
 
-bool TarnAnimation::Contains(const std::vector<Key>& list, const Key& key) {
-    for (const Key& k : list)
-        if (Same(k, key)) return true;
+bool TarnAnimation::Contains(const std::vector<Entry>& list, unsigned long id) {
+    for (const Entry& e : list)
+        if (e.id == id) return true;
     return false;
 }
 
-bool TarnAnimation::RemoveOne(std::vector<Key>& list, const Key& key) {
+bool TarnAnimation::RemoveOne(std::vector<Entry>& list, unsigned long id) {
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (Same(*it, key)) {
+        if (it->id == id) {
             list.erase(it);
             return true;
         }
@@ -41,23 +43,42 @@ int TarnAnimation::RunningOn(const engine::Node* text) const {
     if (!text) return 0;
     const Key key = text->Handle().Life();
     int n = 0;
-    for (const Key& k : _runningObjects) n += Same(k, key);
+    for (const Entry& e : _runningObjects) n += Same(e.label, key);
     return n;
 }
 
-void TarnAnimation::AnimateNumberUGUI(engine::Node* text, int fromValue, int toValue, float duration,
-                                      float delay, const std::string& format) {
+std::optional<int> TarnAnimation::TargetOn(const engine::Node* text) const {
+    if (!text) return std::nullopt;
+    const Key key = text->Handle().Life();
+    for (auto it = _runningObjects.rbegin(); it != _runningObjects.rend(); ++it) {
+        if (Same(it->label, key) && !Contains(_killObjects, it->id)) return it->target;
+    }
+    return std::nullopt;
+}
+
+void TarnAnimation::KillRunning(const Key& key) {
+    for (const Entry& e : _runningObjects)
+        if (Same(e.label, key) && !Contains(_killObjects, e.id)) _killObjects.push_back(e);
+}
+
+void TarnAnimation::Kill(const engine::Node* text) {
+    if (text) KillRunning(text->Handle().Life());
+}
+
+void TarnAnimation::AnimateNumberUGUI(engine::Node* text, int fromValue, int toValue,
+                                      float duration, float delay, const std::string& format) {
     if (!text) return;
     const std::optional<CountUpPlan> plan = CountUpPlan::Make(fromValue, toValue, duration, delay);
     if (!plan) return;
     const Key key = text->Handle().Life();
-    if (Contains(_runningObjects, key)) _killObjects.push_back(key);
-    _runningObjects.push_back(key);
-    StartRoutine(Step(text->Handle(), *plan, format));
+    KillRunning(key);
+    const unsigned long id = ++_nextId;
+    _runningObjects.push_back({key, id, toValue});
+    StartRoutine(Step(text->Handle(), id, *plan, format));
 }
 
-engine::Routine TarnAnimation::Step(engine::NodeHandle label, CountUpPlan plan, std::string format) {
-    const Key key = label.Life();
+engine::Routine TarnAnimation::Step(engine::NodeHandle label, unsigned long id, CountUpPlan plan,
+                                    std::string format) {
     int current = plan.fromValue;
     double wait = plan.delay;
     for (;;) {
@@ -66,17 +87,19 @@ engine::Routine TarnAnimation::Step(engine::NodeHandle label, CountUpPlan plan, 
         engine::Node* node = label.Get();
         if (!node) {
             // Its label is gone: nothing to stop later either.
-            RemoveOne(_runningObjects, key);
+            RemoveOne(_runningObjects, id);
+            RemoveOne(_killObjects, id);
             co_return;
         }
-        if (RemoveOne(_killObjects, key)) {
-            RemoveOne(_runningObjects, key);
+        if (RemoveOne(_killObjects, id)) {
+            RemoveOne(_runningObjects, id);
             co_return;
         }
         const CountUpPlan::Step step = plan.Next(current);
-        if (auto* t = node->GetComponent<engine::Text>()) t->SetText(CountUpPlan::Format(step.value, format));
+        if (auto* t = node->GetComponent<engine::Text>())
+            t->SetText(CountUpPlan::Format(step.value, format));
         if (step.last) {
-            RemoveOne(_runningObjects, key);
+            RemoveOne(_runningObjects, id);
             co_return;
         }
         current = step.value;

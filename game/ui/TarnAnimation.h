@@ -1,8 +1,10 @@
 #pragma once
 // Counts numbers in labels from an old value to a new one instead of jumping
 // (balances, chest rewards, scores). One lives on the world's service layer
-// for the whole run; a newer count on a label stops the older one on it.
+// for the whole run; a newer count on a label stops every older one on it,
+// whichever of them wakes first, so a label always ends on its latest target.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ class World;
 namespace quill {
 
 class TarnAnimation : public engine::Component {
-public:
+  public:
     // The world's one, made on its service layer on first use.
     static TarnAnimation& Instance(engine::World& world);
 
@@ -29,21 +31,35 @@ public:
     // 60 steps over `duration` seconds, after `delay` seconds. The label ends
     // on toValue written with `format` under the game's number format (no
     // group separators). Equal values leave the label untouched.
-    void AnimateNumberUGUI(engine::Node* text, int fromValue, int toValue, float duration, float delay,
-                           const std::string& format);
+    void AnimateNumberUGUI(engine::Node* text, int fromValue, int toValue, float duration,
+                           float delay, const std::string& format);
 
     // Count animations listed as running on the label.
     int RunningOn(const engine::Node* text) const;
+    // Where the newest count on the label is heading; nothing when none runs.
+    std::optional<int> TargetOn(const engine::Node* text) const;
+    // Stops every count on the label at its next step, without writing.
+    void Kill(const engine::Node* text);
 
-private:
+  private:
     using Key = std::weak_ptr<engine::NodeLife>;
-    engine::Routine Step(engine::NodeHandle label, CountUpPlan plan, std::string format);
+    // One count on one label; the id tells the counts on a label apart, so
+    // the one told to stop is the older one and never the newest.
+    struct Entry {
+        Key label;
+        unsigned long id = 0;
+        int target = 0;
+    };
+    engine::Routine Step(engine::NodeHandle label, unsigned long id, CountUpPlan plan,
+                         std::string format);
+    void KillRunning(const Key& key);
     static bool Same(const Key& a, const Key& b);
-    static bool RemoveOne(std::vector<Key>& list, const Key& key);
-    static bool Contains(const std::vector<Key>& list, const Key& key);
+    static bool RemoveOne(std::vector<Entry>& list, unsigned long id);
+    static bool Contains(const std::vector<Entry>& list, unsigned long id);
 
-    std::vector<Key> _runningObjects;
-    std::vector<Key> _killObjects;
+    std::vector<Entry> _runningObjects;
+    std::vector<Entry> _killObjects;
+    unsigned long _nextId = 0;
 };
 
 }  // namespace quill

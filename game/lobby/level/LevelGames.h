@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/data/ThemeModel.h"
+#include "game/shell/GameCenterManager.h"
 
 namespace quill {
 namespace platform {
@@ -14,9 +15,9 @@ class GamesService;
 }
 
 class LevelGames {
-public:
-    // Not owned; outlives the popups.
-    static inline platform::GamesService* service = nullptr;
+  public:
+    // The one games service of the game; not owned, outlives the popups.
+    static inline platform::GamesService*& service = GameCenterManager::service;
 
     static bool SignedIn();
     // The level as a score on Define::LEADER_BOARD_LEVEL.

@@ -15,6 +15,7 @@
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
 #include "game/round/RoundLayout.h"
+#include "game/shell/settings/SettingsTemplates.h"
 #include "game/util/Random.h"
 
 namespace quill::autoplay {
@@ -23,7 +24,7 @@ namespace {
 // The reward popup would report the round to a server; a bare node of its
 // name marks where the round ends instead.
 class StandInHost : public RoundHost {
-public:
+  public:
     engine::Node* OpenPopup(const std::string& name, engine::Node& parent) override {
         if (name == GameScene::POPUP_REWARD) return parent.CreateChild(name);
         return RoundHost::OpenPopup(name, parent);
@@ -78,7 +79,11 @@ BotRound::BotRound(const BotRoundSetup& s) {
     engine::AppOptions o;
     o.headless = true;
     o.seed = s.seed;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("quill-bot-round-" + std::to_string(::getpid()))).string();
+    o.width = s.width;
+    o.height = s.height;
+    o.dataDir =
+        (std::filesystem::temp_directory_path() / ("quill-bot-round-" + std::to_string(::getpid())))
+            .string();
     auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, s.pixels);
     _app = std::make_unique<engine::App>(o, std::move(backend), s.assetsRoot);
     if (!_app->Ok()) {
@@ -88,6 +93,8 @@ BotRound::BotRound(const BotRoundSetup& s) {
     _host = std::make_unique<StandInHost>();
     RoundHost::SetCurrent(_host.get());
     RegisterRoundTemplates(_app->GetWorld().GetTemplates());
+    // The round's settings button opens the real settings popup.
+    RegisterSettingsTemplates(_app->GetWorld().GetTemplates());
     RegisterGameScene(_app->Scenes());
     if (!_app->Scenes().LoadScene("Scene_Game")) {
         _error = "Scene_Game did not load";
@@ -110,9 +117,13 @@ BotRound::~BotRound() {
     GameData::SetPreferenceStore(nullptr);
 }
 
-void BotRound::Frame() { _app->RunFrame(); }
+void BotRound::Frame() {
+    _app->RunFrame();
+}
 
-double BotRound::Now() const { return _app->GetWorld().GetClock().GameTime(); }
+double BotRound::Now() const {
+    return _app->GetWorld().GetClock().GameTime();
+}
 
 bool BotRound::PlayToEnd(double maxSeconds) {
     const double until = Now() + maxSeconds;

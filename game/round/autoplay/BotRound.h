@@ -13,7 +13,7 @@
 namespace engine {
 class App;
 class MemoryPreferenceStore;
-}
+}  // namespace engine
 
 namespace quill {
 
@@ -37,12 +37,15 @@ struct BotRoundSetup {
     int opponents = -1;
     // The player's six-cards setting: 3 to 6 cards share one page, smaller.
     bool sixCardsOn = false;
+    // The screen in pixels: the layout fits itself to any shape.
+    int width = 1136;
+    int height = 640;
     bool withBot = true;
     BotOptions bot;
 };
 
 class BotRound {
-public:
+  public:
     explicit BotRound(const BotRoundSetup& setup);
     ~BotRound();
     BotRound(const BotRound&) = delete;
@@ -62,7 +65,7 @@ public:
     bool PlayToEnd(double maxSeconds = 600);
     double Now() const;
 
-private:
+  private:
     std::string _error;
     std::unique_ptr<engine::MemoryPreferenceStore> _prefs;
     std::unique_ptr<RoundHost> _host;

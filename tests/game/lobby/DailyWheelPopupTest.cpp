@@ -201,6 +201,32 @@ TEST_F(DailyWheelPopupTest, ASuperSpinTheServerDidNotCreditStaysUnconfirmed) {
     EXPECT_EQ(host.Count("consume com.lumenfold.bingo.iap.superwheel"), 0);
 }
 
+TEST_F(DailyWheelPopupTest, TheBackKeyMidSpinStillLeavesTheBarOnTheCreditedBalance) {
+    for (bool super : {false, true}) {
+        SCOPED_TRACE(super ? "super spin" : "free spin");
+        Data().user.coin = 100;
+        UserDisplay::Instance(world).RefreshText(false);
+        Data().bonusTime.wheelBonusTime = In(super ? 3600 : 0);
+        Answer("/User/collectWheelBonus", std::string(R"({"result":{"status":0},)") + USER + "}");
+        Answer("/Shop/processPurchase", std::string(R"({"result":{"status":0},)") + USER + "}");
+        closed = 0;
+        Open();
+        if (super) {
+            popup->OnClickSpinSuper();
+            host.purchase(true, OrderedJson::object());
+        } else {
+            popup->OnClickSpinNormal();
+        }
+        RunFor(1.0);
+        ASSERT_EQ(Data().user.coin, 777);
+        TarnPopup::BackButtonPressed();
+        RunFor(3.0);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(parts::GetText(UserDisplay::Instance(world).txtCoin), "777");
+        EXPECT_EQ(UserDisplay::Instance(world).lastCoin, 777);
+    }
+}
+
 TEST_F(DailyWheelPopupTest, CloseAndTheBackKeyPlayTheClosingThenCloseOnce) {
     Data().bonusTime.wheelBonusTime = In(0);
     Open();

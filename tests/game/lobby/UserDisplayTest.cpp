@@ -120,6 +120,36 @@ TEST_F(UserDisplayTest, ACardPurchaseCountsTicketsDownBeforeTheServerAnswers) {
     EXPECT_EQ(bar.anim->CurrentState(0), "EarnCoinReverse");
 }
 
+TEST_F(UserDisplayTest, TheFiguresEndOnTheAccountWhateverCountWasRunning) {
+    UserDisplay& bar = Bar();
+    UserModel& user = GameData::Instance().user;
+    // The server confirmed the payment: the spending count goes on to its end.
+    bar.RunTicketUseAnimation(15);
+    App().RunFor(0.3);
+    user.ticket = 25;
+    bar.RefreshText(true);
+    const int counting = std::stoi(TextOf(bar.txtTicket));
+    EXPECT_GT(counting, 25);
+    App().RunFor(2.5);
+    EXPECT_EQ(TextOf(bar.txtTicket), "25");
+
+    // A payment shown, then the account written back without counting: the
+    // spending count must not pull the figure away from it afterwards.
+    bar.RunTicketUseAnimation(10);
+    App().RunFor(0.3);
+    bar.RefreshText(false);
+    App().RunFor(2.5);
+    EXPECT_EQ(TextOf(bar.txtTicket), "25");
+
+    // The figure last written already matches, but a count elsewhere-bound runs.
+    bar.RunTicketUseAnimation(10);
+    App().RunFor(0.3);
+    bar.lastTicket = 25;
+    bar.RefreshText(true);
+    App().RunFor(2.5);
+    EXPECT_EQ(TextOf(bar.txtTicket), "25");
+}
+
 TEST_F(UserDisplayTest, EachAnimationPlaysItsStateOnItsLayer) {
     UserDisplay& bar = Bar();
     const struct {

@@ -3,6 +3,7 @@
 // wait until Pump(), like the real client's, and every request is recorded.
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/http/HttpClient.h"
@@ -10,7 +11,7 @@
 namespace quill::testing {
 
 class FakeHttpClient : public engine::HttpClient {
-public:
+  public:
     struct Sent {
         std::string method;
         std::string url;
@@ -23,6 +24,8 @@ public:
     std::map<std::string, engine::HttpResponse> answers;
     std::vector<Sent> sent;
     bool reachable = true;
+    // URLs whose answers wait here, as behind a slow proxy, until released.
+    std::set<std::string> held;
 
     static engine::HttpResponse Answer(long status, std::string body) {
         engine::HttpResponse r;
@@ -50,20 +53,27 @@ public:
         sent.push_back({"GET", url, {}, headers, timeout});
         return Queue(url, std::move(done));
     }
-    void Cancel(engine::HttpRequestId id) override { std::erase_if(_queue, [id](auto& q) { return q.id == id; }); }
+    void Cancel(engine::HttpRequestId id) override {
+        std::erase_if(_queue, [id](auto& q) { return q.id == id; });
+    }
     void Pump() override {
         auto due = std::move(_queue);
         _queue.clear();
         for (auto& q : due) {
-            if (q.done) q.done(q.response);
+            if (held.count(q.url)) {
+                _queue.push_back(std::move(q));
+            } else if (q.done) {
+                q.done(q.response);
+            }
         }
     }
     std::size_t Pending() const override { return _queue.size(); }
     bool InternetReachable() const override { return reachable; }
 
-private:
+  private:
     struct Queued {
         engine::HttpRequestId id;
+        std::string url;
         engine::HttpResponse response;
         engine::HttpCallback done;
     };
@@ -75,7 +85,7 @@ private:
         } else {
             response.error = "Couldn't connect to server";
         }
-        _queue.push_back({++_nextId, response, std::move(done)});
+        _queue.push_back({++_nextId, url, response, std::move(done)});
         return _nextId;
     }
 

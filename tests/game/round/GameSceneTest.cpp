@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "RoundTestKit.h"
+#include "game/data/Define.h"
 #include "game/data/Static.h"
 #include "game/round/Card.h"
 #include "game/round/Player.h"
+#include "game/shell/GameCenterManager.h"
+#include "platform/games/GamesService.h"
 
 namespace quill {
 namespace {
@@ -13,6 +16,55 @@ namespace {
 using roundtest::RoundFixture;
 
 class GameSceneTest : public ::testing::Test, protected RoundFixture {};
+
+class SignedInGames : public platform::GamesService {
+  public:
+    bool signedIn = true;
+    std::vector<std::pair<std::string, double>> progress;
+
+    void Activate() override {}
+    bool IsAuthenticated() const override { return signedIn; }
+    void Authenticate(bool, std::function<void(bool)> done) override {
+        if (done) done(signedIn);
+    }
+    void ReportScore(const std::string&, std::int64_t, std::function<void(bool)>) override {}
+    void ReportProgress(const std::string& id, double p, std::function<void(bool)>) override {
+        progress.emplace_back(id, p);
+    }
+    void ShowLeaderboardUI() override {}
+    void ShowAchievementsUI() override {}
+};
+
+TEST_F(GameSceneTest, TheShippedHostCompletesTheRoomsPlayedAchievementOnTheGamesService) {
+    struct Case {
+        int room;
+        bool signedIn;
+        bool reported;
+    };
+    const Case cases[] = {
+        {10020, true, true}, {10150, true, true}, {10020, false, false}, {20010, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        SignedInGames games;
+        games.signedIn = c.signedIn;
+        GameCenterManager::service = &games;
+        RoundHost::SetCurrent(nullptr);
+        Room().id = c.room;
+        GameScene& s = Open();
+        GameCenterManager::service = nullptr;
+        RoundHost::SetCurrent(&host);
+        if (c.reported) {
+            ASSERT_EQ(games.progress.size(), 1u);
+            EXPECT_EQ(games.progress[0].first, Define::ACHIEVEMENT_PLAY_THEME(c.room));
+            EXPECT_FALSE(games.progress[0].first.empty());
+            EXPECT_EQ(games.progress[0].second, 100);
+        } else {
+            EXPECT_TRUE(games.progress.empty());
+        }
+        s.GetNode().Destroy();
+        enginetest::Frame(world);
+    }
+}
 
 TEST_F(GameSceneTest, LoadingClearsTheRoundCountersAndRegistersTheScene) {
     GameData& data = GameData::Instance();

@@ -10,13 +10,14 @@
 #include "game/round/Cell.h"
 #include "game/round/RoundLayout.h"
 #include "game/round/RoundWidgets.h"
+#include "game/ui/Taps.h"
 
 namespace quill {
 namespace {
 
 // The round screen as the game builds it, on an offscreen app fed with input.
 class RoundScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameData::Destroy();
         GameData::SetPreferenceStore(nullptr);
@@ -34,7 +35,9 @@ protected:
 
         engine::AppOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() / ("quill-round-test-" + std::to_string(::getpid()))).string();
+        o.dataDir = (std::filesystem::temp_directory_path() /
+                     ("quill-round-test-" + std::to_string(::getpid())))
+                        .string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
         app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
         ASSERT_TRUE(app->Ok()) << app->Error();
@@ -163,6 +166,40 @@ TEST_F(RoundScreenTest, APerfectBingoEndsInTheSummaryOfPlaces) {
     EXPECT_EQ(GetLabel(places->Child(0)->Find("txtPlace")), "1<SIZE=20>st</SIZE>");
     EXPECT_LT(places->Child(0)->Position().x, places->Child(2)->Position().x);
     ASSERT_TRUE(app->SaveScreenshot(QUILL_BUILD_DIR "/round_summary.png"));
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(RoundScreenTest, TappingThePowerButtonOpensTheMiniShopAndTappingItAgainClosesIt) {
+    app->RunFor(7.0);
+    for (int i = 0; i < 3; ++i) scene->ChargePower();
+    ASSERT_EQ(scene->Meter().Item(), ItemType::Shop);
+    engine::Node* power = taps::FindActive(*app->Scenes().CurrentRoot(), "btnPower");
+    ASSERT_NE(power, nullptr);
+    // A finger rests a few frames on the button; a bot taps within one.
+    for (int held : {4, 0}) {
+        SCOPED_TRACE(held);
+        auto tap = [&] {
+            ASSERT_TRUE(taps::Reachable(*app, *power));
+            const engine::Vec2 at = Screen(taps::Centre(*power));
+            app->Headless()->Inject(engine::InputEvent::PointerDown(at));
+            for (int f = 0; f < held; ++f) app->RunFrame();
+            app->Headless()->Inject(engine::InputEvent::PointerUp(at));
+            app->RunFor(0.5);
+        };
+        tap();
+        EXPECT_TRUE(scene->IsMiniShopShown());
+        tap();
+        EXPECT_FALSE(scene->IsMiniShopShown());
+        tap();
+        EXPECT_TRUE(scene->IsMiniShopShown());
+        tap();
+        EXPECT_FALSE(scene->IsMiniShopShown());
+    }
 }
 
 }  // namespace

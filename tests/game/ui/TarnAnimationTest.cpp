@@ -13,19 +13,22 @@ namespace quill {
 namespace {
 
 class TarnAnimationTest : public ::testing::Test {
-protected:
+  protected:
     engine::Node* Label(const std::string& start) {
         engine::Node* n = world.SceneLayer().CreateChild("Label");
         n->AddComponent<engine::Text>()->SetText(start);
         return n;
     }
-    static std::string TextOf(engine::Node* n) { return n->GetComponent<engine::Text>()->GetText(); }
+    static std::string TextOf(engine::Node* n) {
+        return n->GetComponent<engine::Text>()->GetText();
+    }
     // Every distinct text the label shows until nothing runs on it.
     std::vector<std::string> Watch(engine::Node* n, int maxFrames = 2000) {
         std::vector<std::string> seen;
         for (int f = 0; f < maxFrames && anim().RunningOn(n) > 0; ++f) {
             enginetest::Frame(world);
-            if (seen.empty() || seen.back() != TextOf(n) || anim().RunningOn(n) == 0) seen.push_back(TextOf(n));
+            if (seen.empty() || seen.back() != TextOf(n) || anim().RunningOn(n) == 0)
+                seen.push_back(TextOf(n));
         }
         return seen;
     }
@@ -46,7 +49,8 @@ TEST_F(TarnAnimationTest, CountsUpStepByStepAndEndsOnTheTarget) {
     engine::Node* n = Label("0");
     anim().AnimateNumberUGUI(n, 0, 10, 1.0f, 0.0f, "N0");
     const auto seen = Watch(n);
-    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "10"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "10"}));
     // A frame before the first step, then 0.1 s and a frame before each later one.
     EXPECT_NEAR(world.GetClock().GameTime(), 10 * 0.1 + 11.0 / 60, 0.02);
 }
@@ -81,6 +85,44 @@ TEST_F(TarnAnimationTest, ANewerCountStopsTheOlderOneOnTheSameLabel) {
     for (const std::string& s : seen) EXPECT_GE(std::stoi(s), 400) << s;
     EXPECT_EQ(TextOf(n), "400");
     EXPECT_EQ(TextOf(other), "5");
+}
+
+TEST_F(TarnAnimationTest, TheNewerCountWinsWhicheverCountWakesFirst) {
+    // The older count sleeps through its delay or a long interval while the
+    // newer one takes its first step.
+    struct Case {
+        const char* what;
+        int from, to;
+        float duration, delay;
+        int framesBefore;
+    };
+    const Case cases[] = {
+        {"older between two steps", 0, 10, 1.0f, 0.0f, 3},
+        {"older still in its delay", 0, 10, 1.0f, 0.5f, 2},
+        {"older a single long step", 0, 1, 2.0f, 0.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Node* n = Label("start");
+        anim().AnimateNumberUGUI(n, c.from, c.to, c.duration, c.delay, "N0");
+        enginetest::Frames(world, c.framesBefore);
+        anim().AnimateNumberUGUI(n, 50, 40, 0.2f, 0.0f, "N0");
+        const auto seen = Watch(n);
+        for (const std::string& s : seen) EXPECT_GE(std::stoi(s), 40) << s;
+        EXPECT_EQ(TextOf(n), "40");
+        EXPECT_EQ(anim().RunningOn(n), 0);
+    }
+}
+
+TEST_F(TarnAnimationTest, AKilledLabelKeepsWhatItWasLastGiven) {
+    engine::Node* n = Label("0");
+    anim().AnimateNumberUGUI(n, 0, 100, 1.0f, 0.0f, "N0");
+    enginetest::Frames(world, 5);
+    anim().Kill(n);
+    n->GetComponent<engine::Text>()->SetText("7");
+    enginetest::Frames(world, 90);
+    EXPECT_EQ(TextOf(n), "7");
+    EXPECT_EQ(anim().RunningOn(n), 0);
 }
 
 TEST_F(TarnAnimationTest, ALabelDestroyedMidCountEndsItQuietly) {

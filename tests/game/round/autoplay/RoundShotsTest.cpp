@@ -9,11 +9,15 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
 #include "game/data/GameData.h"
+#include "game/round/Ball.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundWidgets.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/autoplay/BotRound.h"
+#include "game/shell/TarnPopup.h"
+#include "game/shell/settings/SettingPopup.h"
+#include "game/ui/Taps.h"
 
 namespace quill::autoplay {
 namespace {
@@ -49,7 +53,8 @@ TEST(RoundShots, ACardLockedByABadClaimCountsDown) {
     ASSERT_FALSE(card.Board().CheckBingo());
     // The claim a person makes too early, pressed where the button is.
     engine::App& app = round.GetApp();
-    const engine::Vec2 at = app.WorldToScreen().Apply(card.btnBingo->LocalToWorld().Apply(card.btnBingo->LocalRect().Center()));
+    const engine::Vec2 at = app.WorldToScreen().Apply(
+        card.btnBingo->LocalToWorld().Apply(card.btnBingo->LocalRect().Center()));
     app.Headless()->Inject(engine::InputEvent::PointerDown(at));
     app.Headless()->Inject(engine::InputEvent::PointerUp(at));
     RunUntil(round, 13.2);
@@ -64,7 +69,9 @@ TEST(RoundShots, ThePowerMeterOffersAnItem) {
     BotRound round(s);
     ASSERT_TRUE(round.Ok()) << round.Error();
     GameScene& scene = round.Scene();
-    auto offered = [&] { return scene.Meter().Item() != ItemType::None && scene.Meter().Item() != ItemType::Shop; };
+    auto offered = [&] {
+        return scene.Meter().Item() != ItemType::None && scene.Meter().Item() != ItemType::Shop;
+    };
     while (!offered() && round.Now() < 200) round.Frame();
     ASSERT_TRUE(offered());
     RunUntil(round, round.Now() + 0.5);  // the fill and the item's pulse under way
@@ -73,7 +80,7 @@ TEST(RoundShots, ThePowerMeterOffersAnItem) {
 
 TEST(RoundShots, TheSummaryShowsThePlaces) {
     BotRoundSetup s = ShotSetup(4, 10);
-    s.opponents = 5;  // two places: a short round, two bingos for the player
+    s.opponents = 5;                     // two places: a short round, two bingos for the player
     s.bot.readMin = s.bot.readMax = 30;  // keep it open for the picture
     BotRound round(s);
     ASSERT_TRUE(round.Ok()) << round.Error();
@@ -82,8 +89,54 @@ TEST(RoundShots, TheSummaryShowsThePlaces) {
     SummaryPopup* summary = root.GetComponentInChildren<SummaryPopup>();
     ASSERT_NE(summary, nullptr);
     RunUntil(round, round.Now() + 3.0);  // the place cards dealt out
-    EXPECT_EQ(summary->ShownPlaces().size(), static_cast<std::size_t>(GameData::Instance().bingoCount));
+    EXPECT_EQ(summary->ShownPlaces().size(),
+              static_cast<std::size_t>(GameData::Instance().bingoCount));
     Save(round, "round_summary.png");
+}
+
+TEST(RoundShots, TheCalledBallShinesAndTheSettingsOpenOverTheRound) {
+    struct Screen {
+        int width, height;
+        const char* suffix;
+    };
+    for (const Screen& screen : {Screen{1136, 640, ""}, Screen{720, 1560, "_portrait"}}) {
+        SCOPED_TRACE(screen.suffix);
+        BotRoundSetup s = ShotSetup(4, 8);
+        s.withBot = false;
+        s.width = screen.width;
+        s.height = screen.height;
+        BotRound round(s);
+        ASSERT_TRUE(round.Ok()) << round.Error();
+        GameScene& scene = round.Scene();
+        RunUntil(round, 6.35);  // the first ball has just dropped in
+        Ball* ball = scene.ballBox->GetComponentInChildren<Ball>();
+        ASSERT_NE(ball, nullptr);
+        ASSERT_NE(ball->shine, nullptr);
+        EXPECT_TRUE(ball->shine->ActiveInHierarchy());
+        EXPECT_GT(ball->shine->Alpha(), 0.5f);
+        Save(round, std::string("round_shine") + screen.suffix + ".png");
+        RunUntil(round, 7.1);
+        EXPECT_FALSE(ball->shine->ActiveSelf());
+
+        engine::App& app = round.GetApp();
+        engine::Node* button = taps::FindActive(scene.GetNode(), "btnSettings");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(taps::Tap(app, *button));
+        RunUntil(round, round.Now() + 0.6);
+        auto* settings = TarnPopup::listPopup.empty()
+                             ? nullptr
+                             : dynamic_cast<SettingPopup*>(TarnPopup::listPopup.back());
+        ASSERT_NE(settings, nullptr);
+        Save(round, std::string("round_settings") + screen.suffix + ".png");
+        // The card layout applies at once, mid-round.
+        EXPECT_EQ(scene.cardPerPage, 2);
+        ASSERT_TRUE(taps::Tap(app, *settings->btn4Cards));
+        RunUntil(round, round.Now() + 0.3);
+        EXPECT_EQ(scene.cardPerPage, 4);
+        settings->OnClickClose();
+        RunUntil(round, round.Now() + 0.6);
+        EXPECT_EQ(TarnPopup::GetPopupCount(), 0);
+    }
 }
 
 }  // namespace

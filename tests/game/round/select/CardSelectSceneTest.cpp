@@ -28,7 +28,7 @@ constexpr const char* START = "/Game/startGame";
 constexpr const char* FINISH = "/Game/finishGame";
 
 class CardSelectSceneTest : public ::testing::Test {
-protected:
+  protected:
     void Open() {
         ASSERT_TRUE(shell.app->Scenes().LoadScene(Define::SCENE_CARD_SELECT));
         shell.Frames(2);
@@ -38,7 +38,8 @@ protected:
     void TearDown() override { CardSelectScene::rewardedVideoReady = nullptr; }
     bool Shown(engine::Node* n) const { return n && n->ActiveInHierarchy(); }
     void AnswerStart(int ticket, int coin) {
-        shell.Answer(START, R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(5, ticket, coin, 10) + "}");
+        shell.Answer(START, R"({"result":{"status":0},"user":)" +
+                                RoundEndApp::UserJson(5, ticket, coin, 10) + "}");
     }
 
     RoundEndApp shell;
@@ -57,7 +58,8 @@ TEST_F(CardSelectSceneTest, PricesAndTheLocksAboveTheRoomsMaximum) {
         EXPECT_EQ(scene->rtCards[i]->GetComponent<engine::Button>()->Interactable(), !locked);
         EXPECT_EQ(scene->rtCards[i]->GetComponent<engine::Graphic>()->grayscale, locked);
         EXPECT_EQ(Shown(scene->cardLock[i]->imgLock), locked);
-        const engine::Color outline = scene->rtCards[i]->GetComponent<engine::Outline>()->effectColor;
+        const engine::Color outline =
+            scene->rtCards[i]->GetComponent<engine::Outline>()->effectColor;
         EXPECT_EQ(outline.r == BuyCardLock::LOCKED_GREY, locked);
     }
     // A locked count is never bought, however it is asked for.
@@ -73,7 +75,8 @@ TEST_F(CardSelectSceneTest, TicketsMustCoverTheCardsExactly) {
         int cards, tickets;
         bool buys;
     };
-    const Case cases[] = {{1, 2, true}, {1, 1, false}, {2, 4, true}, {2, 3, false}, {4, 8, true}, {4, 7, false}};
+    const Case cases[] = {{1, 2, true},  {1, 1, false}, {2, 4, true},
+                          {2, 3, false}, {4, 8, true},  {4, 7, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cards) + " cards, " + std::to_string(c.tickets) + " tickets");
         GameData::Instance().user.ticket = c.tickets;
@@ -96,7 +99,9 @@ TEST_F(CardSelectSceneTest, TwoCardsGoStraightToTheServerWithoutAutoDaub) {
     shell.Frames();
     EXPECT_FALSE(Shown(scene->objSelectAutoDaub));
     ASSERT_EQ(shell.Sent(START), 1);
-    EXPECT_EQ(shell.LastBody(START), R"({"userId":"12","themeId":10010,"cardCount":2,"autoDaubCount":0,"appVersion":"0.1.0"})");
+    EXPECT_EQ(
+        shell.LastBody(START),
+        R"({"userId":"12","themeId":10010,"cardCount":2,"autoDaubCount":0,"appVersion":"0.1.0"})");
     EXPECT_TRUE(Shown(scene->touchBlock));
     EXPECT_TRUE(Shown(scene->imgCheckMark));
     EXPECT_EQ(scene->imgCheckMark->Parent(), scene->rtCards[1]);
@@ -148,8 +153,10 @@ TEST_F(CardSelectSceneTest, CoinsMustCoverTheAutoDaub) {
         EXPECT_EQ(shell.Sent(START), c.plays ? 1 : 0);
         if (c.plays) {
             EXPECT_EQ(GameData::Instance().autoDaubCount, 3);
-            EXPECT_NE(shell.LastBody(START).find(R"("cardCount":4,"autoDaubCount":3)"), std::string::npos);
-            EXPECT_FALSE(shell.Press(scene->btnAutoDaubSkip)) << "disabled once the start is asked for";
+            EXPECT_NE(shell.LastBody(START).find(R"("cardCount":4,"autoDaubCount":3)"),
+                      std::string::npos);
+            EXPECT_FALSE(shell.Press(scene->btnAutoDaubSkip))
+                << "disabled once the start is asked for";
         }
     }
 }
@@ -214,6 +221,24 @@ TEST_F(CardSelectSceneTest, AFailedStartChargesNothingAndLeavesOnlyTheWayBack) {
         shell.PressBack();
         shell.RunFor(0.6);
         EXPECT_EQ(shell.SceneName(), Define::SCENE_LOBBY);
+    }
+}
+
+TEST_F(CardSelectSceneTest, ARefusalArrivingMidCountPutsTheTicketsBack) {
+    // The answer comes while the spending count sleeps between two steps.
+    for (double held : {0.05, 0.3, 0.55}) {
+        SCOPED_TRACE(held);
+        GameData::Instance().user.ticket = 100;
+        shell.Answer(START, R"({"result":{"status":3,"message":"not enough tickets"}})");
+        shell.http->held.insert(RoundEndApp::Url(START));
+        Open();
+        ASSERT_TRUE(shell.Press(scene->rtCards[1]));
+        shell.RunFor(held);
+        EXPECT_NE(GetLabel(UserDisplay::Instance().txtTicket), "100");
+        shell.http->held.clear();
+        shell.RunFor(3);
+        EXPECT_EQ(GetLabel(UserDisplay::Instance().txtTicket), "100");
+        EXPECT_EQ(UserDisplay::Instance().lastTicket, 100);
     }
 }
 
