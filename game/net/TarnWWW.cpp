@@ -96,7 +96,7 @@ void TarnWWW::POST(const std::string& url, const engine::HttpFormFields& form, T
     }
     if (!IsAllowedServerAddress(url)) {
         // Requests carry the session token: never over plain http to another machine.
-        fail("refused address: plain http is only for this machine");
+        fail("refused address: https only, plain http only to this machine");
         return;
     }
     // This machine and the local link answer without a network to the
