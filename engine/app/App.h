@@ -6,7 +6,8 @@
 // One frame (RunFrame), in order:
 //   scene switch -> clock -> HTTP pump and pre-update hooks -> input (keys,
 //   pointer handlers) -> Start/Update -> tweens -> routines and delayed calls
-//   -> LateUpdate -> draw -> end-of-frame routines -> free destroyed nodes.
+//   -> LateUpdate -> draw -> end-of-frame routines -> free destroyed nodes
+//   -> preferences written if changed.
 // World.h gives the reasons for that order.
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ class SilentAudio;
 class DeviceInfo;
 
 class App {
-public:
+  public:
     // Builds the back end the options ask for: headless (virtual clock;
     // offscreen pixels when a screenshot is wanted) or a window.
     // `assetsRoot` empty: Resources::FindRoot. Check Ok() afterwards.
@@ -60,7 +61,10 @@ public:
     // The headless back end when running headless, else nullptr.
     HeadlessBackend* Headless() const { return _headless; }
 
-    // Services; null until set. The App pumps the HTTP client once per frame.
+    // Services; null until set. The App pumps the HTTP client once per frame
+    // and saves the preferences at the end of every frame (a no-op without
+    // changes), so a change made in a frame survives the app being killed
+    // after it.
     PreferenceStore* Prefs() const { return _prefs.get(); }
     void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
     HttpClient* Http() const { return _http.get(); }
@@ -86,7 +90,9 @@ public:
     float ScreenDpi() const { return _backend ? _backend->Dpi() : 96; }
 
     // Focus changes (true = gained), for purchases and timers that resume.
-    void OnFocus(std::function<void(bool)> handler) { _focusHandlers.push_back(std::move(handler)); }
+    void OnFocus(std::function<void(bool)> handler) {
+        _focusHandlers.push_back(std::move(handler));
+    }
 
     void RunFrame();
     // Runs frames for this much game time (as fast as the back end allows).
@@ -102,9 +108,13 @@ public:
     // Draws the tree now, without presenting.
     void Draw();
 
-private:
+  private:
+    // After a failed save the next try waits this long (real time).
+    static constexpr double PREFS_RETRY_SECONDS = 1;
+
     void Init();
     void HandleEvents();
+    void FlushPrefs();
 
     AppOptions _options;
     std::string _error;
@@ -123,6 +133,7 @@ private:
     std::vector<InputEvent> _pending;
     std::vector<std::function<void(bool)>> _focusHandlers;
     bool _quit = false;
+    Ticks _prefsRetryAt = 0;
 };
 
 }  // namespace engine

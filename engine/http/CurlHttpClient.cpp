@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "engine/http/NetworkInterfaces.h"
@@ -18,6 +20,7 @@ struct CurlHttpClient::Transfer {
     bool inMulti = false;
     HttpCallback done;
     HttpResponse response;
+    double timeoutSeconds = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -39,6 +42,50 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
 
 bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
+}
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// What went wrong in words a log reader can act on, then libcurl's detail.
+std::string TransportError(CURL* easy, int code, double timeoutSeconds, const std::string& detail) {
+    std::string reason;
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            reason = "timed out after " + Seconds(timeoutSeconds) + " s";
+            break;
+        case CURLE_COULDNT_CONNECT: {
+            long osErrno = 0;
+            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+            if (osErrno == ECONNREFUSED)
+                reason = "connection refused";
+            else if (osErrno == ENETUNREACH || osErrno == EHOSTUNREACH)
+                reason = "network unreachable";
+            else
+                reason = "could not connect";
+            break;
+        }
+        case CURLE_COULDNT_RESOLVE_HOST:
+            reason = "host name not found";
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+            reason = "secure connection failed";
+            break;
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+            reason = "connection dropped";
+            break;
+        default:
+            return detail;
+    }
+    return detail.empty() ? reason : reason + " (" + detail + ")";
 }
 
 }  // namespace
@@ -137,6 +184,7 @@ HttpRequestId CurlHttpClient::Start(std::unique_ptr<Transfer> transfer, const st
     if (post) t.headers = curl_slist_append(t.headers, "Expect:");
 
     CURL* easy = t.easy;
+    t.timeoutSeconds = timeoutSeconds;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -193,8 +241,9 @@ void CurlHttpClient::Finish(Transfer& t, int curlCode) {
         r.completed = false;
         r.status = 0;
         r.timedOut = curlCode == CURLE_OPERATION_TIMEDOUT;
-        r.error =
-            t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        r.error = TransportError(
+            t.easy, curlCode, t.timeoutSeconds,
+            t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode)));
     }
     _finished.push_back(t.id);
 }
@@ -229,7 +278,7 @@ void CurlHttpClient::Pump() {
 
 bool CurlHttpClient::InternetReachable() const {
     if (_reachableOverride) return *_reachableOverride;
-    return NetworkInterfaces::AnyUp();
+    return NetworkInterfaces::AnyUp(_probe ? _probe() : NetworkInterfaces::List());
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/http/HttpClient.h"
+#include "engine/http/NetworkInterfaces.h"
 
 namespace engine {
 
@@ -44,9 +45,11 @@ class CurlHttpClient : public HttpClient {
     std::size_t Pending() const override { return _transfers.size(); }
     bool InternetReachable() const override;
 
-    // Replaces the network probe: tests and --offline runs force a state;
-    // std::nullopt asks the device again.
+    // Forces the answer of InternetReachable (tests, offline runs);
+    // std::nullopt asks the interfaces again.
     void SetReachableOverride(std::optional<bool> reachable) { _reachableOverride = reachable; }
+    // Where the interfaces come from; empty: the system's list.
+    void SetInterfaceProbe(NetworkInterfaces::Probe probe) { _probe = std::move(probe); }
     // Form body as PostForm sends it, for tests and diagnostics.
     static std::string EncodeForm(const HttpFormFields& fields);
 
@@ -65,6 +68,7 @@ class CurlHttpClient : public HttpClient {
     HttpRequestId _nextId = 1;
     bool _pumping = false;
     std::optional<bool> _reachableOverride;
+    NetworkInterfaces::Probe _probe;
 };
 
 }  // namespace engine

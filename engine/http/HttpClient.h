@@ -19,8 +19,10 @@ struct HttpResponse {
     bool completed = false;
     long status = 0;        // HTTP status code, 0 when no answer arrived
     bool timedOut = false;  // the request's time-out (real time) ran out
-    // Transport error text when !completed; "HTTP <status>" for an answer
-    // with an error status (400 and up); empty otherwise.
+    // Transport error text when !completed, led by the cause where it is
+    // known ("timed out after 15 s", "connection refused", "host name not
+    // found" …); "HTTP <status>" for an answer with an error status (400 and
+    // up); empty otherwise.
     std::string error;
     std::string body;  // answer bytes (also those of an error answer)
 
@@ -57,6 +59,8 @@ class HttpClient {
     // Whether the device has a network to reach the internet with. This is
     // the device's state, not the fate of the last request: callers that skip
     // requests while offline would otherwise never learn they are back online.
+    // It says nothing about this machine or the local link (HostScope.h),
+    // which answer without any such network.
     virtual bool InternetReachable() const = 0;
 };
 

@@ -14,10 +14,13 @@
 //   8. draw
 //   9. end-of-frame routines
 //  10. components and nodes destroyed this frame are freed
+//  11. preferences written if anything changed them (App::FlushPrefs)
 // Tweens step before routines so that a routine waiting for a tween resumes on
 // the frame it ended. Any tween or wait started during a frame first counts
 // on the next one, so a 0.5 s tween and a 0.5 s wait started together end
-// together, whichever code started them.
+// together, whichever code started them. Preferences go last so that what
+// any step of the frame stored (destructors included) is on disk before the
+// next frame: a phone may kill the app between any two frames.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +38,7 @@ inline constexpr float REFERENCE_WIDTH = 1136;
 inline constexpr float REFERENCE_HEIGHT = 640;
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -74,7 +77,7 @@ public:
     void QueueComponentFree(Node* owner);
     std::size_t PendingFrees() const { return _toFree.size(); }
 
-private:
+  private:
     void Walk(Node* n, double dt, bool late);
 
     // Declared first so they outlive the tree: nodes cancel calls on the way out.

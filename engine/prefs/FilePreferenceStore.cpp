@@ -98,9 +98,13 @@ bool FilePreferenceStore::Save() {
     if (!_dirty && _fileWritten) return true;
     std::string error;
     if (!AtomicFile::Write(_path, PreferenceFileFormat::Encode(_values), error)) {
-        LogError("Could not save preferences: ", error);
+        // Saves are retried while the disk stays full: one line for the run.
+        if (!_failing) LogError("Could not save preferences: ", error);
+        _failing = true;
         return false;
     }
+    if (_failing) LogInfo("Preferences saved again to ", _path);
+    _failing = false;
     _dirty = false;
     _fileWritten = true;
     return true;

@@ -6,8 +6,8 @@
 // .bad.2 …, never overwriting an earlier one) and the store starts empty.
 //
 // Main thread only. Unsaved changes are saved by the destructor. Save() costs
-// nothing without changes, so the App calls it once per frame and a setting
-// survives a crash a frame later.
+// nothing without changes, so the App calls it at the end of every frame and
+// a change survives the app being killed a frame later.
 #include <string>
 
 #include "engine/prefs/PreferenceStore.h"
@@ -48,8 +48,8 @@ class FilePreferenceStore : public PreferenceStore {
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     // Writes only when Dirty() or no file was written or read yet. False
-    // (logged, old file intact, still dirty) on failure. An fsync'd write
-    // takes a few milliseconds.
+    // (old file intact, still dirty) on failure; a run of failures is logged
+    // once, and the save that ends it too. An fsync'd write takes a few milliseconds.
     bool Save() override;
 
   private:
@@ -61,6 +61,7 @@ class FilePreferenceStore : public PreferenceStore {
     LoadState _state = LoadState::Fresh;
     std::string _loadError;
     std::string _keptAside;
+    bool _failing = false;  // the last save failed (already logged)
     bool _dirty = false;
     bool _fileWritten = false;
 };

@@ -5,46 +5,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/http/HostScope.h"
 #include "engine/log/Log.h"
 #include "game/data/Define.h"
 #include "game/data/GameData.h"
 #include "game/net/PictureCache.h"
 #include "game/net/api/ApiPaths.h"
+#include "game/net/api/ServerAnswer.h"
 #include "game/util/LogSink.h"
 
 namespace quill {
 namespace {
 
 constexpr double PICTURE_TIMEOUT_SECONDS = 30;
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool IsLoopbackIPv4(std::string_view host) {
-    int parts = 0;
-    int first = -1;
-    size_t pos = 0;
-    while (pos <= host.size()) {
-        size_t dot = host.find('.', pos);
-        std::string_view part = host.substr(pos, dot == std::string_view::npos ? host.npos : dot - pos);
-        if (part.empty() || part.size() > 3) return false;
-        int value = 0;
-        for (char c : part) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        if (value > 255) return false;
-        if (parts == 0) first = value;
-        ++parts;
-        if (dot == std::string_view::npos) break;
-        pos = dot + 1;
-    }
-    return parts == 4 && first == 127;
-}
 
 // True when the file was written whole; a half-written picture never shows
 // up under the cached name, since cached files are never fetched again.
@@ -85,49 +58,51 @@ std::string TarnWWW::SessionToken() const {
 }
 
 bool TarnWWW::IsAllowedServerAddress(const std::string& url) {
-    size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos) return false;
-    std::string scheme = Lower(std::string_view(url).substr(0, schemeEnd));
-    std::string_view rest = std::string_view(url).substr(schemeEnd + 3);
-    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.empty()) return false;
-    if (scheme == "https") return true;
-    if (scheme != "http") return false;
-    // user@host: the host is what follows the last '@'.
-    if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
-        authority = authority.substr(at + 1);
+    const engine::UrlHost host = engine::ReadUrlHost(url);
+    if (host.scope == engine::HostScope::Invalid) return false;
+    if (host.scheme == "https") return true;
+    return host.scheme == "http" && host.scope == engine::HostScope::Loopback;
+}
+
+std::string TarnWWW::FailedAnswerReason(const std::string& body) {
+    const api::ServerAnswer answer = api::ServerAnswer::Check(body);
+    switch (answer.Stage()) {
+        case api::AnswerStage::NoText:
+            return "empty answer";
+        case api::AnswerStage::NotJson:
+            return "answer is not a JSON object";
+        case api::AnswerStage::NoResult:
+            return "answer has no result";
+        case api::AnswerStage::NotOk: {
+            std::string why = "result status " + std::to_string(answer.Result().status);
+            if (!answer.Result().message.empty()) why += ": " + answer.Result().message;
+            return why;
+        }
+        case api::AnswerStage::Ok:
+            break;
     }
-    std::string host;
-    if (!authority.empty() && authority.front() == '[') {
-        size_t close = authority.find(']');
-        if (close == std::string_view::npos) return false;
-        host = Lower(authority.substr(0, close + 1));
-        std::string_view after = authority.substr(close + 1);
-        if (!after.empty() && after.front() != ':') return false;
-        return host == "[::1]";
-    }
-    host = Lower(authority.substr(0, authority.find(':')));
-    return host == "localhost" || IsLoopbackIPv4(host);
+    return "";
 }
 
 void TarnWWW::POST(const std::string& url, const engine::HttpFormFields& form, TextCallback done,
                    int timeoutSeconds) {
-    auto fail = [&done] {
+    auto fail = [&done, &url](const std::string& why) {
+        engine::LogError("TarnWWW: ", url, " failed: ", why);
         if (done) done(std::nullopt);
     };
     if (!_client) {
-        engine::LogError("TarnWWW: no HTTP client");
-        fail();
-        return;
-    }
-    if (!_client->InternetReachable()) {
-        fail();
+        fail("no HTTP client");
         return;
     }
     if (!IsAllowedServerAddress(url)) {
         // Requests carry the session token: never over plain http to another machine.
-        engine::LogError("TarnWWW: refused a server address that is not https: ", url);
-        fail();
+        fail("refused address: https only, plain http only to this machine");
+        return;
+    }
+    // This machine and the local link answer without a network to the
+    // internet (an offline laptop running its own server).
+    if (!engine::IsLocalScope(engine::ReadUrlHost(url).scope) && !_client->InternetReachable()) {
+        fail("not sent: no network (no interface up but loopback)");
         return;
     }
     engine::HttpHeaders headers;
@@ -137,12 +112,16 @@ void TarnWWW::POST(const std::string& url, const engine::HttpFormFields& form, T
     _client->PostForm(url, form, headers, timeoutSeconds,
                       [url, done = std::move(done)](const engine::HttpResponse& response) {
                           if (!response.Ok()) {
-                              engine::LogError("TarnWWW: ", url, " failed: ",
-                                               response.error.empty() ? "no answer"
-                                                                      : response.error);
+                              engine::LogError(
+                                  "TarnWWW: ", url, " failed: ",
+                                  response.error.empty() ? "no answer" : response.error);
                               if (done) done(std::nullopt);
                               return;
                           }
+                          // The handler decides what a bad answer means; the
+                          // log says why it was one.
+                          if (std::string why = FailedAnswerReason(response.body); !why.empty())
+                              engine::LogError("TarnWWW: ", url, " failed: ", why);
                           if (done) done(response.body);
                       });
 }

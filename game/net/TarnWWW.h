@@ -16,7 +16,7 @@
 namespace quill {
 
 class TarnWWW {
-public:
+  public:
     using TextCallback = std::function<void(const std::optional<std::string>& text)>;
     using PreloadCallback = std::function<void(bool ok)>;
 
@@ -31,12 +31,14 @@ public:
     // answer). A non-empty token goes out as "Authorization: Bearer <token>".
     void SetSessionTokenSource(std::function<std::string()> source);
 
-    // Posts the form to the address. Offline, or for an address that is
-    // neither https nor plain http to this machine (127.0.0.0/8, localhost,
-    // [::1]), done(nullopt) runs at once and nothing is sent. Otherwise done
-    // gets the body of an answer with a non-error status, or nullopt after a
-    // transport error, time-out or HTTP error (whose text is logged). done
-    // may be empty.
+    // Posts the form to the address. For an address that is neither https
+    // nor plain http to this machine (127.0.0.0/8, localhost, [::1]), or
+    // when the device is offline and the host is not on this machine or the
+    // local link, done(nullopt) runs at once and nothing is sent. Otherwise
+    // done gets the body of an answer with a non-error status, or nullopt
+    // after a transport error, time-out or HTTP error. Every failure is
+    // logged with its cause, an answer whose envelope fails the check too
+    // (done still gets its text). done may be empty.
     void POST(const std::string& url, const engine::HttpFormFields& form, TextCallback done,
               int timeoutSeconds);
     // The request to the server base URL plus its path, as form field
@@ -51,8 +53,10 @@ public:
 
     // https anywhere, plain http only to this machine.
     static bool IsAllowedServerAddress(const std::string& url);
+    // Why an answer body fails the envelope check, empty when it passes.
+    static std::string FailedAnswerReason(const std::string& body);
 
-private:
+  private:
     std::string SessionToken() const;
 
     engine::HttpClient* _client = nullptr;

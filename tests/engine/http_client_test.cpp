@@ -120,7 +120,7 @@ TEST_F(HttpClientTest, ASlowServerTimesOutInRealTime) {
     EXPECT_FALSE(got->completed);
     EXPECT_TRUE(got->timedOut);
     EXPECT_EQ(got->status, 0);
-    EXPECT_FALSE(got->error.empty());
+    EXPECT_EQ(got->error.rfind("timed out after 0.3 s (", 0), 0u) << got->error;
     // The server answers after 1.5 s; ending well before proves the time-out ended it.
     EXPECT_LT(elapsed, 1200ms);
 }
@@ -156,7 +156,7 @@ TEST_F(HttpClientTest, ARefusedConnectionFailsWithoutAStatus) {
     EXPECT_FALSE(got->completed);
     EXPECT_FALSE(got->timedOut);
     EXPECT_EQ(got->status, 0);
-    EXPECT_FALSE(got->error.empty());
+    EXPECT_EQ(got->error.rfind("connection refused (", 0), 0u) << got->error;
     EXPECT_FALSE(got->Ok());
 }
 

@@ -122,6 +122,9 @@ void SplashScene::CountLaunch(engine::PreferenceStore& prefs, const std::string&
 void SplashScene::MarkFirstOpen(engine::PreferenceStore& prefs, DateTime now) {
     if (!prefs.GetString(PrefKeys::FIRST_OPEN, "").empty()) return;
     prefs.SetString(PrefKeys::FIRST_OPEN, Ticks(now));
+    // The marker reaches the disk before the property goes out: killed in
+    // between, the next launch must not send FirstOpenDate again.
+    prefs.Save();
     if (StartupServices::analytics)
         StartupServices::analytics->SetUserProperty("FirstOpenDate", DateKey(now));
 }

@@ -18,7 +18,7 @@ namespace {
 using quill::testing::FakeHttpClient;
 
 class TarnWWWTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         www.SetHttpClient(&http);
@@ -35,9 +35,12 @@ protected:
     // Posts and pumps once; what the callback saw, or "not called".
     std::string PostAndPump(const std::string& url) {
         std::string seen = "not called";
-        www.POST(url, {{"params", "e30="}}, [&](const std::optional<std::string>& text) {
-            seen = text ? "text:" + *text : "no text";
-        }, 15);
+        www.POST(
+            url, {{"params", "e30="}},
+            [&](const std::optional<std::string>& text) {
+                seen = text ? "text:" + *text : "no text";
+            },
+            15);
         http.Pump();
         return seen;
     }
@@ -56,7 +59,7 @@ TEST_F(TarnWWWTest, AnswersAndFailures) {
     http.answers[base + "/slow"] = FakeHttpClient::TimedOut();
     const std::pair<const char*, const char*> cases[] = {
         {"/ok", R"(text:{"result":{"status":0}})"},
-        {"/empty", "text:"},  // success with an empty body is empty text
+        {"/empty", "text:"},   // success with an empty body is empty text
         {"/boom", "no text"},  // an error status drops even a good body
         {"/slow", "no text"},
         {"/refused", "no text"},
@@ -69,13 +72,31 @@ TEST_F(TarnWWWTest, AnswersAndFailures) {
 TEST_F(TarnWWWTest, OfflineCallsBackBeforeReturningAndSendsNothing) {
     http.reachable = false;
     bool called = false;
-    www.POST("https://bingo.example/User/login", {}, [&](const std::optional<std::string>& text) {
-        called = true;
-        EXPECT_FALSE(text);
-    }, 15);
+    www.POST(
+        "https://bingo.example/User/login", {},
+        [&](const std::optional<std::string>& text) {
+            called = true;
+            EXPECT_FALSE(text);
+        },
+        15);
     EXPECT_TRUE(called);
     EXPECT_TRUE(http.sent.empty());
     www.POST("https://bingo.example/User/login", {}, nullptr, 15);  // no callback: fine
+}
+
+TEST_F(TarnWWWTest, OfflineOnlyServersBeyondThisMachineAndItsLinkAreCutShort) {
+    http.reachable = false;
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:8765/User/login", true}, {"http://localhost:8765/User/login", true},
+        {"http://[::1]:8765/User/login", true},     {"https://169.254.7.1/User/login", true},
+        {"https://[fe80::2]/User/login", true},     {"https://bingo.example/User/login", false},
+        {"https://10.0.0.5/User/login", false},
+    };
+    for (auto [url, sent] : cases) {
+        http.sent.clear();
+        PostAndPump(url);
+        EXPECT_EQ(http.sent.size(), sent ? 1u : 0u) << url;
+    }
 }
 
 TEST_F(TarnWWWTest, PlainHttpOnlyToThisMachine) {
@@ -112,11 +133,11 @@ TEST_F(TarnWWWTest, SessionTokenGoesAsBearerOnceKnown) {
     www.Send(api::GetInboxCount(ctx), nullptr);
     ASSERT_EQ(http.sent.size(), 2u);
     EXPECT_TRUE(http.sent[0].headers.empty());
-    EXPECT_EQ(http.sent[1].headers,
-              (engine::HttpHeaders{{"Authorization", "Bearer tok-123"}}));
+    EXPECT_EQ(http.sent[1].headers, (engine::HttpHeaders{{"Authorization", "Bearer tok-123"}}));
     EXPECT_EQ(http.sent[1].url, Define::ServerUrl() + "/Social/getInboxCount");
     // The body stays exactly the request's params.
-    EXPECT_EQ(http.sent[1].fields, (engine::HttpFormFields{{"params", api::GetInboxCount(ctx).Params()}}));
+    EXPECT_EQ(http.sent[1].fields,
+              (engine::HttpFormFields{{"params", api::GetInboxCount(ctx).Params()}}));
 }
 
 TEST_F(TarnWWWTest, DefaultTokenComesFromTheLoginAnswer) {

@@ -114,6 +114,24 @@ TEST(SplashLaunchTest, FirstOpenIsWrittenOnceWithItsAnalyticsProperty) {
     EXPECT_EQ(SplashScene::Ticks(DateTime{}), "621355968000000000");
 }
 
+TEST(SplashLaunchTest, TheFirstOpenMarkerIsSavedBeforeItsPropertyGoesOut) {
+    // Killed between the two, the next launch must find the marker.
+    struct SaveWatchingAnalytics : RecordingAnalytics {
+        const engine::MemoryPreferenceStore* prefs = nullptr;
+        int savesWhenSent = -1;
+        void SetUserProperty(const std::string& name, const std::string& value) override {
+            savesWhenSent = prefs->SaveCount();
+            RecordingAnalytics::SetUserProperty(name, value);
+        }
+    } analytics;
+    engine::MemoryPreferenceStore prefs;
+    analytics.prefs = &prefs;
+    StartupServices::analytics = &analytics;
+    SplashScene::MarkFirstOpen(prefs, *ParseDateTime("2026-12-23T07:15:50Z"));
+    StartupServices::analytics = nullptr;
+    EXPECT_EQ(analytics.savesWhenSent, 1);
+}
+
 TEST(SplashLaunchTest, PhonesWiderThan1280AreRenderedAt1280) {
     auto wide = SplashScene::RenderSize(1440, 720);
     EXPECT_EQ(wide.width, 1280);
