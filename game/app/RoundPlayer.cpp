@@ -142,7 +142,9 @@ bool RoundPlayer::ActAtEnd(engine::App& app, GameScene& scene) {
         if (!keysSuffice && reward->btnSkip && taps::Tap(app, *reward->btnSkip)) return true;
         return false;
     }
-    if (!_printed && (reward->IsReported() || !quitWhenReported)) Finish(reward->IsReported(), reward->IsRefused());
+    if (!_printed && (reward->IsReported() || !quitWhenReported))
+        Finish(reward->IsReported(), reward->IsRefused(),
+               static_cast<int>(reward->ChestRewards().size()));
     if (quitAtRoundEnd) {
         app.Quit();
         return false;
@@ -151,10 +153,11 @@ bool RoundPlayer::ActAtEnd(engine::App& app, GameScene& scene) {
     return false;
 }
 
-void RoundPlayer::Finish(bool settled, bool refused) {
+void RoundPlayer::Finish(bool settled, bool refused, int chestRewards) {
     _printed = true;
     ++_rounds;
     _lastSummary = RoundSummaryLine(GameData::Instance(), _rounds);
+    if (chestRewards >= 0) _lastSummary += "; chest rewards " + std::to_string(chestRewards);
     if (quitAtRoundEnd) {
         _lastSummary += " (development round, not reported)";
     } else if (refused) {

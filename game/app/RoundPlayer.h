@@ -59,7 +59,8 @@ class RoundPlayer : public engine::Component {
     bool ActAtEnd(engine::App& app, GameScene& scene);
     // Turns the page towards the card; false when it is on this page already.
     bool PageTowards(engine::App& app, GameScene& scene, int cardIndex);
-    void Finish(bool settled, bool refused = false);
+    // chestRewards: what the opened chests paid besides a piece; -1 unknown.
+    void Finish(bool settled, bool refused = false, int chestRewards = -1);
     double Draw(double min, double max);
     double Now() const;
 

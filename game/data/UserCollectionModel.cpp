@@ -42,6 +42,10 @@ std::vector<int> UserCollectionModel::GetNotExistIndexes(int themeId) const {
     return missing;
 }
 
+void UserCollectionModel::AddEmptyRooms(const std::vector<int>& roomIds) {
+    for (int id : roomIds) themes.try_emplace(id, PIECE_COUNT, 0);
+}
+
 bool UserCollectionModel::ReadJson(const Json& j, UserCollectionModel& out) {
     if (!j.is_object()) return false;
     UserCollectionModel model;

@@ -24,6 +24,10 @@ public:
     // exactly 16 entries.
     std::vector<int> GetNotExistIndexes(int themeId) const;
 
+    // Gives every room of `roomIds` the model lacks 16 missing pieces, so a
+    // room the player has no piece of yet can still be collected and shown.
+    void AddEmptyRooms(const std::vector<int>& roomIds);
+
     // Keys that are not room ids and values that are not lists are skipped.
     static bool ReadJson(const Json& j, UserCollectionModel& out);
     static OrderedJson WriteJson(const UserCollectionModel& model);

@@ -29,6 +29,23 @@ size_t CodePoints(const std::string& s) {
 }
 
 constexpr size_t kNameMax = 24;
+
+// The social network's display name as a player name: control characters
+// dropped, cut to the name limit on a code point boundary. Empty when nothing
+// usable is left.
+std::string SocialName(const std::string& raw) {
+    std::string name;
+    size_t points = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (c < 0x20 || c == 0x7f) continue;
+        if ((c & 0xC0) != 0x80 && ++points > kNameMax) break;
+        name += raw[i];
+    }
+    size_t start = name.find_first_not_of(' ');
+    if (start == std::string::npos) return "";
+    return name.substr(start, name.find_last_not_of(' ') - start + 1);
+}
 constexpr int kFriendsMax = 200;
 
 }  // namespace
@@ -46,17 +63,28 @@ Result<Answer> AccountRules::CheckUpdate(const Call&) { return Answer{{"config",
 
 Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
                                               const std::string& deviceId,
-                                              const std::string& facebookId, int64_t now) {
+                                              const std::string& facebookId,
+                                              const std::string& socialName, int64_t now) {
     // Two tries: a concurrent first login of the same device may win the insert.
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto found = provider == Provider::Guest ? tx.FindGuest(deviceId) : tx.FindSocial(facebookId);
         if (!found.ok()) return found.status();
-        if (found->has_value()) return **found;
+        if (found->has_value()) {
+            AccountRow& known = **found;
+            // The social name is refreshed at every login, so a renamed
+            // profile shows its new name.
+            if (provider != Provider::Guest && !socialName.empty() && known.name != socialName) {
+                known.name = socialName;
+                QUILL_TRY(tx.SaveAccount(known));
+            }
+            return known;
+        }
 
         AccountRow row;
         row.provider = provider;
         row.deviceId = deviceId;
         row.facebookId = provider == Provider::Guest ? "" : facebookId;
+        if (provider != Provider::Guest) row.name = socialName;
         row.createdAt = now;
         // A new account finds all three bonuses due at once.
         row.levelBonusAt = row.wheelBonusAt = row.calendarBonusAt = now;
@@ -88,6 +116,7 @@ Result<Answer> AccountRules::Login(const Call& call) {
 
     Provider provider;
     std::string facebookId;
+    std::string socialName;
     if (providerName == "Guest") {
         provider = Provider::Guest;
     } else if (providerName == "Facebook") {
@@ -97,6 +126,9 @@ Result<Answer> AccountRules::Login(const Call& call) {
             return Status(Code::BadRequest, "a Facebook login needs facebookId and facebookToken");
         facebookId = p["facebookId"].get<std::string>();
         if (!PlainId(facebookId, 64)) return Status(Code::BadRequest, "facebookId is not an id");
+        // Only a display name: an odd one is cleaned up, never a reason to refuse the login.
+        if (p.contains("facebookName") && p["facebookName"].is_string())
+            socialName = SocialName(p["facebookName"].get<std::string>());
         if (!_ctx.social) return Status(Code::Unauthorized, "social sign-in is not available");
         // Asked before the transaction: it may wait on the network.
         QUILL_TRY(_ctx.social->Verify(facebookId, p["facebookToken"].get<std::string>()));
@@ -115,7 +147,7 @@ Result<Answer> AccountRules::Login(const Call& call) {
     std::vector<FriendRow> friends;
     std::map<std::string, int> owns;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
-        auto found = FindOrCreate(tx, provider, deviceId, facebookId, now);
+        auto found = FindOrCreate(tx, provider, deviceId, facebookId, socialName, now);
         QUILL_TRY(found);
         account = *found;
         auto bought = tx.LoadOwns(account.id);
@@ -164,7 +196,7 @@ Result<Answer> AccountRules::Login(const Call& call) {
     // Written after the commit: the writer's time goes to storage only.
     Answer answer = {{"config", _config},
                      {"user", wire::User(account, _ctx.content, now)},
-                     {"collection", wire::Collection(collections)},
+                     {"collection", wire::Collection(collections, _ctx.content.rooms)},
                      {"normalTheme", _normalThemes},
                      {"tournamentTheme", _tournamentThemes},
                      {"shopProduct", _shopProducts},

@@ -19,7 +19,8 @@ public:
 
 private:
     Result<AccountRow> FindOrCreate(StoreTx& tx, Provider provider, const std::string& deviceId,
-                                    const std::string& facebookId, int64_t now);
+                                    const std::string& facebookId, const std::string& socialName,
+                                    int64_t now);
     RulesContext _ctx;
     // The members of the login answer that only change with the content,
     // written once.

@@ -196,7 +196,7 @@ Result<Answer> RoundRules::FinishGame(const Call& call) {
         return Status::Ok();
     });
     if (!s.ok()) return s;
-    return Answer{{"user", wire::User(committed, c, now)}, {"collection", wire::Collection(pieces)}};
+    return Answer{{"user", wire::User(committed, c, now)}, {"collection", wire::Collection(pieces, c.rooms)}};
 }
 
 Result<Answer> RoundRules::FinishTutorial(const Call& call) {

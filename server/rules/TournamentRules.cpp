@@ -261,7 +261,7 @@ Result<Answer> TournamentRules::FinishTournament(const Call& call) {
     });
     if (!s.ok()) return s;
     return Answer{{"user", wire::User(committed, c, now)},
-                  {"collection", wire::Collection(pieces)},
+                  {"collection", wire::Collection(pieces, c.rooms)},
                   {"tournamentSummary", Summary(tournamentId, scores)}};
 }
 

@@ -84,8 +84,13 @@ UserCollectionModel CollectionModel(const CollectionMap& collections) {
     return m;
 }
 
-OrderedJson Collection(const CollectionMap& collections) {
-    return UserCollectionModel::WriteJson(CollectionModel(collections));
+OrderedJson Collection(const CollectionMap& collections, const std::vector<Room>& rooms) {
+    UserCollectionModel m = CollectionModel(collections);
+    // Every classic room goes out, empty ones as 16 zeros: the client can only
+    // award a piece of a room it knows the missing pieces of.
+    for (const Room& room : rooms)
+        m.themes.try_emplace(room.id, UserCollectionModel::PIECE_COUNT, 0);
+    return UserCollectionModel::WriteJson(m);
 }
 
 OrderedJson Themes(const std::vector<Room>& rooms) {

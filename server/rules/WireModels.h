@@ -15,7 +15,8 @@ namespace quill::server::wire {
 OrderedJson Config(const ServerConfig& config);
 OrderedJson User(const AccountRow& account, const GameContent& content, int64_t now);
 UserCollectionModel CollectionModel(const CollectionMap& collections);
-OrderedJson Collection(const CollectionMap& collections);
+// The player's pieces of every classic room in `rooms`.
+OrderedJson Collection(const CollectionMap& collections, const std::vector<Room>& rooms);
 OrderedJson Themes(const std::vector<Room>& rooms);
 OrderedJson BonusTime(const AccountRow& account);
 OrderedJson WheelBonus(const GameContent& content);

@@ -152,6 +152,39 @@ TEST_P(AccountTest, FacebookLoginNeedsAValidDevelopmentToken) {
     EXPECT_FALSE(LoginFacebook("x", "1003", "").Ok());
 }
 
+TEST_P(AccountTest, FacebookAccountsKeepTheSocialNameAndRefreshItAtLogin) {
+    struct Case {
+        const char* what;
+        std::string sent;
+        std::string kept;
+    } cases[] = {
+        {"first login", "Ada Lovelace", "Ada Lovelace"},
+        {"renamed on the network", "Ada King", "Ada King"},
+        {"no name sent keeps the last one", "", "Ada King"},
+        {"control characters dropped", "Ada\tB\x01yron", "AdaByron"},
+        {"cut to 24 characters", "\xc3\x89" + std::string(30, 'e'),
+         "\xc3\x89" + std::string(23, 'e')},
+        {"only spaces keeps the last one", "   ", "\xc3\x89" + std::string(23, 'e')},
+    };
+    std::string userId;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reply r = LoginFacebook("fbname", "4001", std::nullopt, c.sent);
+        ASSERT_TRUE(r.Ok()) << r.text;
+        if (userId.empty()) userId = r.User().userId;
+        EXPECT_EQ(r.User().userId, userId);
+        EXPECT_EQ(r.User().name, c.kept);
+        EXPECT_EQ(Account(std::stoll(userId)).name, c.kept);
+    }
+    // A guest's name is never taken from a social member.
+    api::RequestContext guest = Device("guestname");
+    api::ApiRequest req = api::Login(guest, LoginProvider::Guest, "");
+    req.body["facebookName"] = "Not Me";
+    Reply g = Send(req, "");
+    ASSERT_TRUE(g.Ok()) << g.text;
+    EXPECT_NE(g.User().name.find("GUEST"), std::string::npos);
+}
+
 TEST_P(AccountTest, DevelopmentFriendsAreEveryOtherSocialAccount) {
     ASSERT_TRUE(LoginFacebook("d1", "2001").Ok());
     ASSERT_TRUE(LoginFacebook("d2", "2002").Ok());

@@ -131,6 +131,33 @@ TEST_P(RoundTest, FinishGameCreditsTheReportedRound) {
     EXPECT_NE(LastRound(p.Id())->reportedAt, 0);
 }
 
+// The raw answers, not the client's reading of them: other clients rely on
+// the server naming every classic room, empty ones as 16 zeros.
+TEST_P(RoundTest, LoginAndReportAnswersNameEveryClassicRoom) {
+    Player p = Login("collector");
+    ASSERT_TRUE(Send(api::StartGame(p.ctx, 10010, 4, 2), p).Ok());
+    Reply report = Send(api::FinishGame(p.ctx, GoodReport()), p);
+    ASSERT_TRUE(report.Ok()) << report.text;
+    Reply again = Send(api::Login(Device("collector"), LoginProvider::Guest, ""), "");
+    ASSERT_TRUE(again.Ok()) << again.text;
+
+    const std::vector<Room>& rooms = app->Content().rooms;
+    ASSERT_FALSE(rooms.empty());
+    for (const auto& [what, body] :
+         {std::pair{"report", report.body}, std::pair{"login", again.body}}) {
+        SCOPED_TRACE(what);
+        const nlohmann::json& collection = body["collection"];
+        ASSERT_EQ(collection.size(), rooms.size()) << collection.dump();
+        for (const Room& room : rooms) {
+            const std::string id = std::to_string(room.id);
+            ASSERT_TRUE(collection.contains(id)) << id;
+            std::vector<int> expected(16, 0);
+            if (room.id == 10010) expected[7] = 1;
+            EXPECT_EQ(collection[id].get<std::vector<int>>(), expected) << id;
+        }
+    }
+}
+
 TEST_P(RoundTest, ARepeatedReportCreditsOnce) {
     Player p = Login("repeater");
     ASSERT_TRUE(Send(api::StartGame(p.ctx, 10010, 4, 2), p).Ok());

@@ -155,10 +155,10 @@ std::string ServerTest::MintFacebookToken(const std::string& facebookId, int64_t
 }
 
 Reply ServerTest::LoginFacebook(const std::string& deviceId, const std::string& facebookId,
-                                std::optional<std::string> token) {
+                                std::optional<std::string> token, const std::string& name) {
     api::RequestContext ctx = Device(deviceId);
     ctx.facebookToken = token.value_or(MintFacebookToken(facebookId, clock.Now() + 3600));
-    return Send(api::Login(ctx, LoginProvider::Facebook, facebookId), "");
+    return Send(api::Login(ctx, LoginProvider::Facebook, facebookId, name), "");
 }
 
 AccountRow ServerTest::Account(int64_t id) {

@@ -60,7 +60,8 @@ protected:
     Player Login(const std::string& deviceId);
     // Facebook login with a development token (signed with this test's key).
     Reply LoginFacebook(const std::string& deviceId, const std::string& facebookId,
-                        std::optional<std::string> token = std::nullopt);
+                        std::optional<std::string> token = std::nullopt,
+                        const std::string& name = "");
 
     // The account as stored, for checks that nothing changed.
     AccountRow Account(int64_t id);

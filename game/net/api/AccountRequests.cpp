@@ -17,7 +17,8 @@ ApiRequest CheckUpdate(const RequestContext& ctx) {
     return r;
 }
 
-ApiRequest Login(const RequestContext& ctx, LoginProvider provider, const std::string& socialId) {
+ApiRequest Login(const RequestContext& ctx, LoginProvider provider, const std::string& socialId,
+                 const std::string& socialName) {
     ApiRequest r{LOGIN};
     auto& b = r.body;
     b["deviceId"] = ctx.deviceId;
@@ -27,6 +28,8 @@ ApiRequest Login(const RequestContext& ctx, LoginProvider provider, const std::s
         b["facebookId"] = socialId;
         // The server verifies the sign-in with the token instead of trusting the id.
         if (ctx.facebookToken) b["facebookToken"] = *ctx.facebookToken;
+        // The token carries no name; the server keeps this one as the player's.
+        if (!socialName.empty()) b["facebookName"] = socialName;
     }
     b["appVersion"] = ctx.appVersion;
     b["deviceModel"] = ctx.deviceModel;

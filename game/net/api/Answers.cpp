@@ -18,6 +18,14 @@ UpdateCheck CheckConfig(const GameData& data, const std::string& appVersion) {
     return check;
 }
 
+// A server may leave out the rooms the player has no piece of; they are
+// still collections to complete.
+void AddEmptyCollections(GameData& data) {
+    std::vector<int> ids;
+    for (const ThemeModel& t : data.normalThemes) ids.push_back(t.id);
+    data.userCollection.AddEmptyRooms(ids);
+}
+
 }  // namespace
 
 UpdateCheck ApplyCheckUpdate(const ServerAnswer& answer, GameData& data,
@@ -41,6 +49,7 @@ LoginOutcome ApplyLogin(const ServerAnswer& answer, GameData& data, LoginProvide
     answer.ReplaceIfPresent("collection", data.userCollection);
     answer.ReplaceIfPresent("normalTheme", data.normalThemes);
     answer.ReplaceIfPresent("tournamentTheme", data.tournamentThemes);
+    AddEmptyCollections(data);
     answer.ReplaceIfPresent("shopProduct", data.shopProducts);
     if (auto promotions = answer.Read<std::vector<PromotionModel>>("promotions")) {
         data.promotions = std::move(*promotions);
@@ -108,7 +117,7 @@ RoundReportOutcome ApplyRoundReport(const ServerAnswer& answer, GameData& data) 
     if (!out.ok) return out;
     int levelBefore = data.user.level;
     if (answer.ReplaceIfPresent("user", data.user)) out.levelUp = data.user.level > levelBefore;
-    answer.ReplaceIfPresent("collection", data.userCollection);
+    if (answer.ReplaceIfPresent("collection", data.userCollection)) AddEmptyCollections(data);
     if (auto summary = answer.Read<TournamentSummaryModel>("tournamentSummary")) {
         data.tournamentSummary = std::move(*summary);
     }

@@ -46,8 +46,10 @@ RequestContext ForPlayer(RequestContext device, const GameData& data,
 ApiRequest CheckUpdate(const RequestContext& ctx);
 // socialId: the Facebook user id for Facebook, the Apple user id for Apple,
 // unused for Guest. A Facebook login also carries ctx.facebookToken, the
-// access token the server verifies.
-ApiRequest Login(const RequestContext& ctx, LoginProvider provider, const std::string& socialId);
+// access token the server verifies, and socialName, the social profile's
+// display name, when there is one.
+ApiRequest Login(const RequestContext& ctx, LoginProvider provider, const std::string& socialId,
+                 const std::string& socialName = "");
 ApiRequest SetName(const RequestContext& ctx, const std::string& name);
 ApiRequest SetAvatar(const RequestContext& ctx, int avatar);
 ApiRequest DeleteAccount(const RequestContext& ctx, const std::string& facebookId);

@@ -119,7 +119,10 @@ engine::Routine RewardPopup::coOpenChest() {
     const int themeId = data.currentTheme ? data.currentTheme->id : 0;
     const int chestCollection = data.currentTheme ? data.currentTheme->chestCollection : 0;
     bool findsPiece = false;
-    if (!IsTournamentRoom(themeId) && data.userCollection.GetCollectionCount(themeId) <= PIECES - 1) {
+    // Rolled only when there is a piece to give, so a won roll never spends
+    // the last chest on nothing.
+    if (!IsTournamentRoom(themeId) && data.userCollection.GetCollectionCount(themeId) <= PIECES - 1 &&
+        !data.userCollection.GetNotExistIndexes(themeId).empty()) {
         findsPiece = FindsPiece(Random::Range(0, 99), chestCollection, n);
     }
 
@@ -137,8 +140,6 @@ engine::Routine RewardPopup::coOpenChest() {
 
     if (findsPiece) {
         std::vector<int> missing = data.userCollection.GetNotExistIndexes(themeId);
-        // A room held with another number of pieces has no missing list:
-        // the chest is then simply spent.
         if (!missing.empty()) {
             ShowPieceBoard(themeId, data.CurrentThemeIndex());
             TarnMisc::Shuffle(missing);

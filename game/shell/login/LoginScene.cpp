@@ -150,7 +150,11 @@ void LoginScene::ServerLogin(LoginProvider provider) {
     std::string socialId = provider == LoginProvider::Facebook && token ? token->userId : "";
     api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
     if (provider == LoginProvider::Facebook && token) ctx.facebookToken = token->tokenString;
-    api::ApiRequest request = api::Login(ctx, provider, socialId);
+    std::string socialName;
+    if (provider == LoginProvider::Facebook && token) {
+        if (platform::SocialLogin* social = SocialAccount::Get()) socialName = social->UserName();
+    }
+    api::ApiRequest request = api::Login(ctx, provider, socialId, socialName);
     TarnWWW::Instance().Send(
         request, WhileAlive(GetNode().Handle(),
                             [provider](LoginScene& s, const std::optional<std::string>& t) {

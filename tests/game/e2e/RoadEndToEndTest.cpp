@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -297,6 +298,7 @@ struct RoomEntry {
 struct RoundLine {
     int room, cards, autoDaub, calls, bingos, places;
     long earnCoin, earnTicket, earnKey, usedTicket, usedKey;
+    int chest, piece, chestRewards;  // chestRewards -1: not printed
 };
 
 std::vector<RoomEntry> RoomEntries(const std::string& out) {
@@ -312,7 +314,7 @@ std::vector<RoomEntry> RoomEntries(const std::string& out) {
 
 std::vector<RoundLine> Rounds(const std::string& out) {
     static const std::regex re(
-        R"(round \d+: room (\d+), (\d+) cards \((\d+) auto\), (\d+) numbers called, (\d+) bingos, places \[([^\]]*)\], \d+ daubs; earned exp \d+ coin (\d+) ticket (\d+) key (\d+) chest \d+ piece -?\d+; used ticket (\d+) key (\d+))");
+        R"(round \d+: room (\d+), (\d+) cards \((\d+) auto\), (\d+) numbers called, (\d+) bingos, places \[([^\]]*)\], \d+ daubs; earned exp \d+ coin (\d+) ticket (\d+) key (\d+) chest (\d+) piece (-?\d+); used ticket (\d+) key (\d+)(?:[^\n]*?; chest rewards (\d+))?)");
     std::vector<RoundLine> list;
     for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
@@ -320,7 +322,8 @@ std::vector<RoundLine> Rounds(const std::string& out) {
         int n = 0;
         for (int p; places >> p;) ++n;
         list.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), n,
-                        std::stol(m[7]), std::stol(m[8]), std::stol(m[9]), std::stol(m[10]), std::stol(m[11])});
+                        std::stol(m[7]), std::stol(m[8]), std::stol(m[9]), std::stol(m[12]), std::stol(m[13]),
+                        std::stoi(m[10]), std::stoi(m[11]), m[14].matched ? std::stoi(m[14]) : -1});
     }
     return list;
 }
@@ -375,8 +378,7 @@ protected:
         ASSERT_GT(port, 0);
         url = "http://127.0.0.1:" + std::to_string(port);
         server = Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db", "sqlite:" + dir + "/server.db",
-                        "--listen", "127.0.0.1:" + std::to_string(port), "--content",
-                        std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"},
+                        "--listen", "127.0.0.1:" + std::to_string(port), "--content", ContentFile()},
                        dir + "/server.out", dir + "/server.log", {{"XDG_DATA_HOME", dir + "/server-data"}});
         bool up = false;
         for (int i = 0; i < 500 && !up; ++i) {
@@ -384,6 +386,11 @@ protected:
             if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_TRUE(up) << "the server did not answer /healthz:\n" << Tail(ReadText(dir + "/server.log"));
+    }
+
+    // The rooms and prices the server runs on.
+    virtual std::string ContentFile() {
+        return std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
     }
 
     void TearDown() override {
@@ -454,8 +461,8 @@ protected:
         ExpectSame(ServerBalance(data), expected, "after the resend and one more round");
     }
 
-    // The account of the game's device, from the server's login answer.
-    Balance ServerBalance(const std::string& dataDir) {
+    // The server's login answer for the game's device.
+    json ServerLogin(const std::string& dataDir) {
         api::RequestContext ctx;
         std::string id = ReadText(dataDir + "/device_id");
         while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
@@ -464,11 +471,18 @@ protected:
         const std::string params = api::Login(ctx, LoginProvider::Guest, "").Params();
         const std::string body = Http(url + "/User/login", &params);
         json answer = json::parse(body, nullptr, false);
-        Balance b;
         if (answer.is_discarded() || answer["result"]["status"] != 0) {
             ADD_FAILURE() << "login answer: " << body;
-            return b;
+            return json::object();
         }
+        return answer;
+    }
+
+    // The account of the game's device, from the server's login answer.
+    Balance ServerBalance(const std::string& dataDir) {
+        const json answer = ServerLogin(dataDir);
+        Balance b;
+        if (!answer.contains("user")) return b;
         const json& user = answer["user"];
         b.coin = user["coin"].get<long>();
         b.ticket = user["ticket"].get<long>();
@@ -605,6 +619,73 @@ TEST_F(RoadEndToEndTest, AKeptReportHeldOnTheWayIsNotCreditedAsTheNextRound) {
     EXPECT_GE(proxy.Held(), 1) << "the resend was never held";
     EXPECT_EQ(proxy.HeldPastAStart(), 0)
         << "a new round started while the kept report was on its way";
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// New accounts start with enough keys to open every round's chests.
+class RoadWithKeysTest : public RoadEndToEndTest {
+  protected:
+    std::string ContentFile() override {
+        json content = json::parse(ReadText(RoadEndToEndTest::ContentFile()));
+        content["newAccount"]["key"] = 1000;
+        const std::string path = dir + "/content.json";
+        std::ofstream(path) << content.dump();
+        return path;
+    }
+};
+
+TEST_F(RoadWithKeysTest, AFreshAccountCollectsPiecesAndNoOpenedChestPaysNothing) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "5", "--autoplay-rounds", "30", "--run-for", "40000"});
+    ASSERT_EQ(run.code, 0) << "the game did not finish:\n"
+                           << Tail(run.out) << "\n"
+                           << Tail(run.err);
+    const std::vector<RoundLine> rounds = Rounds(run.out);
+    ASSERT_EQ(rounds.size(), 30u) << run.out << Tail(run.err);
+
+    int opened = 0, pieces = 0;
+    std::map<int, std::set<int>> won;
+    for (const RoundLine& r : rounds) {
+        ASSERT_GE(r.chestRewards, 0) << "every reported round tells what its chests paid";
+        if (r.usedKey == 0) continue;
+        ++opened;
+        EXPECT_EQ(r.usedKey, r.chest) << "one key per chest";
+        const int piece = r.piece >= 0 ? 1 : 0;
+        EXPECT_EQ(r.chestRewards + piece, r.chest)
+            << "room " << r.room << ": every opened chest pays";
+        if (r.piece >= 0) {
+            ++pieces;
+            EXPECT_TRUE(won[r.room].insert(r.piece).second)
+                << "a piece already owned was given again";
+        }
+    }
+    ASSERT_GE(opened, 20) << "too few rounds opened their chests to tell:\n" << run.out;
+    EXPECT_GT(pieces, 0) << "a fresh account never started a collection:\n" << run.out;
+
+    // The server holds those pieces, and names every classic room.
+    const json answer = ServerLogin(data);
+    ASSERT_TRUE(answer.contains("collection")) << answer.dump();
+    const json content =
+        json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    int held = 0;
+    for (const json& room : content["rooms"]) {
+        const std::string id = std::to_string(room["id"].get<int>());
+        ASSERT_TRUE(answer["collection"].contains(id)) << "room " << id << " missing";
+        const json& list = answer["collection"][id];
+        ASSERT_EQ(list.size(), 16u) << id;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].get<int>() <= 0) continue;
+            ++held;
+            EXPECT_TRUE(won[std::stoi(id)].count(static_cast<int>(i)))
+                << "room " << id << " piece " << i;
+        }
+    }
+    EXPECT_EQ(held, pieces);
 }
 
 }  // namespace

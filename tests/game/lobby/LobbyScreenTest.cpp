@@ -9,12 +9,17 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/lobby/ThemeThumbnail.h"
+#include "game/lobby/collection/CollectionPopup.h"
+#include "game/net/api/Answers.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/SpritePool.h"
 #include "game/shell/settings/PopupParts.h"
+#include "game/shell/startup/Localization.h"
 
 namespace quill {
 namespace {
@@ -216,6 +221,34 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     chest->SetData(prizes);
     app->RunFor(0.3);
     Shoot("calendar_chest.png");
+}
+
+// A room the server sent no pieces of reads as an empty collection: its
+// popup shows the room, the reward count and 16 silhouettes.
+TEST_F(LobbyScreenTest, TheCollectionOfARoomWithoutPiecesDraws) {
+    GameData& data = GameData::Instance();
+    ASSERT_TRUE(api::ApplyRoundReport(api::ServerAnswer::Check(R"({"result":{"status":0},
+        "collection":{"10010":[1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0]}})"),
+                                      data)
+                    .ok);
+    CollectionPopup* popup = CollectionPopup::Open(*lobby->uiPopup, 10030);
+    ASSERT_NE(popup, nullptr);
+    app->RunFor(0.7);
+    EXPECT_EQ(popup->themeId, 10030);
+    EXPECT_EQ(parts::GetText(popup->txtItemCount), "0/16");
+    EXPECT_EQ(parts::GetText(popup->txtThemeName), Localization::Get("Theme_10030"));
+    const SpritePool& sprites = SpritePool::Instance();
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(popup->imgItems[i]->GetComponent<engine::Image>()->GetPicture(),
+                  sprites.spCollectionShadows[2 * 16 + i].Get())
+            << i;
+    }
+    Shoot("collection_empty.png");
+    popup->ShowNextTheme();
+    EXPECT_EQ(popup->themeId, 10040) << "the arrows walk on through rooms without pieces";
+    popup->ShowPastTheme();
+    popup->ShowPastTheme();
+    EXPECT_EQ(popup->themeId, 10020);
 }
 
 }  // namespace

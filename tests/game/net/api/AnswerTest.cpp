@@ -126,6 +126,28 @@ TEST(LoginAnswer, OkWithoutMembersKeepsEverythingButSetsTheProvider) {
               AnswerStage::NoText);
 }
 
+// A server that leaves out the rooms without pieces must not leave them
+// uncollectable: they read as 16 missing pieces.
+TEST(CollectionAnswers, RoomsLeftOutHoldNothing) {
+    GameData data;
+    ASSERT_TRUE(
+        ApplyLogin(ServerAnswer::Check(LOGIN_ANSWER), data, LoginProvider::Guest, "1.0").IsOk());
+    EXPECT_TRUE(data.userCollection.HasTheme(10020));
+    EXPECT_EQ(data.userCollection.GetCollectionCount(10020), 0);
+    EXPECT_EQ(data.userCollection.GetNotExistIndexes(10020).size(), 16u);
+    EXPECT_EQ(data.userCollection.GetNotExistIndexes(10010).size(), 14u)
+        << "what the server sent stays";
+    EXPECT_FALSE(data.userCollection.HasTheme(20010)) << "the tournament room has no collection";
+
+    ASSERT_TRUE(ApplyRoundReport(ServerAnswer::Check(R"({"result":{"status":0},
+        "collection":{"10020":[0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0]}})"),
+                                 data)
+                    .ok);
+    EXPECT_EQ(data.userCollection.GetNotExistIndexes(10010).size(), 16u);
+    EXPECT_EQ(data.userCollection.GetNotExistIndexes(10020).size(), 15u);
+    EXPECT_EQ(data.userCollection.GetCompleteCount(), 0);
+}
+
 TEST(CheckUpdateAnswer, ComparesTheAppWithTheServersVersion) {
     GameData data;
     auto answer = ServerAnswer::Check(R"({"result":{"status":0},"config":{"updateVersion":"1.0.0"}})");

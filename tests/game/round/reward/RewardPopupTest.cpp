@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "engine/audio/SilentAudio.h"
 #include "game/audio/SoundDevice.h"
@@ -250,6 +251,34 @@ TEST_F(RewardPopupTest, NoPieceInTheTournamentOrForAFullSet) {
             EXPECT_TRUE(Has(Body(FINISH_TOURNAMENT), R"("tournamentId":77)"));
             EXPECT_TRUE(GameData::Instance().isTournamentPlayed);
         }
+        popup->GetNode().Destroy();
+        shell.Frames();
+    }
+}
+
+// A won roll with no piece to give would spend the last chest on nothing.
+TEST_F(RewardPopupTest, WithoutAMissingPieceEveryChestPaysARewardInstead) {
+    struct Case {
+        const char* what;
+        std::optional<std::vector<int>> pieces;  // nullopt: the room is not held
+    };
+    for (const Case& c :
+         {Case{"room not held", std::nullopt}, Case{"list of 15", std::vector<int>(15, 0)}}) {
+        SCOPED_TRACE(c.what);
+        Earn().Clear();
+        Earn().SetChest(2);
+        GameData::Instance().user.key = 5;
+        ThemeModel room = roundendtest::Room(0);
+        room.chestCollection = 100;
+        GameData::Instance().currentTheme = room;
+        GameData::Instance().userCollection.themes.erase(room.id);
+        if (c.pieces) GameData::Instance().userCollection.themes[room.id] = *c.pieces;
+        Accept();
+        Open();
+        ASSERT_TRUE(shell.Press(popup->btnOpen));
+        shell.RunFor(8);
+        EXPECT_EQ(Earn().Collection(), -1);
+        EXPECT_EQ(popup->ChestRewards().size(), 2u);
         popup->GetNode().Destroy();
         shell.Frames();
     }

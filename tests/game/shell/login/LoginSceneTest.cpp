@@ -137,6 +137,8 @@ TEST_P(FacebookTokenTest, IsRenewedOnlyWhenItRunsOutWithinSevenDays) {
     EXPECT_NE(body.find(R"("facebookToken":")" + shell.social.token->tokenString + "\""),
               std::string::npos)
         << body;
+    EXPECT_NE(body.find(R"("facebookName":")" + shell.social.UserName() + "\""), std::string::npos)
+        << "the server keeps the social name as the player's: " << body;
     shell.Frames(2);
     EXPECT_EQ(GameData::Instance().loginProvider, LoginProvider::Facebook);
     EXPECT_EQ(shell.social.logOuts, 0);
