@@ -110,6 +110,9 @@ Result<Answer> SocialRules::AcceptInvite(const Call& call) {
     int64_t now = _ctx.clock.Now();
     if (inviterId == call.accountId) return Status(Code::Conflict, "an account cannot invite itself");
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        // Rows lock lower id first: two players accepting each other's
+        // invites at once would otherwise each hold one and wait for the other.
+        if (inviterId < call.accountId) QUILL_TRY(tx.LoadAccount(inviterId));
         auto invitee = Locked(tx, call.accountId);
         QUILL_TRY(invitee);
         // Invites are accepted while signed in socially; guests are free to

@@ -43,6 +43,7 @@ private:
     Result<std::optional<AccountRow>> FindGuest(const std::string& deviceId) override;
     Result<std::optional<AccountRow>> FindSocial(const std::string& facebookId) override;
     Result<std::optional<AccountRow>> LoadAccount(int64_t id) override;
+    Result<std::optional<AccountRow>> PeekAccount(int64_t id) override;
 
     template <class... Extra>
     pqxx::result ExecAccount(const char* name, const AccountRow& a, Extra... extra) {
