@@ -19,7 +19,7 @@ const std::vector<PostgresStatement>& PostgresStatements();
 
 class PostgresTx final : public StoreTx {
 public:
-    explicit PostgresTx(pqxx::work& w) : _w(w) {}
+    explicit PostgresTx(pqxx::transaction_base& w) : _w(w) {}
     Status failed;
 
 private:
@@ -107,7 +107,7 @@ private:
                                                  int limit) override;
     Result<int64_t> CountInbox(int64_t accountId) override;
 
-    pqxx::work& _w;
+    pqxx::transaction_base& _w;
 };
 
 }  // namespace quill::server

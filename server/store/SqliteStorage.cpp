@@ -114,6 +114,8 @@ public:
             _idleReaders.pop_back();
         }
         Status result;
+        // A reader whose last commit and rollback both failed is still inside that read.
+        if (!sqlite3_get_autocommit(conn->Handle())) conn->ExecOk("ROLLBACK");
         if (!conn->ExecOk("BEGIN")) {
             result = Status(Code::Internal, std::string("sqlite begin failed: ") + sqlite3_errmsg(conn->Handle()));
         } else {

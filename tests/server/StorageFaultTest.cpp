@@ -175,10 +175,66 @@ TEST_P(StorageFaultTest, TheBatchWriterChecksEveryStatementOfItsOwn) {
         // Nothing of the failed attempt stands in the way of the repeat, and
         // the writer is fit for the requests after it.
         Reply again = Send(api::FinishGame(p.ctx, Report()), p);
-        ASSERT_TRUE(again.Ok()) << again.text;
+        EXPECT_TRUE(again.Ok()) << again.text;
         EXPECT_EQ(Stored(p.Id()).exp, before.exp + 500);
         EXPECT_TRUE(Send(api::StartGame(p.ctx, 10010, 1, 0), p).Ok());
     }
+}
+
+TEST_P(StorageFaultTest, AFailedRollbackInABatchFailsTheRequestsBeforeIt) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "the batch writer is SQLite's";
+    Player ann = Login("batched-ann"), bob = Login("batched-bob");
+    const AccountRow annBefore = Stored(ann.Id()), bobBefore = Stored(bob.Id());
+    auto rename = [&](int64_t id, Code answer) {
+        return app->Store().Run([&, id, answer](StoreTx& tx) -> Status {
+            auto a = tx.LoadAccount(id);
+            QUILL_TRY(a);
+            (*a)->name = "RENAMED";
+            QUILL_TRY(tx.SaveAccount(**a));
+            return answer == Code::Ok ? Status::Ok() : Status(answer, "refused after writing");
+        });
+    };
+    // The writer is kept busy while ann's good request and then bob's refused
+    // one queue up, so both run in the next batch, ann's first.
+    std::mutex m;
+    std::condition_variable cv;
+    bool busy = false, release = false;
+    std::thread holder([&] {
+        Status s = app->Store().Run([&](StoreTx&) -> Status {
+            std::unique_lock<std::mutex> lock(m);
+            busy = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+            return Status::Ok();
+        });
+        EXPECT_TRUE(s.ok()) << s.message();
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return busy; });
+    }
+    faults.FailNth("sql:ROLLBACK TO", 1);
+    auto queued = [&](int runs) {
+        while (faults.Calls("Run") < runs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    auto good = std::async(std::launch::async, [&] { return rename(ann.Id(), Code::Ok); });
+    queued(1);
+    auto refused = std::async(std::launch::async, [&] { return rename(bob.Id(), Code::Conflict); });
+    queued(2);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    holder.join();
+    Status first = good.get(), second = refused.get();
+    EXPECT_EQ(faults.Injected(), 1);
+    EXPECT_EQ(first.code(), Code::Internal) << "its batch could not commit";
+    EXPECT_EQ(second.code(), Code::Conflict);
+    EXPECT_EQ(Stored(ann.Id()), annBefore);
+    EXPECT_EQ(Stored(bob.Id()), bobBefore);
 }
 
 TEST_P(StorageFaultTest, TheFriendsRankingAnswersWhileTheAccountIsLocked) {
