@@ -18,7 +18,8 @@ class ServerApp {
 public:
     // clock: null for the system clock. The clock must outlive the app, and so
     // must faults (tests only: the storage fails where the plan says).
-    static Result<std::unique_ptr<ServerApp>> Create(const ServerOptions& options, const Clock* clock,
+    static Result<std::unique_ptr<ServerApp>> Create(const ServerOptions& options,
+                                                     const Clock* clock,
                                                      FaultPlan* faults = nullptr);
     ~ServerApp();
 

@@ -117,7 +117,8 @@ Result<Answer> SocialRules::AcceptInvite(const Call& call) {
         QUILL_TRY(invitee);
         // Invites are accepted while signed in socially; guests are free to
         // make, so their acceptances would mint bonuses without end.
-        if (invitee->facebookId.empty()) return Status(Code::Conflict, "only a social account accepts invites");
+        if (invitee->facebookId.empty())
+            return Status(Code::Conflict, "only a social account accepts invites");
         auto inviter = tx.LoadAccount(inviterId);
         QUILL_TRY(inviter);
         if (!inviter->has_value()) return Status(Code::NotFound, "no such inviter");

@@ -46,10 +46,14 @@ public:
         return Status::Ok();
     }
 
-    Status Run(const std::function<Status(StoreTx&)>& body) override { return Go<pqxx::work>(body); }
+    Status Run(const std::function<Status(StoreTx&)>& body) override {
+        return Go<pqxx::work>(body);
+    }
 
     // Read only: a body that would write or lock a row fails instead.
-    Status Read(const std::function<Status(StoreTx&)>& body) override { return Go<pqxx::read_transaction>(body); }
+    Status Read(const std::function<Status(StoreTx&)>& body) override {
+        return Go<pqxx::read_transaction>(body);
+    }
 
     Status Ping() override {
         return Run([](StoreTx&) { return Status::Ok(); });

@@ -96,7 +96,9 @@ Result<std::optional<AccountRow>> SqliteConnection::FindSocial(const std::string
 }
 
 // One writer holds the whole database, so the plain read is the locking one.
-Result<std::optional<AccountRow>> SqliteConnection::PeekAccount(int64_t id) { return LoadAccount(id); }
+Result<std::optional<AccountRow>> SqliteConnection::PeekAccount(int64_t id) {
+    return LoadAccount(id);
+}
 
 Result<std::optional<AccountRow>> SqliteConnection::LoadAccount(int64_t id) {
     return Guard([&]() -> Result<std::optional<AccountRow>> {

@@ -27,8 +27,8 @@ int ShortBusyWait(void*, int count) {
 
 class SqliteDb final : public Storage {
 public:
-    SqliteDb(std::unique_ptr<SqliteConnection> writer, std::vector<std::unique_ptr<SqliteConnection>> readers,
-             FaultPlan* faults)
+    SqliteDb(std::unique_ptr<SqliteConnection> writer,
+             std::vector<std::unique_ptr<SqliteConnection>> readers, FaultPlan* faults)
         : _writer(std::move(writer)), _faults(faults), _idleReaders(std::move(readers)) {}
     ~SqliteDb() override {
         StopCheckpointer();
@@ -250,8 +250,11 @@ private:
     // The batch writer's own statements; a failed one is never ignored, and
     // faults can be injected into each by name.
     Status Control(SqliteConnection& c, const char* sql, const char* op) {
-        if (_faults && _faults->Hit(op)) return Status(Code::Internal, std::string("injected sqlite fault in ") + sql);
-        if (!c.ExecOk(sql)) return Status(Code::Internal, std::string(sql) + " failed: " + sqlite3_errmsg(c.Handle()));
+        if (_faults && _faults->Hit(op))
+            return Status(Code::Internal, std::string("injected sqlite fault in ") + sql);
+        if (!c.ExecOk(sql))
+            return Status(Code::Internal,
+                          std::string(sql) + " failed: " + sqlite3_errmsg(c.Handle()));
         return Status::Ok();
     }
 

@@ -7,8 +7,8 @@ namespace quill::server {
 
 namespace {
 
-Result<std::unique_ptr<Storage>> OpenBackEnd(const std::string& url, const std::string& schema, int poolSize,
-                                             FaultPlan* faults) {
+Result<std::unique_ptr<Storage>> OpenBackEnd(const std::string& url, const std::string& schema,
+                                             int poolSize, FaultPlan* faults) {
     if (url.rfind("sqlite:", 0) == 0) {
         std::string path = url.substr(7);
         if (path.empty()) return Status(Code::BadRequest, "sqlite: needs a file path");
@@ -21,8 +21,8 @@ Result<std::unique_ptr<Storage>> OpenBackEnd(const std::string& url, const std::
 
 }  // namespace
 
-Result<std::unique_ptr<Storage>> OpenStorage(const std::string& url, const std::string& schema, int poolSize,
-                                             FaultPlan* faults) {
+Result<std::unique_ptr<Storage>> OpenStorage(const std::string& url, const std::string& schema,
+                                             int poolSize, FaultPlan* faults) {
     auto opened = OpenBackEnd(url, schema, poolSize, faults);
     if (!opened.ok() || !faults) return opened;
     return std::unique_ptr<Storage>(std::make_unique<FaultyStorage>(std::move(*opened), *faults));
