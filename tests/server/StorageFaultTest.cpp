@@ -117,10 +117,14 @@ TEST_P(StorageFaultTest, AFaultInAnyStorageCallAnswers500AndKeepsNothing) {
             if (now && round) {
                 EXPECT_EQ(now->id, round->id) << call;
                 EXPECT_EQ(now->reportedAt, 0) << call;
+                EXPECT_FALSE(LedgerHas("finish:" + std::to_string(now->id))) << call;
             }
         }
         EXPECT_GT(n, 4) << "the sweep failed each of the request's calls";
         c.credited(before, Stored(p.Id()));
+        if (round) {
+            EXPECT_TRUE(LedgerHas("finish:" + std::to_string(round->id)));
+        }
     }
 }
 
@@ -214,9 +218,11 @@ TEST_P(StorageFaultTest, AFailedRollbackInABatchFailsTheRequestsBeforeIt) {
         cv.wait(lock, [&] { return busy; });
     }
     faults.FailNth("sql:ROLLBACK TO", 1);
-    auto queued = [&](int runs) {
-        while (faults.Calls("Run") < runs)
+    const int runs = faults.Calls("Run");
+    auto queued = [&](int more) {
+        while (faults.Calls("Run") < runs + more)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // From counted to queued is a few instructions.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     };
     auto good = std::async(std::launch::async, [&] { return rename(ann.Id(), Code::Ok); });
