@@ -18,7 +18,8 @@ namespace quill::server {
 
 ServerApp::~ServerApp() = default;
 
-Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, const Clock* clock) {
+Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, const Clock* clock,
+                                                     FaultPlan* faults) {
     std::unique_ptr<ServerApp> app(new ServerApp());
     app->_clock = clock ? clock : &app->_systemClock;
     app->_log = std::make_unique<RequestLog>(o.quiet ? nullptr : stderr);
@@ -50,7 +51,7 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
         if (ec) return Status(Code::Internal, "cannot create data folder " + dataDir);
         db = "sqlite:" + dataDir + "/quillmoor.db";
     }
-    auto storage = OpenStorage(db, o.dbSchema, o.dbPool);
+    auto storage = OpenStorage(db, o.dbSchema, o.dbPool, faults);
     if (!storage.ok()) return storage.status();
     app->_storage = std::move(*storage);
 

@@ -16,8 +16,11 @@ namespace quill::server {
 
 class ServerApp {
 public:
-    // clock: null for the system clock. The clock must outlive the app.
-    static Result<std::unique_ptr<ServerApp>> Create(const ServerOptions& options, const Clock* clock);
+    // clock: null for the system clock. The clock must outlive the app, and so
+    // must faults (tests only: the storage fails where the plan says).
+    static Result<std::unique_ptr<ServerApp>> Create(const ServerOptions& options,
+                                                     const Clock* clock,
+                                                     FaultPlan* faults = nullptr);
     ~ServerApp();
 
     int Port() const { return _front->Port(); }

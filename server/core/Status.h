@@ -26,7 +26,8 @@ enum class Code : int {
     Internal = 20,       // storage or program fault; details go to the log only
 };
 
-class Status {
+// nodiscard: a dropped Status is how a failed write gets committed anyway.
+class [[nodiscard]] Status {
 public:
     Status() = default;
     Status(Code code, std::string message) : _code(code), _message(std::move(message)) {}
@@ -43,7 +44,7 @@ private:
 };
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : _value(std::move(value)) {}
     Result(Status status) : _status(std::move(status)) {}

@@ -110,11 +110,15 @@ Result<Answer> SocialRules::AcceptInvite(const Call& call) {
     int64_t now = _ctx.clock.Now();
     if (inviterId == call.accountId) return Status(Code::Conflict, "an account cannot invite itself");
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        // Rows lock lower id first: two players accepting each other's
+        // invites at once would otherwise each hold one and wait for the other.
+        if (inviterId < call.accountId) QUILL_TRY(tx.LoadAccount(inviterId));
         auto invitee = Locked(tx, call.accountId);
         QUILL_TRY(invitee);
         // Invites are accepted while signed in socially; guests are free to
         // make, so their acceptances would mint bonuses without end.
-        if (invitee->facebookId.empty()) return Status(Code::Conflict, "only a social account accepts invites");
+        if (invitee->facebookId.empty())
+            return Status(Code::Conflict, "only a social account accepts invites");
         auto inviter = tx.LoadAccount(inviterId);
         QUILL_TRY(inviter);
         if (!inviter->has_value()) return Status(Code::NotFound, "no such inviter");

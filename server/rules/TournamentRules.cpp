@@ -278,7 +278,7 @@ Result<Answer> TournamentRules::Ranking(const Call& call, bool friends) {
     auto body = [&](StoreTx& tx) -> Status {
         if (friends) {
             // A guest has no friends.
-            auto me = tx.LoadAccount(call.accountId);
+            auto me = tx.PeekAccount(call.accountId);
             QUILL_TRY(me);
             if (!me->has_value() || (*me)->facebookId.empty()) return Status::Ok();
         }
@@ -291,9 +291,7 @@ Result<Answer> TournamentRules::Ranking(const Call& call, bool friends) {
         for (size_t i = 0; i < page->size(); ++i) board.rankUsers.push_back(UserRow((*page)[i], begin + int64_t(i) + 1));
         return Status::Ok();
     };
-    // The friends page reads the caller's account, which only a writing
-    // transaction may load (it locks the row).
-    Status s = friends ? _ctx.storage.Run(body) : _ctx.storage.Read(body);
+    Status s = _ctx.storage.Read(body);
     if (!s.ok()) return s;
     return Answer{{"leaderboard", ToJson(board)}};
 }

@@ -47,28 +47,13 @@ public:
     }
 
     Status Run(const std::function<Status(StoreTx&)>& body) override {
-        std::unique_ptr<pqxx::connection> conn;
-        Status result;
-        try {
-            conn = Checkout();
-            pqxx::work w(*conn);
-            PostgresTx tx(w);
-            result = body(tx);
-            if (result.ok() && !tx.failed.ok()) result = tx.failed;
-            if (result.ok()) w.commit();
-            // Otherwise the work's destructor rolls back.
-        } catch (const pqxx::broken_connection& e) {
-            conn.reset();  // reconnect on the next checkout
-            result = Status(Code::Internal, std::string("postgresql connection lost: ") + e.what());
-        } catch (const std::exception& e) {
-            result = Status(Code::Internal, std::string("postgresql: ") + e.what());
-        }
-        Return(std::move(conn));
-        return result;
+        return Go<pqxx::work>(body);
     }
 
-    // Connections are pooled alike for reads and writes.
-    Status Read(const std::function<Status(StoreTx&)>& body) override { return Run(body); }
+    // Read only: a body that would write or lock a row fails instead.
+    Status Read(const std::function<Status(StoreTx&)>& body) override {
+        return Go<pqxx::read_transaction>(body);
+    }
 
     Status Ping() override {
         return Run([](StoreTx&) { return Status::Ok(); });
@@ -85,6 +70,28 @@ public:
     }
 
 private:
+    template <class Transaction>
+    Status Go(const std::function<Status(StoreTx&)>& body) {
+        std::unique_ptr<pqxx::connection> conn;
+        Status result;
+        try {
+            conn = Checkout();
+            Transaction w(*conn);
+            PostgresTx tx(w);
+            result = body(tx);
+            if (result.ok() && !tx.failed.ok()) result = tx.failed;
+            if (result.ok()) w.commit();
+            // Otherwise the transaction's destructor rolls back.
+        } catch (const pqxx::broken_connection& e) {
+            conn.reset();  // reconnect on the next checkout
+            result = Status(Code::Internal, std::string("postgresql connection lost: ") + e.what());
+        } catch (const std::exception& e) {
+            result = Status(Code::Internal, std::string("postgresql: ") + e.what());
+        }
+        Return(std::move(conn));
+        return result;
+    }
+
     std::unique_ptr<pqxx::connection> Connect(bool prepare) {
         auto conn = std::make_unique<pqxx::connection>(_url);
         if (!_schema.empty()) {

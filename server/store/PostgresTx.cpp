@@ -23,6 +23,7 @@ std::vector<PostgresStatement> MakeStatements() {
                                 "deleted_at = 0"},
         {"find_social", select + "WHERE facebook_id = $1 AND facebook_id <> '' AND deleted_at = 0"},
         {"load_account", select + "WHERE id = $1 AND deleted_at = 0 FOR UPDATE"},
+        {"peek_account", select + "WHERE id = $1 AND deleted_at = 0"},
         {"create_account",
          std::string("INSERT INTO accounts (") + accountValues +
              ") VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20,$21,"
@@ -181,6 +182,10 @@ Result<std::optional<AccountRow>> PostgresTx::FindSocial(const std::string& face
 
 Result<std::optional<AccountRow>> PostgresTx::LoadAccount(int64_t id) {
     return Guard([&] { return One(Exec("load_account", id)); });
+}
+
+Result<std::optional<AccountRow>> PostgresTx::PeekAccount(int64_t id) {
+    return Guard([&] { return One(Exec("peek_account", id)); });
 }
 
 Result<std::optional<int64_t>> PostgresTx::CreateAccount(const AccountRow& row) {

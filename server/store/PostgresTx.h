@@ -19,7 +19,7 @@ const std::vector<PostgresStatement>& PostgresStatements();
 
 class PostgresTx final : public StoreTx {
 public:
-    explicit PostgresTx(pqxx::work& w) : _w(w) {}
+    explicit PostgresTx(pqxx::transaction_base& w) : _w(w) {}
     Status failed;
 
 private:
@@ -43,6 +43,7 @@ private:
     Result<std::optional<AccountRow>> FindGuest(const std::string& deviceId) override;
     Result<std::optional<AccountRow>> FindSocial(const std::string& facebookId) override;
     Result<std::optional<AccountRow>> LoadAccount(int64_t id) override;
+    Result<std::optional<AccountRow>> PeekAccount(int64_t id) override;
 
     template <class... Extra>
     pqxx::result ExecAccount(const char* name, const AccountRow& a, Extra... extra) {
@@ -106,7 +107,7 @@ private:
                                                  int limit) override;
     Result<int64_t> CountInbox(int64_t accountId) override;
 
-    pqxx::work& _w;
+    pqxx::transaction_base& _w;
 };
 
 }  // namespace quill::server

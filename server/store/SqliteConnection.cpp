@@ -95,6 +95,11 @@ Result<std::optional<AccountRow>> SqliteConnection::FindSocial(const std::string
     return FindOne("facebook_id = ? AND facebook_id <> '' AND deleted_at = 0", facebookId);
 }
 
+// One writer holds the whole database, so the plain read is the locking one.
+Result<std::optional<AccountRow>> SqliteConnection::PeekAccount(int64_t id) {
+    return LoadAccount(id);
+}
+
 Result<std::optional<AccountRow>> SqliteConnection::LoadAccount(int64_t id) {
     return Guard([&]() -> Result<std::optional<AccountRow>> {
         SqliteStatement s = Prepare(std::string("SELECT ") + kAccountColumns +

@@ -48,6 +48,7 @@ private:
     Result<std::optional<AccountRow>> FindGuest(const std::string& deviceId) override;
     Result<std::optional<AccountRow>> FindSocial(const std::string& facebookId) override;
     Result<std::optional<AccountRow>> LoadAccount(int64_t id) override;
+    Result<std::optional<AccountRow>> PeekAccount(int64_t id) override;
     Result<std::optional<int64_t>> CreateAccount(const AccountRow& row) override;
     Status SaveAccount(const AccountRow& row) override;
 

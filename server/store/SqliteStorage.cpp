@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/store/FaultyStorage.h"
 #include "server/store/Migrations.h"
 #include "server/store/SqliteConnection.h"
 
@@ -26,8 +27,9 @@ int ShortBusyWait(void*, int count) {
 
 class SqliteDb final : public Storage {
 public:
-    SqliteDb(std::unique_ptr<SqliteConnection> writer, std::vector<std::unique_ptr<SqliteConnection>> readers)
-        : _writer(std::move(writer)), _idleReaders(std::move(readers)) {}
+    SqliteDb(std::unique_ptr<SqliteConnection> writer,
+             std::vector<std::unique_ptr<SqliteConnection>> readers, FaultPlan* faults)
+        : _writer(std::move(writer)), _faults(faults), _idleReaders(std::move(readers)) {}
     ~SqliteDb() override {
         StopCheckpointer();
         StopWriter();
@@ -112,13 +114,16 @@ public:
             _idleReaders.pop_back();
         }
         Status result;
+        // A reader whose last commit and rollback both failed is still inside that read.
+        if (!sqlite3_get_autocommit(conn->Handle())) conn->ExecOk("ROLLBACK");
         if (!conn->ExecOk("BEGIN")) {
             result = Status(Code::Internal, std::string("sqlite begin failed: ") + sqlite3_errmsg(conn->Handle()));
         } else {
             conn->failed = Status::Ok();
             result = body(*conn);
             if (result.ok() && !conn->failed.ok()) result = conn->failed;
-            conn->ExecOk("COMMIT");
+            // A reader left inside its transaction would never see a later commit.
+            if (!conn->ExecOk("COMMIT")) conn->ExecOk("ROLLBACK");
         }
         {
             std::lock_guard<std::mutex> lock(_readerMutex);
@@ -138,14 +143,15 @@ public:
     const char* Kind() const override { return "sqlite"; }
     int SchemaVersion() override {
         int version = -1;
-        Read([&](StoreTx& tx) {
+        Status read = Read([&](StoreTx& tx) {
             try {
                 version = static_cast<SqliteConnection&>(tx).CurrentVersion();
-            } catch (const SqliteError&) {
+            } catch (const SqliteError& e) {
+                return Status(Code::Internal, std::string("sqlite: ") + e.what());
             }
             return Status::Ok();
         });
-        return version;
+        return read.ok() ? version : -1;
     }
 
 private:
@@ -241,51 +247,90 @@ private:
         if (_checkpointThread.joinable()) _checkpointThread.join();
     }
 
+    // The batch writer's own statements; a failed one is never ignored, and
+    // faults can be injected into each by name.
+    Status Control(SqliteConnection& c, const char* sql, const char* op) {
+        if (_faults && _faults->Hit(op))
+            return Status(Code::Internal, std::string("injected sqlite fault in ") + sql);
+        if (!c.ExecOk(sql))
+            return Status(Code::Internal,
+                          std::string(sql) + " failed: " + sqlite3_errmsg(c.Handle()));
+        return Status::Ok();
+    }
+
+    Status Begin(SqliteConnection& c) {
+        // A rollback that failed leaves the last batch's transaction open; it
+        // must end before anything else runs on it.
+        if (!sqlite3_get_autocommit(c.Handle())) QUILL_TRY(Control(c, "ROLLBACK", "sql:ROLLBACK"));
+        return Control(c, "BEGIN IMMEDIATE", "sql:BEGIN");
+    }
+
     void RunBatch(std::vector<Job*>& batch) {
         SqliteConnection& c = *_writer;
         sqlite3* db = c.Handle();
         std::vector<Job*> pending;  // succeeded, waiting for the commit
         bool open = false;
-        auto failPending = [&](const std::string& why) {
+        // Ends the transaction without committing it: what the pending
+        // requests wrote is gone, so they fail too.
+        auto abandon = [&](const std::string& why) {
             for (Job* j : pending) j->result = Status(Code::Internal, why);
             pending.clear();
+            if (open && !sqlite3_get_autocommit(db)) {
+                // Should this fail too, Begin ends the transaction before the next batch.
+                (void)Control(c, "ROLLBACK", "sql:ROLLBACK");
+            }
+            open = false;
         };
         for (Job* job : batch) {
             if (!open) {
-                if (!c.ExecOk("BEGIN IMMEDIATE")) {
-                    job->result = Status(Code::Internal, std::string("sqlite begin failed: ") + sqlite3_errmsg(db));
+                Status begun = Begin(c);
+                if (!begun.ok()) {
+                    job->result = begun;
                     continue;
                 }
                 open = true;
             }
-            c.ExecOk("SAVEPOINT request");
+            // Without its savepoint a refused request could not be undone on
+            // its own, so it does not run.
+            Status marked = Control(c, "SAVEPOINT request", "sql:SAVEPOINT");
+            if (!marked.ok()) {
+                job->result = marked;
+                if (sqlite3_get_autocommit(db)) abandon("sqlite transaction aborted");
+                continue;
+            }
             c.failed = Status::Ok();
             Status result = (*job->body)(c);
             if (result.ok() && !c.failed.ok()) result = c.failed;
             if (sqlite3_get_autocommit(db)) {
                 // A fault rolled the whole transaction back: earlier work is gone too.
                 open = false;
-                failPending("sqlite transaction aborted");
+                abandon("sqlite transaction aborted");
                 job->result = result.ok() ? Status(Code::Internal, "sqlite transaction aborted") : result;
                 continue;
             }
             if (result.ok()) {
-                c.ExecOk("RELEASE request");
-                pending.push_back(job);
-            } else {
-                c.ExecOk("ROLLBACK TO request");
-                c.ExecOk("RELEASE request");
+                Status released = Control(c, "RELEASE request", "sql:RELEASE");
+                if (released.ok()) {
+                    job->result = result;
+                    pending.push_back(job);
+                    continue;
+                }
+                // Still inside its savepoint: undone like a refusal, answered as a fault.
+                result = released;
             }
             job->result = result;
+            Status undone = Control(c, "ROLLBACK TO request", "sql:ROLLBACK TO");
+            if (undone.ok()) undone = Control(c, "RELEASE request", "sql:RELEASE");
+            // The refused request's writes may still be in the transaction.
+            if (!undone.ok()) abandon("sqlite savepoint rollback failed: " + undone.message());
         }
         if (!open) return;
-        if (!c.ExecOk("COMMIT")) {
-            failPending(std::string("sqlite commit failed: ") + sqlite3_errmsg(db));
-            c.ExecOk("ROLLBACK");
-        }
+        Status committed = Control(c, "COMMIT", "sql:COMMIT");
+        if (!committed.ok()) abandon("sqlite commit failed: " + committed.message());
     }
 
     std::unique_ptr<SqliteConnection> _writer;
+    FaultPlan* _faults = nullptr;
     std::atomic<int> _walPages{0};  // frames in the WAL, from the writer's WAL hook
 
     sqlite3* _checkpointDb = nullptr;
@@ -309,7 +354,7 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path) {
+Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path, FaultPlan* faults) {
     auto open = [&](int flags, sqlite3** db) -> Status {
         if (sqlite3_open_v2(path.c_str(), db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             std::string message = *db ? sqlite3_errmsg(*db) : "out of memory";
@@ -337,7 +382,7 @@ Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path) {
         QUILL_TRY(open(SQLITE_OPEN_READONLY, &r));
         readers.push_back(std::make_unique<SqliteConnection>(r));
     }
-    auto storage = std::make_unique<SqliteDb>(std::move(writer), std::move(readers));
+    auto storage = std::make_unique<SqliteDb>(std::move(writer), std::move(readers), faults);
     Status migrated = storage->Migrate();
     if (!migrated.ok()) return migrated;
     sqlite3* second = nullptr;

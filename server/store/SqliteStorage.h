@@ -12,11 +12,15 @@
 
 namespace quill::server {
 
+class FaultPlan;
+
 class SqliteStorage {
 public:
     // Creates the file (and its folder is the caller's business), switches on
-    // WAL and foreign keys, and applies the pending migrations.
-    static Result<std::unique_ptr<Storage>> Open(const std::string& path);
+    // WAL and foreign keys, and applies the pending migrations. faults (tests
+    // only) can fail the batch writer's own statements.
+    static Result<std::unique_ptr<Storage>> Open(const std::string& path,
+                                                 FaultPlan* faults = nullptr);
 };
 
 }  // namespace quill::server

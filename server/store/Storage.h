@@ -6,7 +6,8 @@
 // Locking: LoadAccount locks the account's row until the transaction ends
 // (SQLite: a single writer holds the whole database; PostgreSQL: FOR UPDATE),
 // so two requests of one account never interleave their balance changes, even
-// across server processes.
+// across server processes. A request that locks two accounts locks the lower
+// id first, so two such requests cannot wait on each other.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,9 @@ public:
     virtual Result<std::optional<AccountRow>> FindGuest(const std::string& deviceId) = 0;
     virtual Result<std::optional<AccountRow>> FindSocial(const std::string& facebookId) = 0;
     virtual Result<std::optional<AccountRow>> LoadAccount(int64_t id) = 0;
+    // The same row without the lock, for reads that change nothing (the
+    // rankings): they must neither wait for nor hold up a request changing it.
+    virtual Result<std::optional<AccountRow>> PeekAccount(int64_t id) = 0;
     // Inserts a new account (its id is assigned); nullopt when another request
     // created the same guest or social account first.
     virtual Result<std::optional<int64_t>> CreateAccount(const AccountRow& row) = 0;
@@ -126,8 +130,11 @@ public:
     virtual int SchemaVersion() = 0;
 };
 
-// "sqlite:PATH" or "postgresql://…" (schema optional, for tests and shared clusters).
+class FaultPlan;
+
+// "sqlite:PATH" or "postgresql://…" (schema optional, for tests and shared
+// clusters). faults (tests only): the storage fails where the plan says.
 Result<std::unique_ptr<Storage>> OpenStorage(const std::string& url, const std::string& schema,
-                                             int poolSize);
+                                             int poolSize, FaultPlan* faults = nullptr);
 
 }  // namespace quill::server

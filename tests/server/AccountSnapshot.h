@@ -17,8 +17,9 @@ inline auto Tie(const AccountRow& a) {
 inline bool operator==(const AccountRow& a, const AccountRow& b) { return Tie(a) == Tie(b); }
 
 inline std::ostream& operator<<(std::ostream& os, const AccountRow& a) {
-    os << "account " << a.id << " level " << a.level << " exp " << a.exp << " coin " << a.wallet.coin
-       << " ticket " << a.wallet.ticket << " key " << a.wallet.key << " items";
+    os << "account " << a.id << " " << a.name << " level " << a.level << " exp " << a.exp
+       << " coin " << a.wallet.coin << " ticket " << a.wallet.ticket << " key " << a.wallet.key
+       << " items";
     for (auto n : a.wallet.items) os << " " << n;
     return os << " bingo " << a.bingoCount << " calendarDay " << a.calendarDay;
 }

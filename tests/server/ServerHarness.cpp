@@ -55,7 +55,7 @@ void ServerTest::SetUp() {
     }
     Adjust(o);
     options = o;
-    auto created = ServerApp::Create(o, &clock);
+    auto created = ServerApp::Create(o, &clock, injectFaults ? &faults : nullptr);
     ASSERT_TRUE(created.ok()) << created.status().message();
     app = std::move(*created);
     port = app->Port();

@@ -16,6 +16,7 @@
 #include "game/net/api/ServerAnswer.h"
 #include "server/app/ServerApp.h"
 #include "server/core/Clock.h"
+#include "server/store/FaultyStorage.h"
 
 namespace quill::server::test {
 
@@ -69,6 +70,11 @@ protected:
     bool LedgerHas(const std::string& key);
 
     std::string MintFacebookToken(const std::string& facebookId, int64_t expiry) const;
+
+    // A suite that sets injectFaults (in its constructor) runs its server
+    // on storage that fails where faults says.
+    bool injectFaults = false;
+    FaultPlan faults;
 
     ServerOptions options;  // as the server was started
     ManualClock clock{kStart};
