@@ -30,7 +30,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include "game/net/api/Requests.h"
+#include "common/wire/Requests.h"
 #include "server/core/Crypto.h"
 
 using Clock = std::chrono::steady_clock;

@@ -15,7 +15,7 @@
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "game/data/DailyRewardModels.h"
+#include "common/records/DailyRewardModels.h"
 #include "game/shell/TarnPopup.h"
 
 namespace engine {

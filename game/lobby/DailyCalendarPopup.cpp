@@ -7,18 +7,18 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/lobby/BonusRewards.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/LobbyHost.h"
 #include "game/lobby/PlayerRequest.h"
-#include "game/lobby/UserDisplay.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/net/Indicator.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/api/Answers.h"
-#include "game/net/api/Requests.h"
+#include "game/net/Answers.h"
+#include "common/wire/Requests.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

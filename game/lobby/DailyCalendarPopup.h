@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-#include "game/data/DailyRewardModels.h"
+#include "common/records/DailyRewardModels.h"
 #include "game/shell/TarnPopup.h"
 
 namespace engine {

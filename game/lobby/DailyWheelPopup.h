@@ -11,8 +11,8 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/tween/Curve.h"
-#include "game/data/DailyRewardModels.h"
-#include "game/data/JsonRecord.h"
+#include "common/records/DailyRewardModels.h"
+#include "common/records/JsonRecord.h"
 #include "game/shell/TarnPopup.h"
 
 namespace engine {

@@ -9,14 +9,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/data/Define.h"
+#include "common/records/Define.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ThemeThumbnail.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

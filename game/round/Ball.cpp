@@ -4,7 +4,7 @@
 
 #include "engine/node/Node.h"
 #include "game/round/BallStack.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

@@ -10,18 +10,18 @@
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/audio/VoiceManager.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
-#include "game/data/Static.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/round/AllNumbers.h"
 #include "game/round/Ball.h"
 #include "game/round/Card.h"
 #include "game/round/CardLayout.h"
 #include "game/round/Player.h"
 #include "game/round/RoundHost.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/round/Winner.h"
-#include "game/util/Random.h"
+#include "common/util/Random.h"
 
 namespace quill {
 

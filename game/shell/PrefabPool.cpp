@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/round/RoundLayout.h"
 
 namespace quill {

@@ -14,7 +14,7 @@
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "game/shell/Analytics.h"
-#include "game/shell/TypeName.h"
+#include "game/ui/TypeName.h"
 
 namespace quill {
 

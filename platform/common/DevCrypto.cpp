@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/util/TarnMisc.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill::platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/util/Result.h"
+#include "common/util/Result.h"
 
 namespace quill::platform {
 

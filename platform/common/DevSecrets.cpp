@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/AtomicFile.h"
-#include "game/util/TarnMisc.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill::platform {
 

@@ -5,7 +5,7 @@
 // here is ever logged; errors name the file and the member, never a value.
 #include <string>
 
-#include "game/util/Result.h"
+#include "common/util/Result.h"
 
 namespace quill::platform {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/util/Result.h"
+#include "common/util/Result.h"
 
 namespace quill::platform {
 

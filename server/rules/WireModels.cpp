@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <limits>
 
-#include "game/data/BonusTimeModel.h"
-#include "game/data/ConfigModel.h"
-#include "game/data/DailyRewardModels.h"
-#include "game/data/PromotionModels.h"
-#include "game/data/ShopModels.h"
-#include "game/data/SocialModels.h"
-#include "game/data/ThemeModel.h"
-#include "game/data/UserModel.h"
+#include "common/records/BonusTimeModel.h"
+#include "common/records/ConfigModel.h"
+#include "common/records/DailyRewardModels.h"
+#include "common/records/PromotionModels.h"
+#include "common/records/ShopModels.h"
+#include "common/records/SocialModels.h"
+#include "common/records/ThemeModel.h"
+#include "common/records/UserModel.h"
 
 namespace quill::server::wire {
 namespace {

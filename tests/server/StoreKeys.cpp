@@ -8,7 +8,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include "game/net/api/PurchaseReceipt.h"
+#include "common/wire/PurchaseReceipt.h"
 #include "server/core/Crypto.h"
 
 namespace quill::server::test {

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
-#include "game/net/api/Requests.h"
+#include "common/wire/Requests.h"
 #include "server/app/Secrets.h"
 #include "server/content/ContentLoader.h"
 #include "server/core/Crypto.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/lobby/collection/CollectionSummary.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

@@ -5,7 +5,7 @@
 // room's card selection once the room is open.
 #include <array>
 
-#include "game/data/ThemeModel.h"
+#include "common/records/ThemeModel.h"
 #include "game/shell/TarnPopup.h"
 
 namespace quill {

@@ -10,7 +10,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/lobby/level/UnlockThemePopup.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

@@ -5,7 +5,7 @@
 // selection follows.
 #include <optional>
 
-#include "game/data/ThemeModel.h"
+#include "common/records/ThemeModel.h"
 #include "game/shell/TarnPopup.h"
 
 namespace quill {

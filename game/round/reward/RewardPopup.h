@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
-#include "game/data/Enums.h"
-#include "game/net/api/ApiRequest.h"
+#include "common/records/Enums.h"
+#include "common/wire/ApiRequest.h"
 #include "game/shell/TarnPopup.h"
 
 namespace engine {

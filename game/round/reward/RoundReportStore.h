@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "game/net/api/ApiRequest.h"
+#include "common/wire/ApiRequest.h"
 
 namespace quill {
 

@@ -8,12 +8,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/data/Define.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "common/records/Define.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/round/select/CardSelectScene.h"
 #include "game/shell/BackKey.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

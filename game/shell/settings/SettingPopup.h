@@ -6,7 +6,7 @@
 // preference store.
 #include <string>
 
-#include "game/data/Enums.h"
+#include "common/records/Enums.h"
 #include "game/shell/TarnPopup.h"
 
 namespace engine {

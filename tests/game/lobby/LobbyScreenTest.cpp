@@ -14,7 +14,7 @@
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/lobby/ThemeThumbnail.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

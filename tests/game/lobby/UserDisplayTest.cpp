@@ -1,4 +1,4 @@
-#include "game/lobby/UserDisplay.h"
+#include "game/shell/topbar/UserDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/shell/SpritePool.h"
 #include "tests/game/shell/ServiceTestKit.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RoundTestKit.h"
-#include "game/data/Static.h"
+#include "game/net/Static.h"
 #include "game/round/Card.h"
 #include "game/round/Player.h"
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "game/lobby/UserDisplay.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/SceneTable.h"
+#include "game/app/SceneTable.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/TarnAutoLoader.h"
 #include "game/shell/TarnSafeAreaUI.h"

@@ -1,4 +1,4 @@
-#include "game/shell/TarnSingleton.h"
+#include "game/ui/TarnSingleton.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include "game/util/TarnMisc.h"
+#include "common/util/TarnMisc.h"
 #include "platform/social/DevToken.h"
 
 namespace quill::platform {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/net/api/PurchaseReceipt.h"
+#include "common/wire/PurchaseReceipt.h"
 #include "platform/store/DevReceipt.h"
 #include "tests/platform/PlatformFixture.h"
 

@@ -8,10 +8,10 @@
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/autoplay/BotRound.h"
 
