@@ -25,13 +25,14 @@
 #include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
-#include "game/shell/Analytics.h"
+#include "game/ui/Analytics.h"
 #include "game/shell/PrefabPool.h"
 #include "game/app/SceneTable.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "common/util/Random.h"
 #include "platform/Platform.h"
 
@@ -39,6 +40,7 @@ namespace quill {
 namespace {
 
 void RegisterAllTemplates(engine::Templates& t) {
+    RegisterUserDisplayTemplate(t);
     RegisterRoundTemplates(t);
     RegisterRewardTemplates(t);
     RegisterLoginTemplates(t);

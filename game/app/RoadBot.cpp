@@ -25,7 +25,7 @@
 #include "game/round/SummaryPopup.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "game/shell/login/LoginScene.h"
 
 namespace quill {

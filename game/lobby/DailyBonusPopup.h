@@ -3,7 +3,7 @@
 // level part and a collection part, collected with one button. Only a
 // collect that the server accepted with a player record closes it; the back
 // key does nothing.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "common/records/DailyRewardModels.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class Animator;

@@ -13,7 +13,7 @@
 #include "engine/tween/Curve.h"
 #include "common/records/DailyRewardModels.h"
 #include "common/records/JsonRecord.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class Animator;

@@ -21,6 +21,7 @@
 #include "game/round/RoundHost.h"
 #include "game/ui/Widgets.h"
 #include "game/round/Winner.h"
+#include "game/shell/settings/SettingPopup.h"
 #include "common/util/Random.h"
 
 namespace quill {
@@ -53,6 +54,7 @@ engine::Node& GameScene::PopupParent() { return uiPopup ? *uiPopup : GetNode(); 
 
 void GameScene::Awake() {
     Static::gameScene = this;
+    SettingPopup::onCardLayoutChanged = [this](bool isOn) { Set2RowMode(isOn); };
     GameData& data = GameData::Instance();
     data.calledNumbers.clear();
     data.bingoPlaces.clear();
@@ -63,7 +65,10 @@ void GameScene::Awake() {
 }
 
 void GameScene::OnDestroy() {
-    if (Static::gameScene == this) Static::gameScene = nullptr;
+    if (Static::gameScene == this) {
+        Static::gameScene = nullptr;
+        SettingPopup::onCardLayoutChanged = nullptr;
+    }
 }
 
 void GameScene::Start() {

@@ -8,7 +8,7 @@
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
 #include "game/shell/topbar/UserDisplay.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -14,7 +14,7 @@
 #include "engine/routine/Routine.h"
 #include "common/records/Enums.h"
 #include "common/wire/ApiRequest.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class Animator;

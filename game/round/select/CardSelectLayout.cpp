@@ -12,7 +12,7 @@
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/round/select/CardSelectScene.h"
-#include "game/shell/BackKey.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/PopupParts.h"
 
 namespace quill {

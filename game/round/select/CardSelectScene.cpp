@@ -20,7 +20,7 @@
 #include "game/round/select/BuyCardLock.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"

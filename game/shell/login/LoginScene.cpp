@@ -16,7 +16,7 @@
 #include "game/net/TarnWWW.h"
 #include "game/net/Answers.h"
 #include "common/wire/Requests.h"
-#include "game/shell/BackKey.h"
+#include "game/ui/BackKey.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/login/SocialAccount.h"

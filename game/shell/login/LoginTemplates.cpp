@@ -9,7 +9,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "common/records/Define.h"
-#include "game/shell/BackKey.h"
+#include "game/ui/BackKey.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/login/AccountPopup.h"
 #include "game/shell/login/LoginScene.h"

@@ -12,8 +12,6 @@
 #include "game/audio/VoiceManager.h"
 #include "common/records/Define.h"
 #include "game/net/GameData.h"
-#include "game/net/Static.h"
-#include "game/round/GameScene.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/login/AccountPopup.h"
@@ -93,7 +91,7 @@ void SettingPopup::OnClick4Cards() {
     GameData& data = GameData::Instance();
     data.SetIs6CardsOn(!data.Is6CardsOn());
     DrawSwitches();
-    if (Static::gameScene) Static::gameScene->Set2RowMode(data.Is6CardsOn());
+    if (onCardLayoutChanged) onCardLayoutChanged(data.Is6CardsOn());
 }
 
 void SettingPopup::OnVoiceChanged(VoiceType voice, bool isOn) {

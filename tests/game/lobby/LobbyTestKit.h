@@ -21,7 +21,7 @@
 #include "game/lobby/LobbyScene.h"
 #include "game/net/TarnWWW.h"
 #include "common/wire/ApiRequest.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "common/util/Random.h"
 #include "common/util/TarnMisc.h"
 #include "tests/engine/TestWorld.h"

@@ -15,7 +15,7 @@
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/audio/SoundDevice.h"
 #include "game/net/GameData.h"
-#include "game/shell/Analytics.h"
+#include "game/ui/Analytics.h"
 
 namespace servicetest {
 

@@ -11,7 +11,7 @@
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/shell/SpritePool.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {

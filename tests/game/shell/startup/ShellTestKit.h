@@ -22,7 +22,7 @@
 #include "game/net/TarnWWW.h"
 #include "common/wire/ApiPaths.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/SettingsTemplates.h"

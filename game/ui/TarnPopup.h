@@ -13,7 +13,7 @@
 #include "engine/node/Component.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
-#include "game/shell/Analytics.h"
+#include "game/ui/Analytics.h"
 #include "game/ui/TypeName.h"
 
 namespace quill {

@@ -1,11 +1,11 @@
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/shell/BackKey.h"
+#include "game/ui/BackKey.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {

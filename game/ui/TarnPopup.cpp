@@ -1,4 +1,4 @@
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/shell/Analytics.h"
+#include "game/ui/Analytics.h"
 
 #include "engine/log/Log.h"
 

@@ -1,7 +1,7 @@
-#include "game/shell/BackKey.h"
+#include "game/ui/BackKey.h"
 
 #include "engine/app/App.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

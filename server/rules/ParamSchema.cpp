@@ -1,4 +1,4 @@
-#include "server/http/ParamSchema.h"
+#include "server/rules/ParamSchema.h"
 
 namespace quill::server {
 
