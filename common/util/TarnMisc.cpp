@@ -1,26 +1,17 @@
 #include "common/util/TarnMisc.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
 #include <openssl/evp.h>
 
+#include "common/util/Crypto.h"
 #include "common/util/TarnSettings.h"
 #include "common/util/TextCodec.h"
 
 namespace quill {
 namespace {
-
-constexpr char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -57,32 +48,11 @@ std::string TarnMisc::EncodeBase64(std::string_view text) {
 }
 
 std::string TarnMisc::EncodeBase64(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out.push_back(BASE64[(v >> 18) & 63]);
-        out.push_back(BASE64[(v >> 12) & 63]);
-        out.push_back(BASE64[(v >> 6) & 63]);
-        out.push_back(BASE64[v & 63]);
-    }
-    if (i + 1 == bytes.size()) {
-        std::uint32_t v = bytes[i] << 16;
-        out.push_back(BASE64[(v >> 18) & 63]);
-        out.push_back(BASE64[(v >> 12) & 63]);
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        out.push_back(BASE64[(v >> 18) & 63]);
-        out.push_back(BASE64[(v >> 12) & 63]);
-        out.push_back(BASE64[(v >> 6) & 63]);
-        out.push_back('=');
-    }
-    return out;
+    return Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Result<TarnMisc::Bytes> TarnMisc::DecodeBase64Bytes(std::string_view text) {
+    // Store and platform texts wrap their base64; the alphabet itself is strict.
     std::string clean;
     clean.reserve(text.size());
     for (char c : text) {
@@ -90,26 +60,9 @@ Result<TarnMisc::Bytes> TarnMisc::DecodeBase64Bytes(std::string_view text) {
         clean.push_back(c);
     }
     if (clean.size() % 4 != 0) return Result<Bytes>::Fail("base64 text has a bad length");
-    Bytes out;
-    out.reserve(clean.size() / 4 * 3);
-    for (size_t i = 0; i < clean.size(); i += 4) {
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = clean[i + k];
-            if (c == '=' && i + 4 == clean.size() && k >= 2) {
-                v[k] = 0;
-                ++pad;
-            } else if (pad > 0 || (v[k] = Base64Value(c)) < 0) {
-                return Result<Bytes>::Fail("base64 text has a character outside its alphabet");
-            }
-        }
-        std::uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out.push_back(static_cast<std::uint8_t>(n >> 16));
-        if (pad < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
-        if (pad < 1) out.push_back(static_cast<std::uint8_t>(n));
-    }
-    return Result<Bytes>::Ok(std::move(out));
+    auto decoded = Base64Decode(clean);
+    if (!decoded) return Result<Bytes>::Fail("base64 text has a character outside its alphabet");
+    return Result<Bytes>::Ok(StringToByte(*decoded));
 }
 
 Result<std::string> TarnMisc::DecodeBase64(std::string_view text) {
@@ -127,26 +80,17 @@ std::string TarnMisc::ByteToString(std::span<const std::uint8_t> bytes) {
 }
 
 std::string TarnMisc::byte2Hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char DIGITS[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (auto b : bytes) {
-        out.push_back(DIGITS[b >> 4]);
-        out.push_back(DIGITS[b & 15]);
-    }
-    return out;
+    std::string hex =
+        HexEncode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return hex;
 }
 
 Result<TarnMisc::Bytes> TarnMisc::hex2Byte(std::string_view hex) {
     if (hex.size() % 2 != 0) return Result<Bytes>::Fail("hex text has an odd length");
-    Bytes out;
-    out.reserve(hex.size() / 2);
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int hi = HexValue(hex[i]), lo = HexValue(hex[i + 1]);
-        if (hi < 0 || lo < 0) return Result<Bytes>::Fail("hex text has a character that is not hex");
-        out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
-    }
-    return Result<Bytes>::Ok(std::move(out));
+    auto bytes = HexDecode(hex);
+    if (!bytes) return Result<Bytes>::Fail("hex text has a character that is not hex");
+    return Result<Bytes>::Ok(StringToByte(*bytes));
 }
 
 std::string TarnMisc::EncodeNonAsciiCharacters(std::string_view text) {
@@ -281,13 +225,7 @@ std::string TarnMisc::Md5Sum(std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < length; ++i) {
-        out.push_back(DIGITS[digest[i] >> 4]);
-        out.push_back(DIGITS[digest[i] & 15]);
-    }
-    return out;
+    return HexEncode(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 int TarnMisc::SafeRandom() { return Random::Range(0, 999999); }

@@ -9,7 +9,7 @@
 #include <openssl/x509.h>
 
 #include "common/wire/PurchaseReceipt.h"
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 
 namespace quill::server::test {
 

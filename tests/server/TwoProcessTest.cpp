@@ -21,7 +21,7 @@
 #include "common/wire/Requests.h"
 #include "server/app/Secrets.h"
 #include "server/content/ContentLoader.h"
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 #include "server/rules/ShopRules.h"
 #include "server/store/Storage.h"
 #include "tests/server/StoreKeys.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/wire/PurchaseReceipt.h"
-#include "platform/store/DevReceipt.h"
+#include "common/devformats/DevReceipt.h"
 #include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {

@@ -1,6 +1,7 @@
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 
 #include <memory>
+#include <vector>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -10,13 +11,18 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-namespace quill::server {
+namespace quill {
 
 std::string RandomBytes(size_t count) {
     std::string out(count, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1)
         return {};
     return out;
+}
+
+std::string RandomHex(size_t count) {
+    std::string bytes = RandomBytes(count);
+    return bytes.size() == count ? HexEncode(bytes) : std::string();
 }
 
 std::string HexEncode(std::string_view bytes) {
@@ -153,4 +159,26 @@ bool RsaSha1Verify(std::string_view publicKey, std::string_view data, std::strin
                             reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
 }
 
-}  // namespace quill::server
+Result<std::string> SignRsaSha1Base64(const std::string& privateKeyPem, std::string_view data) {
+    using R = Result<std::string>;
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(privateKeyPem.data(), static_cast<int>(privateKeyPem.size())), BIO_free);
+    if (!bio) return R::Fail("out of memory reading the store key");
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!key) return R::Fail("the development store key is not a PEM private key");
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    size_t length = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), nullptr, &length, bytes, data.size()) != 1)
+        return R::Fail("cannot sign with the development store key");
+    std::string signature(length, '\0');
+    if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                       bytes, data.size()) != 1)
+        return R::Fail("cannot sign with the development store key");
+    signature.resize(length);
+    return R::Ok(Base64Encode(signature));
+}
+
+}  // namespace quill

@@ -1,10 +1,10 @@
-#include "platform/store/DevReceipt.h"
+#include "common/devformats/DevReceipt.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/common/DevCrypto.h"
+#include "common/util/Crypto.h"
 
-namespace quill::platform {
+namespace quill {
 namespace {
 
 // Digits drawn from random hex, for an order id shaped like Google's.
@@ -55,4 +55,4 @@ PurchaseData DevReceipt::NewPurchase(const std::string& packageName, const std::
     return data;
 }
 
-}  // namespace quill::platform
+}  // namespace quill

@@ -10,7 +10,7 @@
 
 #include "common/util/Result.h"
 
-namespace quill::platform {
+namespace quill {
 
 struct PurchaseData {
     std::string orderId;
@@ -32,4 +32,4 @@ class DevReceipt {
                                     std::int64_t purchaseTimeMillis);
 };
 
-}  // namespace quill::platform
+}  // namespace quill

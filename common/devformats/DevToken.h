@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quill::platform {
+namespace quill {
 
 struct DevTokenParts {
     std::string facebookId;
@@ -22,6 +22,12 @@ class DevToken {
                             std::int64_t expiry);
     // The parts of a well-formed token, without checking the signature.
     static std::optional<DevTokenParts> Parse(std::string_view token);
+
+    enum class Check { Valid, Refused, Expired };
+    // Valid when the token is well formed, names facebookId, carries the HMAC
+    // of hmacKey (compared in constant time) and expires after nowUnix.
+    static Check Verify(std::string_view hmacKey, std::string_view token,
+                        std::string_view facebookId, std::int64_t nowUnix);
 };
 
-}  // namespace quill::platform
+}  // namespace quill

@@ -1,8 +1,8 @@
-#include "platform/social/DevToken.h"
+#include "common/devformats/DevToken.h"
 
-#include "platform/common/DevCrypto.h"
+#include "common/util/Crypto.h"
 
-namespace quill::platform {
+namespace quill {
 
 bool DevToken::IsValidId(std::string_view facebookId) {
     if (facebookId.empty() || facebookId.size() > 64) return false;
@@ -37,4 +37,13 @@ std::optional<DevTokenParts> DevToken::Parse(std::string_view token) {
     return parts;
 }
 
-}  // namespace quill::platform
+DevToken::Check DevToken::Verify(std::string_view hmacKey, std::string_view token,
+                                 std::string_view facebookId, std::int64_t nowUnix) {
+    auto parts = Parse(token);
+    if (!parts || parts->facebookId != facebookId) return Check::Refused;
+    std::string_view body = token.substr(0, token.size() - parts->signature.size() - 1);
+    if (!ConstantTimeEquals(parts->signature, HmacSha256Hex(hmacKey, body))) return Check::Refused;
+    return parts->expiry > nowUnix ? Check::Valid : Check::Expired;
+}
+
+}  // namespace quill

@@ -3,9 +3,9 @@
 #include <openssl/hmac.h>
 
 #include "common/util/TarnMisc.h"
-#include "platform/social/DevToken.h"
+#include "common/devformats/DevToken.h"
 
-namespace quill::platform {
+namespace quill {
 namespace {
 
 // What the server's development verifier computes, written out independently.
@@ -63,5 +63,29 @@ TEST(DevToken, IdsTheVerifierCannotSplitAreRefused) {
     }
 }
 
+TEST(DevToken, VerifyTakesOnlyItsOwnKeyIdAndTime) {
+    const std::string key = "key-key-key-key!";
+    const std::string good = DevToken::Mint(key, "42", 2000);
+    std::string flipped = good;
+    flipped.back() = flipped.back() == '0' ? '1' : '0';
+    struct Case {
+        const char* what;
+        std::string key, token, id;
+        std::int64_t now;
+        DevToken::Check expected;
+    } cases[] = {
+        {"valid", key, good, "42", 1999, DevToken::Check::Valid},
+        {"expired at its second", key, good, "42", 2000, DevToken::Check::Expired},
+        {"another id", key, good, "43", 1999, DevToken::Check::Refused},
+        {"another key", "other-key-other!", good, "42", 1999, DevToken::Check::Refused},
+        {"tampered signature", key, flipped, "42", 1999, DevToken::Check::Refused},
+        {"malformed", key, "dev1.42.2000", "42", 1999, DevToken::Check::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DevToken::Verify(c.key, c.token, c.id, c.now), c.expected);
+    }
+}
+
 }  // namespace
-}  // namespace quill::platform
+}  // namespace quill
