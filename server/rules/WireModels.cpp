@@ -88,41 +88,7 @@ OrderedJson Collection(const CollectionMap& collections) {
     return UserCollectionModel::WriteJson(CollectionModel(collections));
 }
 
-OrderedJson Themes(const std::vector<Room>& rooms) {
-    std::vector<ThemeModel> out;
-    for (const Room& r : rooms) {
-        ThemeModel t;
-        t.id = r.id;
-        t.name = r.name;
-        t.openLevel = r.openLevel;
-        t.cardCountMax = r.cardCountMax;
-        t.cardPrice = r.cardPrice;
-        t.cardPriceType = r.cardPriceType;
-        t.winPatterns = r.winPatterns;
-        t.autoPrice = r.autoPrice;
-        t.daubExp = r.daubExp;
-        t.bingoTicket = r.bingoTicket;
-        t.bingoCoin = r.bingoCoin;
-        t.winMultiplier = r.winMultiplier;
-        t.itemExp = r.itemExp;
-        t.itemCoin = r.itemCoin;
-        t.itemChest = r.itemChest;
-        t.itemKey = r.itemKey;
-        t.chestExp = r.chestExp;
-        t.chestCoin = r.chestCoin;
-        t.chestTicket = r.chestTicket;
-        t.chestKey = r.chestKey;
-        t.chestCollection = r.chestCollection;
-        t.playerMin = r.playerMin;
-        t.playerMax = r.playerMax;
-        t.playerFree = r.playerFree;
-        t.playerInstant = r.playerInstant;
-        t.playerPower = r.playerPower;
-        t.playerMiss = r.playerMiss;
-        out.push_back(std::move(t));
-    }
-    return ToJson(out);
-}
+OrderedJson Themes(const std::vector<Room>& rooms) { return ToJson(rooms); }
 
 OrderedJson BonusTime(const AccountRow& a) {
     BonusTimeModel m;
