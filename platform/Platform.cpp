@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "engine/prefs/DataFolder.h"
-#include "game/data/Define.h"
+#include "common/records/Define.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/common/Clipboard.h"
 #include "platform/common/Launcher.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/routine/Scheduler.h"
-#include "game/util/DateTime.h"
-#include "game/util/Result.h"
+#include "common/util/DateTime.h"
+#include "common/util/Result.h"
 #include "platform/PlatformOptions.h"
 #include "platform/ads/RewardedAds.h"
 #include "platform/config/Analytics.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "platform/common/LaunchArgs.h"
-#include "platform/social/DevToken.h"
+#include "common/devformats/DevToken.h"
 
 namespace quill::platform {
 

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "engine/node/World.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/round/CardBoard.h"
 #include "game/round/GameScene.h"
 #include "game/round/PlayerBoard.h"
 #include "game/round/autoplay/BotRound.h"
-#include "game/util/Random.h"
+#include "common/util/Random.h"
 
 namespace {
 

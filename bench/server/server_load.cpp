@@ -30,8 +30,8 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include "game/net/api/Requests.h"
-#include "server/core/Crypto.h"
+#include "common/wire/Requests.h"
+#include "common/util/Crypto.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -66,7 +66,7 @@ std::string SignBase64(const std::string& pem, const std::string& text) {
     }
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(key);
-    return quill::server::Base64Encode(sig);
+    return quill::Base64Encode(sig);
 }
 
 // The `receipt` member a client sends for one store purchase.

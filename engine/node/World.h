@@ -36,6 +36,7 @@ namespace engine {
 
 inline constexpr float REFERENCE_WIDTH = 1136;
 inline constexpr float REFERENCE_HEIGHT = 640;
+inline constexpr Vec2 REFERENCE_SIZE{REFERENCE_WIDTH, REFERENCE_HEIGHT};
 
 class World {
   public:

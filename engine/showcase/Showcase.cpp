@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/node/World.h"
 
 namespace engine {
 namespace {
@@ -26,7 +27,7 @@ void Build(Node& root) {
     auto* scene = root.AddComponent<ShowcaseScene>();
 
     Node* bg = root.CreateChild("Background");
-    bg->SetSize({1136, 640});
+    bg->SetSize(REFERENCE_SIZE);
     bg->SetColor(Color::Rgb(0x12304a));
     bg->AddComponent<Image>()->raycastTarget = false;
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/data/GameData.h"
-#include "game/data/JsonRecord.h"
+#include "game/net/GameData.h"
+#include "common/records/JsonRecord.h"
 
 namespace quill {
 namespace {

@@ -15,8 +15,8 @@
 #include "game/app/ReportResender.h"
 #include "game/app/RoadBot.h"
 #include "game/app/RoundPlayer.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
@@ -25,21 +25,23 @@
 #include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
-#include "game/shell/Analytics.h"
+#include "game/ui/Analytics.h"
 #include "game/shell/GameCenterManager.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/SceneTable.h"
+#include "game/app/SceneTable.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
-#include "game/util/Random.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
+#include "common/util/Random.h"
 #include "platform/Platform.h"
 
 namespace quill {
 namespace {
 
 void RegisterAllTemplates(engine::Templates& t) {
+    RegisterUserDisplayTemplate(t);
     RegisterRoundTemplates(t);
     RegisterRewardTemplates(t);
     RegisterLoginTemplates(t);

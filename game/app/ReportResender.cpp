@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/log/Log.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 

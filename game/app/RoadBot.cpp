@@ -14,9 +14,9 @@
 #include "engine/scene/SceneManager.h"
 #include "game/app/RoundPlayer.h"
 #include "game/ui/Taps.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
-#include "game/data/Static.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ThemeThumbnail.h"
 #include "game/round/GameScene.h"
@@ -25,7 +25,7 @@
 #include "game/round/SummaryPopup.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "game/shell/login/LoginScene.h"
 
 namespace quill {

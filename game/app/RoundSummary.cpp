@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
 #include "game/audio/SoundDevice.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 

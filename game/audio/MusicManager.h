@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/TarnSingleton.h"
+#include "game/ui/TarnSingleton.h"
 
 namespace engine {
 class AudioDevice;

@@ -6,7 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/routine/Waits.h"
 #include "game/audio/SoundDevice.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 namespace {

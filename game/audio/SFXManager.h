@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
-#include "game/shell/TarnSingleton.h"
+#include "game/ui/TarnSingleton.h"
 
 namespace engine {
 class AudioDevice;

@@ -5,7 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
-#include "game/util/AssetPaths.h"
+#include "common/util/AssetPaths.h"
 
 namespace quill {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/log/Log.h"
 #include "engine/routine/Waits.h"
 #include "game/audio/SoundDevice.h"
-#include "game/data/GameData.h"
-#include "game/util/Random.h"
+#include "game/net/GameData.h"
+#include "common/util/Random.h"
 
 namespace quill {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
-#include "game/data/Enums.h"
-#include "game/shell/TarnSingleton.h"
+#include "common/records/Enums.h"
+#include "game/ui/TarnSingleton.h"
 
 namespace engine {
 class AudioDevice;

@@ -9,13 +9,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/node/World.h"
 #include "game/lobby/DailyBonusPopup.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 
@@ -55,7 +56,7 @@ AnimTrack SwitchAt(const std::string& path, float at, bool showAfter, float leng
 // --- daily level bonus --------------------------------------------------------
 
 void BuildDailyBonus(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     auto* popup = root.AddComponent<DailyBonusPopup>();
     parts::Veil(root, 0.6f);
     engine::Node* panel = Picture(root, "panel", "art/lobby/daily_bonus_panel", {0, -15});
@@ -141,7 +142,7 @@ void AddWheelStates(engine::Animator& anim, DailyWheelPopup* popup) {
 }
 
 void BuildDailyWheel(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     auto* popup = root.AddComponent<DailyWheelPopup>();
     parts::Veil(root, 0.6f);
     engine::Node* all = root.CreateChild("popup");
@@ -237,7 +238,7 @@ void AddCalendarStates(engine::Animator& anim, DailyCalendarPopup* popup) {
 }
 
 void BuildDailyCalendar(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     auto* popup = root.AddComponent<DailyCalendarPopup>();
     popup->imgBlack = Picture(root, "imgBlack", "art/calendar/backdrop");
     popup->imgBlack->SetSize({2400, 1400});
@@ -286,7 +287,7 @@ void BuildDailyCalendar(engine::Node& root) {
 }
 
 void BuildCalendarItem(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     auto* popup = root.AddComponent<DailyCalendarItemPopup>();
     parts::Veil(root, 0.5f);
     engine::Node* panel = Picture(root, "panel", "art/calendar/chest_popup_panel", {0, -5});
@@ -317,7 +318,7 @@ void BuildCalendarItem(engine::Node& root) {
 
 // A chest of the month bar bursting open where the popup sits.
 void BuildChestEffect(engine::Node& root, int day) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     engine::Node* chest =
         Picture(root, "chest", "art/calendar/chest_day" + std::to_string(day) + "_open", {0, 40});
     chest->SetScale(0.0f);

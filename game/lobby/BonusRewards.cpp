@@ -1,6 +1,6 @@
 #include "game/lobby/BonusRewards.h"
 
-#include "game/lobby/UserDisplay.h"
+#include "game/shell/topbar/UserDisplay.h"
 
 namespace quill {
 

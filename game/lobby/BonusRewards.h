@@ -1,6 +1,6 @@
 #pragma once
 // The top bar's earn animation of a bonus prize, by the prize's kind.
-#include "game/data/Enums.h"
+#include "common/records/Enums.h"
 
 namespace quill {
 

@@ -5,7 +5,7 @@
 // animation; a refusal (collected on another device, not due) closes it at
 // once with the server's timers. The back key closes it while no collect is
 // on its way, so a player whose collect keeps failing is never stuck.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

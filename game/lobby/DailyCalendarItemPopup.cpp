@@ -4,9 +4,9 @@
 
 #include "engine/ui/Animator.h"
 #include "game/lobby/BonusRewards.h"
-#include "game/lobby/UserDisplay.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/SpritePool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
-#include "game/data/DailyRewardModels.h"
-#include "game/shell/TarnPopup.h"
+#include "common/records/DailyRewardModels.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class Animator;

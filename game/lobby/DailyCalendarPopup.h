@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DailyRewardModels.h"
-#include "game/shell/TarnPopup.h"
+#include "common/records/DailyRewardModels.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class Animator;

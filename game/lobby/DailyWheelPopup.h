@@ -11,9 +11,9 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/tween/Curve.h"
-#include "game/data/DailyRewardModels.h"
-#include "game/data/JsonRecord.h"
-#include "game/shell/TarnPopup.h"
+#include "common/records/DailyRewardModels.h"
+#include "common/records/JsonRecord.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class Animator;

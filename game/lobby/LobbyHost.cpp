@@ -7,7 +7,7 @@
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "game/shell/settings/LikePopup.h"
 #include "game/shell/settings/QuitPopup.h"
 #include "game/shell/settings/RatePopup.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "game/data/JsonRecord.h"
+#include "common/records/JsonRecord.h"
 
 namespace engine {
 class Node;

@@ -9,14 +9,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/data/Define.h"
+#include "common/records/Define.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ThemeThumbnail.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 
@@ -159,7 +159,7 @@ void RegisterLobbyTemplates(engine::Templates& templates) {
 }
 
 void BuildLobbyScene(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     if (engine::World* world = root.GetWorld()) {
         engine::Templates& t = world->GetTemplates();
         if (!t.Has(LobbyScene::THEME_THUMBNAIL)) RegisterLobbyTemplates(t);
@@ -167,7 +167,7 @@ void BuildLobbyScene(engine::Node& root) {
         if (!t.Has(CollectionPopup::POPUP_COLLECTION)) RegisterCollectionTemplates(t);
     }
     engine::Node* background = Picture(root, "background", LOBBY + "background");
-    background->SetSize({1136, 640});
+    background->SetSize(engine::REFERENCE_SIZE);
 
     // Added before the layout it is wired to; its Start runs after the build.
     auto* lobby = root.AddComponent<LobbyScene>();
@@ -176,7 +176,7 @@ void BuildLobbyScene(engine::Node& root) {
     if (engine::World* world = root.GetWorld())
         world->GetTemplates().Instantiate(PrefabPool::USER_DISPLAY, root);
     lobby->uiPopup = root.CreateChild("uiPopup");
-    lobby->uiPopup->SetSize({1136, 640});
+    lobby->uiPopup->SetSize(engine::REFERENCE_SIZE);
 }
 
 void RegisterLobbyScene(engine::SceneManager& scenes) {

@@ -14,7 +14,7 @@
 #include "engine/node/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
-#include "game/data/Enums.h"
+#include "common/records/Enums.h"
 
 namespace engine {
 class Node;

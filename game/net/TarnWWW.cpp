@@ -7,12 +7,12 @@
 
 #include "engine/http/HostScope.h"
 #include "engine/log/Log.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/net/PictureCache.h"
-#include "game/net/api/ApiPaths.h"
-#include "game/net/api/ServerAnswer.h"
-#include "game/util/LogSink.h"
+#include "common/wire/ApiPaths.h"
+#include "common/wire/ServerAnswer.h"
+#include "common/util/LogSink.h"
 
 namespace quill {
 namespace {

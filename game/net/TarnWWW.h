@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/http/HttpClient.h"
-#include "game/net/api/ApiRequest.h"
+#include "common/wire/ApiRequest.h"
 
 namespace quill {
 

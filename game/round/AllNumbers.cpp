@@ -1,7 +1,7 @@
 #include "game/round/AllNumbers.h"
 
 #include "engine/node/Node.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

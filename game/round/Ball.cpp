@@ -5,7 +5,7 @@
 #include "engine/node/Node.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/round/BallStack.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

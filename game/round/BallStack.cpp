@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "game/util/TarnMisc.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 

@@ -7,14 +7,14 @@
 #include "engine/node/World.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
-#include "game/data/Static.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/round/Cell.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
-#include "game/round/RoundWidgets.h"
-#include "game/util/Random.h"
+#include "game/ui/Widgets.h"
+#include "common/util/Random.h"
 
 namespace quill {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
-#include "game/util/Random.h"
-#include "game/util/TarnMisc.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 

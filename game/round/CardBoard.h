@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "game/data/Enums.h"
+#include "common/records/Enums.h"
 #include "game/round/CardGrid.h"
 
 namespace quill {

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "game/util/TarnMisc.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 

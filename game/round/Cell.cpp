@@ -4,10 +4,10 @@
 #include "engine/node/World.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/round/Card.h"
 #include "game/round/RoundHost.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

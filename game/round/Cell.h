@@ -7,7 +7,7 @@
 
 #include "engine/node/Component.h"
 #include "engine/routine/Routine.h"
-#include "game/data/Enums.h"
+#include "common/records/Enums.h"
 
 namespace quill {
 

@@ -3,7 +3,7 @@
 // It lasts six seconds and closes as the first number is called.
 #include <array>
 
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "engine/routine/Routine.h"
 
 namespace quill {

@@ -11,19 +11,20 @@
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/audio/VoiceManager.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
-#include "game/data/Static.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/round/AllNumbers.h"
 #include "game/round/Ball.h"
 #include "game/round/Card.h"
 #include "game/round/CardLayout.h"
 #include "game/round/Player.h"
 #include "game/round/RoundHost.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/round/Winner.h"
 #include "game/round/reward/RewardPopup.h"
-#include "game/util/Random.h"
+#include "game/shell/settings/SettingPopup.h"
+#include "common/util/Random.h"
 
 namespace quill {
 
@@ -59,6 +60,7 @@ engine::Node& GameScene::PopupParent() {
 
 void GameScene::Awake() {
     Static::gameScene = this;
+    SettingPopup::onCardLayoutChanged = [this](bool isOn) { Set2RowMode(isOn); };
     GameData& data = GameData::Instance();
     data.calledNumbers.clear();
     data.bingoPlaces.clear();
@@ -69,7 +71,10 @@ void GameScene::Awake() {
 }
 
 void GameScene::OnDestroy() {
-    if (Static::gameScene == this) Static::gameScene = nullptr;
+    if (Static::gameScene == this) {
+        Static::gameScene = nullptr;
+        SettingPopup::onCardLayoutChanged = nullptr;
+    }
 }
 
 void GameScene::Start() {

@@ -13,6 +13,7 @@
 
 #include "engine/math/Vec2.h"
 #include "engine/node/Component.h"
+#include "engine/node/World.h"
 #include "engine/routine/Routine.h"
 #include "game/round/BallStack.h"
 #include "game/round/PowerMeter.h"
@@ -73,7 +74,7 @@ class GameScene : public engine::Component {
     int cardPerPage = 1;
     int cardPageMax = 0;
     // The screen's width / height: the running app's, else the layout's own.
-    float aspect = 1136.0f / 640.0f;
+    float aspect = engine::REFERENCE_WIDTH / engine::REFERENCE_HEIGHT;
     // The shell's services; RoundHost::Current() when not set.
     RoundHost* host = nullptr;
 

@@ -6,13 +6,13 @@
 #include "engine/node/Node.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
-#include "game/round/RoundWidgets.h"
-#include "game/util/TarnMisc.h"
+#include "game/ui/Widgets.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 

@@ -2,9 +2,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/routine/Waits.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
-#include "game/data/Static.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/round/GameScene.h"
 
 namespace quill {

@@ -1,8 +1,8 @@
 #include "game/round/PlayerBoard.h"
 
-#include "game/data/ThemeModel.h"
-#include "game/util/Random.h"
-#include "game/util/TarnMisc.h"
+#include "common/records/ThemeModel.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "game/data/RoundProperties.h"
-#include "game/data/UserModel.h"
-#include "game/util/TarnMisc.h"
+#include "common/records/RoundProperties.h"
+#include "common/records/UserModel.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 

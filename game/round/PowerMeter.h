@@ -3,7 +3,7 @@
 // one of the power items the player still has (or the mini shop when there
 // is none), spending it starts a 20-second cool time in which daubs are lost.
 // The round scene draws the meter and runs the cool-time tweens around it.
-#include "game/data/Enums.h"
+#include "common/records/Enums.h"
 
 namespace quill {
 

@@ -1,5 +1,5 @@
 #include "game/round/RoundHost.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
@@ -7,9 +7,9 @@
 #include "engine/node/World.h"
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
-#include "game/lobby/UserDisplay.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/GameCenterManager.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "game/data/Enums.h"
+#include "common/records/Enums.h"
 
 namespace engine {
 class Node;

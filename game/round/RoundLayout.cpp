@@ -15,7 +15,8 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "game/data/Define.h"
+#include "engine/node/World.h"
+#include "common/records/Define.h"
 #include "game/round/AllNumbers.h"
 #include "game/round/Ball.h"
 #include "game/round/Card.h"
@@ -23,17 +24,18 @@
 #include "game/round/GameCountdown.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundOver.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/round/SummaryCardPlace.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/Winner.h"
+#include "game/ui/Palette.h"
 
 namespace quill {
 
 namespace {
 
-const engine::Color PLUM{0x3a / 255.f, 0x1d / 255.f, 0x5c / 255.f, 1};
-const engine::Color LILAC{0xd8 / 255.f, 0xc8 / 255.f, 0xf0 / 255.f, 1};
+using palette::LILAC;
+using palette::PLUM;
 
 engine::Node* Picture(engine::Node& parent, const std::string& name, const std::string& sprite,
                       engine::Vec2 at = {0, 0}) {
@@ -158,7 +160,7 @@ void BuildItemAnimation(engine::Node& root) {
 }
 
 void BuildCountdown(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     auto* popup = root.AddComponent<GameCountdown>();
     const char* pictures[] = {"countReady", "count_3", "count_2", "count_1", "countGo"};
     for (int i = 0; i < 5; ++i) {
@@ -168,14 +170,14 @@ void BuildCountdown(engine::Node& root) {
 }
 
 void BuildRoundOver(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     auto* popup = root.AddComponent<RoundOver>();
     popup->rtPopup = Picture(root, "rtPopup", "roundOverPanel");
     popup->rtText = Picture(root, "rtText", "roundOverText");
 }
 
 void BuildSummary(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     auto* popup = root.AddComponent<SummaryPopup>();
     Picture(root, "frame", "popupFrame");
     popup->imgBingoCount = Picture(root, "imgBingoCount", "num_1", {-250, 120});
@@ -304,10 +306,10 @@ void RegisterRoundTemplates(engine::Templates& t) {
 }
 
 void BuildGameScene(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     engine::Node* background = root.CreateChild("background");
     background->AddComponent<engine::Image>();
-    background->SetSize({1136, 640});
+    background->SetSize(engine::REFERENCE_SIZE);
 
     engine::Node* diamonds =
         Hidden(Picture(root, "tournamentDiamonds", "tournamentDiamonds", {0, 200}));
@@ -315,7 +317,7 @@ void BuildGameScene(engine::Node& root) {
     engine::Node* area = root.CreateChild("cardArea");
     area->SetPosition({0, -42});
     // Pages lie 600 apart, so the page above would peek under the ball rack.
-    area->SetSize({1136, 560});
+    area->SetSize({engine::REFERENCE_WIDTH, 560});
     area->AddComponent<engine::Mask>();
     engine::Node* cards = area->CreateChild("cardGroup");
     engine::Node* players = root.CreateChild("playerContainer");
@@ -355,7 +357,7 @@ void BuildGameScene(engine::Node& root) {
     BuildPower(*scene, root);
 
     scene->uiPopup = root.CreateChild("uiPopup");
-    scene->uiPopup->SetSize({1136, 640});
+    scene->uiPopup->SetSize(engine::REFERENCE_SIZE);
 }
 
 void RegisterGameScene(engine::SceneManager& scenes) {

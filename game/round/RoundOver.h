@@ -1,7 +1,7 @@
 #pragma once
 // The banner that ends a round: it slides in from the left, holds, and slides
 // off to the right. It stays open off screen under the popups that follow.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 #include "game/round/RoundTally.h"
 
-#include "game/data/GameData.h"
-#include "game/util/Random.h"
+#include "game/net/GameData.h"
+#include "common/util/Random.h"
 
 namespace quill {
 

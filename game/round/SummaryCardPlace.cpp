@@ -1,6 +1,6 @@
 #include "game/round/SummaryCardPlace.h"
 
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/round/SummaryPlaces.h"
 
 namespace quill {

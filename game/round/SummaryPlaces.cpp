@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "game/util/TarnMisc.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 

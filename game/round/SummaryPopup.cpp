@@ -3,9 +3,9 @@
 #include "engine/node/Node.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/round/RoundHost.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/round/SummaryCardPlace.h"
 #include "game/round/SummaryPlaces.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "engine/routine/Routine.h"
 
 namespace quill {

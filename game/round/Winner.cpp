@@ -1,12 +1,12 @@
 #include "game/round/Winner.h"
 
-#include "game/data/GameData.h"
-#include "game/lobby/UserDisplay.h"
+#include "game/net/GameData.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/SpritePool.h"
 #include "game/round/RoundTally.h"
-#include "game/round/RoundWidgets.h"
-#include "game/util/Random.h"
-#include "game/util/TarnMisc.h"
+#include "game/ui/Widgets.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 

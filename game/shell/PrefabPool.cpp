@@ -3,8 +3,6 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "game/lobby/UserDisplayLayout.h"
-#include "game/round/RoundLayout.h"
 
 namespace quill {
 namespace {
@@ -27,8 +25,6 @@ void PrefabPool::Init() {
     engine::World* world = GetWorld();
     if (!world) return;
     engine::Templates& templates = world->GetTemplates();
-    RegisterRoundTemplates(templates);
-    RegisterUserDisplayTemplate(templates);
     for (const Registrar& r : Registrars()) r(templates);
 }
 

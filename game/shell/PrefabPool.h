@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/node/Templates.h"
-#include "game/shell/TarnSingleton.h"
+#include "game/ui/TarnSingleton.h"
 
 namespace quill {
 

@@ -4,7 +4,7 @@
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
-#include "game/util/AssetPaths.h"
+#include "common/util/AssetPaths.h"
 
 namespace quill {
 namespace {

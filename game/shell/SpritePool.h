@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/shell/Sprite.h"
-#include "game/shell/TarnSingleton.h"
+#include "game/ui/TarnSingleton.h"
 
 namespace quill {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/data/Define.h"
+#include "common/records/Define.h"
 
 namespace quill {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/util/Result.h"
+#include "common/util/Result.h"
 
 namespace quill::platform {
 

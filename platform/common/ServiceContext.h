@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/routine/Scheduler.h"
-#include "game/util/DateTime.h"
+#include "common/util/DateTime.h"
 
 namespace quill::platform {
 

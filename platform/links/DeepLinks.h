@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "game/util/Result.h"
+#include "common/util/Result.h"
 
 namespace quill::platform {
 

@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
-#include "platform/common/DevCrypto.h"
+#include "common/util/Crypto.h"
 #include "platform/common/LaunchArgs.h"
 
 namespace quill::platform {

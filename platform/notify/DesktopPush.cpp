@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
-#include "platform/common/DevCrypto.h"
+#include "common/util/Crypto.h"
 
 namespace quill::platform {
 

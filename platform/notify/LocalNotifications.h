@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/util/DateTime.h"
+#include "common/util/DateTime.h"
 
 namespace quill::platform {
 

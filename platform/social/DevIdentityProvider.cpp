@@ -12,11 +12,11 @@
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/render/Renderer.h"
-#include "platform/common/DevCrypto.h"
-#include "platform/common/DevSecrets.h"
+#include "common/util/Crypto.h"
+#include "common/devformats/DevSecrets.h"
 #include "platform/common/JsonRead.h"
 #include "platform/common/SafeName.h"
-#include "platform/social/DevToken.h"
+#include "common/devformats/DevToken.h"
 #include "platform/social/ProfilePicture.h"
 
 namespace quill::platform {
@@ -139,8 +139,8 @@ std::string DevIdentityProvider::UserName() const {
 LoginResult DevIdentityProvider::Mint() {
     LoginResult result;
     auto secrets = DevSecretsFile::Load(_secretsPath);
-    if (!secrets) {
-        result.error = secrets.Error();
+    if (!secrets || secrets.Value().hmacKey.empty()) {
+        result.error = secrets ? _secretsPath + " has no hmacKeyHex" : secrets.Error();
         return result;
     }
     long long expiry = _ctx.NowUnixSeconds() + TOKEN_DAYS * 86400LL;

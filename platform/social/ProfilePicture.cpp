@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/common/DevCrypto.h"
+#include "common/util/Crypto.h"
 
 namespace quill::platform {
 

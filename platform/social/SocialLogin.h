@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/util/DateTime.h"
+#include "common/util/DateTime.h"
 
 namespace quill::platform {
 

@@ -6,9 +6,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
-#include "platform/common/DevSecrets.h"
+#include "common/devformats/DevSecrets.h"
 #include "platform/common/JsonRead.h"
-#include "platform/store/DevReceipt.h"
+#include "common/devformats/DevReceipt.h"
 
 namespace quill::platform {
 

@@ -1,26 +1,15 @@
 #pragma once
-// The secrets file (JSON, mode 0600, never committed):
-//   {"format": "quillmoor-secrets-1",
-//    "hmacKeyHex": "<64 hex digits>",            development social tokens
-//    "rsaPrivateKeyPem": "-----BEGIN PRIVATE KEY-----…",  development store (game side)
-//    "rsaPublicKeyPem": "-----BEGIN PUBLIC KEY-----…",    development receipts (server side)
-//    "facebookAppId": "…", "facebookAppSecret": "…",     production sign-in, optional
-//    "googlePlayPublicKey": "MIIBIjAN…"}                  production store receipts, optional
+// The server's view of the secrets file; the format itself is shared with the
+// game's desktop services (common/devformats/DevSecrets.h).
 
 #include <string>
 
+#include "common/devformats/DevSecrets.h"
 #include "server/core/Status.h"
 
 namespace quill::server {
 
-struct Secrets {
-    std::string hmacKey;  // raw bytes
-    std::string rsaPrivateKeyPem;
-    std::string rsaPublicKeyPem;
-    std::string facebookAppId;
-    std::string facebookAppSecret;
-    std::string googlePlayPublicKey;  // base64 DER (as the Play Console shows it) or PEM
-};
+using Secrets = DevSecrets;
 
 class SecretsFile {
 public:

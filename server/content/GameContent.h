@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/records/ThemeModel.h"
+
 namespace quill::server {
 
 // ShopProductType on the wire.
@@ -21,25 +23,9 @@ constexpr int kPowerItemCount = 6;
 // UserModel field names of the six items, index = PowerItem.
 extern const std::array<const char*, kPowerItemCount> kPowerItemFields;
 
-struct Room {
-    int id = 0;
-    std::string name;
-    int openLevel = 1;
-    int cardCountMax = 1;
-    int cardPrice = 1;
-    std::string cardPriceType = "Ticket";
-    std::vector<std::vector<int>> winPatterns;
-    int autoPrice = 0;
-    int daubExp = 0;
-    int bingoTicket = 0;
-    int bingoCoin = 0;
-    std::vector<float> winMultiplier;
-    int itemExp = 0, itemCoin = 0, itemChest = 0, itemKey = 0;
-    int chestExp = 0, chestCoin = 0, chestTicket = 0, chestKey = 0;
-    int chestCollection = 0;
-    int playerMin = 0, playerMax = 0, playerFree = 0, playerInstant = 0, playerPower = 0,
-        playerMiss = 0;
-};
+// A room is the shared room record: the content file is read into the very
+// record the login answer carries, so the two cannot drift apart.
+using Room = ThemeModel;
 
 // One prize of the wheel or the calendar, or the goods of a shop product.
 struct Prize {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "game/net/api/ServerAnswer.h"
+#include "common/wire/ServerAnswer.h"
 #include "server/http/RequestDecoder.h"
 
 namespace quill::server {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/http/ParamSchema.h"
+#include "server/rules/ParamSchema.h"
 #include "server/rules/AccountRules.h"
 #include "server/rules/BonusRules.h"
 #include "server/rules/RoundRules.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 #include "server/rules/Ledger.h"
 #include "server/rules/WireModels.h"
 

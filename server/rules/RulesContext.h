@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/data/JsonRecord.h"
+#include "common/records/JsonRecord.h"
 
 #include "server/auth/SocialVerifier.h"
 #include "server/content/GameContent.h"

@@ -1,6 +1,6 @@
 #include "server/rules/Sessions.h"
 
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 
 namespace quill::server {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "game/data/SocialModels.h"
+#include "common/records/SocialModels.h"
 #include "server/rules/Ledger.h"
 #include "server/rules/WireModels.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 
 namespace quill::server {
 namespace {

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <limits>
 
-#include "game/data/ShopModels.h"
-#include "game/data/TournamentModels.h"
+#include "common/records/ShopModels.h"
+#include "common/records/TournamentModels.h"
 #include "server/rules/Ledger.h"
 #include "server/rules/RoundRules.h"
 #include "server/rules/WireModels.h"

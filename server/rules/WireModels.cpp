@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <limits>
 
-#include "game/data/BonusTimeModel.h"
-#include "game/data/ConfigModel.h"
-#include "game/data/DailyRewardModels.h"
-#include "game/data/PromotionModels.h"
-#include "game/data/ShopModels.h"
-#include "game/data/SocialModels.h"
-#include "game/data/ThemeModel.h"
-#include "game/data/UserModel.h"
+#include "common/records/BonusTimeModel.h"
+#include "common/records/ConfigModel.h"
+#include "common/records/DailyRewardModels.h"
+#include "common/records/PromotionModels.h"
+#include "common/records/ShopModels.h"
+#include "common/records/SocialModels.h"
+#include "common/records/ThemeModel.h"
+#include "common/records/UserModel.h"
 
 namespace quill::server::wire {
 namespace {
@@ -93,41 +93,7 @@ OrderedJson Collection(const CollectionMap& collections, const std::vector<Room>
     return UserCollectionModel::WriteJson(m);
 }
 
-OrderedJson Themes(const std::vector<Room>& rooms) {
-    std::vector<ThemeModel> out;
-    for (const Room& r : rooms) {
-        ThemeModel t;
-        t.id = r.id;
-        t.name = r.name;
-        t.openLevel = r.openLevel;
-        t.cardCountMax = r.cardCountMax;
-        t.cardPrice = r.cardPrice;
-        t.cardPriceType = r.cardPriceType;
-        t.winPatterns = r.winPatterns;
-        t.autoPrice = r.autoPrice;
-        t.daubExp = r.daubExp;
-        t.bingoTicket = r.bingoTicket;
-        t.bingoCoin = r.bingoCoin;
-        t.winMultiplier = r.winMultiplier;
-        t.itemExp = r.itemExp;
-        t.itemCoin = r.itemCoin;
-        t.itemChest = r.itemChest;
-        t.itemKey = r.itemKey;
-        t.chestExp = r.chestExp;
-        t.chestCoin = r.chestCoin;
-        t.chestTicket = r.chestTicket;
-        t.chestKey = r.chestKey;
-        t.chestCollection = r.chestCollection;
-        t.playerMin = r.playerMin;
-        t.playerMax = r.playerMax;
-        t.playerFree = r.playerFree;
-        t.playerInstant = r.playerInstant;
-        t.playerPower = r.playerPower;
-        t.playerMiss = r.playerMiss;
-        out.push_back(std::move(t));
-    }
-    return ToJson(out);
-}
+OrderedJson Themes(const std::vector<Room>& rooms) { return ToJson(rooms); }
 
 OrderedJson BonusTime(const AccountRow& a) {
     BonusTimeModel m;

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "game/data/UserCollectionModel.h"
+#include "common/records/UserCollectionModel.h"
 #include "server/content/GameContent.h"
 #include "server/store/Records.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/util/TarnMisc.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill::platform::testing {
 namespace fs = std::filesystem;

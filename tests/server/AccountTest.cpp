@@ -1,8 +1,8 @@
 // Login, sessions and the account endpoints, against a real server.
 #include <set>
 
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "server/auth/DevSocialVerifier.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"

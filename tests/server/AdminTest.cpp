@@ -1,6 +1,6 @@
 // Operator commands against a running server's database.
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "server/app/AdminCommand.h"
 #include "tests/server/ServerHarness.h"
 

@@ -2,8 +2,8 @@
 // on the server's clock.
 #include <thread>
 
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 

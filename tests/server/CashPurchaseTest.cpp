@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "server/rules/ShopRules.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 #include "server/core/TimeText.h"
 #include "tests/server/StoreKeys.h"
 

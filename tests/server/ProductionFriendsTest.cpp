@@ -8,7 +8,7 @@
 #include <atomic>
 #include <fstream>
 
-#include "game/net/api/Answers.h"
+#include "game/net/Answers.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {

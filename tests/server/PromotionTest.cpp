@@ -4,8 +4,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/StoreKeys.h"

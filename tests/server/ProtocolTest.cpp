@@ -1,7 +1,7 @@
 // Malformed requests of every kind get a failed result and change nothing.
 #include <httplib.h>
 
-#include "game/util/TarnCipher.h"
+#include "common/util/TarnCipher.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 

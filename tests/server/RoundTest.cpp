@@ -1,8 +1,8 @@
 // startGame charges, finishGame credits once and only what the room can pay.
 #include <thread>
 
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 

@@ -9,7 +9,7 @@
 
 #include "server/app/Secrets.h"
 #include "server/auth/DevSocialVerifier.h"
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 
 namespace quill::server::test {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "game/data/UserModel.h"
-#include "game/net/api/Requests.h"
-#include "game/net/api/ServerAnswer.h"
+#include "common/records/UserModel.h"
+#include "common/wire/Requests.h"
+#include "common/wire/ServerAnswer.h"
 #include "server/app/ServerApp.h"
 #include "server/core/Clock.h"
 #include "server/store/FaultyStorage.h"

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/net/api/Requests.h"
+#include "common/wire/Requests.h"
 #include "server/app/ServerOptions.h"
 #include "server/store/Storage.h"
 

@@ -1,8 +1,8 @@
 // Coin purchases: the price is debited and the goods credited together.
 #include <thread>
 
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 

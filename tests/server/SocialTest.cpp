@@ -1,7 +1,7 @@
 // Gifts between friends, invites and the inbox: an entry pays once, only its
 // owner, and each gift or invite can be made only once.
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "server/rules/SocialRules.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"

@@ -8,8 +8,8 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include "game/net/api/PurchaseReceipt.h"
-#include "server/core/Crypto.h"
+#include "common/wire/PurchaseReceipt.h"
+#include "common/util/Crypto.h"
 
 namespace quill::server::test {
 

@@ -9,7 +9,7 @@
 
 #include <openssl/evp.h>
 
-#include "game/data/JsonRecord.h"
+#include "common/records/JsonRecord.h"
 
 namespace quill::server::test {
 

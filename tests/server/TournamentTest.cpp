@@ -1,7 +1,7 @@
 // Tournaments: rounds charged and scored, best rounds and ranks, rankings in
 // pages, and rewards decided once a tournament is settled and paid once.
-#include "game/data/GameData.h"
-#include "game/net/api/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Answers.h"
 #include "server/rules/ShopRules.h"
 #include "server/rules/TournamentRules.h"
 #include "tests/server/AccountSnapshot.h"

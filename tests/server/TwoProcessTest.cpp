@@ -18,10 +18,10 @@
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
-#include "game/net/api/Requests.h"
+#include "common/wire/Requests.h"
 #include "server/app/Secrets.h"
 #include "server/content/ContentLoader.h"
-#include "server/core/Crypto.h"
+#include "common/util/Crypto.h"
 #include "server/rules/ShopRules.h"
 #include "server/store/Storage.h"
 #include "tests/server/StoreKeys.h"
@@ -187,7 +187,10 @@ protected:
                 size_t turn = i;
                 auto next = [&] { return ports[turn++ % ports.size()]; };
                 auto ok = [&](const nlohmann::json& a) {
-                    if (!a.contains("result") || a["result"]["status"] != 0) ++failures;
+                    if (!a.contains("result") || a["result"]["status"] != 0) {
+                        ++failures;
+                        ADD_FAILURE() << "player" << i << ": " << a.dump();
+                    }
                 };
                 ok(Post(next(), api::CollectDailyLevelBonus(ctx), tokens[i]));
                 // One store purchase reported to both servers at once: credited once.

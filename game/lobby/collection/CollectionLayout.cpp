@@ -7,33 +7,29 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/node/World.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/lobby/collection/CollectionSummary.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
+#include "game/ui/Palette.h"
 
 namespace quill {
 namespace {
 
-const engine::Color NIGHT = engine::Color::Rgb(0x1e0e36);
+using palette::NIGHT;
 
 std::string Art(const std::string& file) { return "art/collections/" + file; }
 
-engine::Node* Figure(engine::Node& parent, const std::string& name, engine::Vec2 at, float size, engine::Vec2 box) {
-    engine::Node* n = parts::Label(parent, name, "", at, size, engine::Color::White(), box);
-    auto* rim = n->AddComponent<engine::Outline>();
-    rim->effectColor = parts::PLUM;
-    rim->effectDistance = {2, -2};
-    return n;
-}
+using parts::Figure;
 
 }  // namespace
 
 CollectionPopup* BuildCollectionPopup(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     parts::Veil(root, 0.55f)->SetColor(NIGHT.WithAlpha(0.55f));
     auto* popup = root.AddComponent<CollectionPopup>();
     engine::Node* panel = root.CreateChild("rtPopup");
-    panel->SetSize({1136, 640});
+    panel->SetSize(engine::REFERENCE_SIZE);
     popup->rtPopup = panel;
     parts::Picture(*panel, "panel", Art("popup_panel"), {0, -20});
     parts::Picture(*panel, "ribbon", Art("title_ribbon"), {0, 202});

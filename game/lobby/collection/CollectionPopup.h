@@ -5,8 +5,8 @@
 // room's card selection once the room is open.
 #include <array>
 
-#include "game/data/ThemeModel.h"
-#include "game/shell/TarnPopup.h"
+#include "common/records/ThemeModel.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

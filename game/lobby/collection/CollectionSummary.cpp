@@ -2,10 +2,10 @@
 
 #include "engine/node/Node.h"
 #include "engine/ui/Button.h"
-#include "game/data/Static.h"
+#include "game/net/Static.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/collection/CollectionPopup.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

@@ -1,6 +1,6 @@
 #include "game/lobby/level/LevelGames.h"
 
-#include "game/data/Define.h"
+#include "common/records/Define.h"
 #include "platform/games/GamesService.h"
 
 namespace quill {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/ThemeModel.h"
+#include "common/records/ThemeModel.h"
 #include "game/shell/GameCenterManager.h"
 
 namespace quill {

@@ -8,23 +8,22 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/node/World.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/lobby/level/UnlockThemePopup.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
+#include "game/ui/Palette.h"
 
 namespace quill {
 namespace {
 
-const engine::Color NIGHT = engine::Color::Rgb(0x1e0e36);
+using palette::NIGHT;
 // Digits are 80 wide and step about 76 apart: they overlap a little.
 constexpr float DIGIT_SPACING = -4;
 
 std::string Art(const std::string& file) { return "art/level/" + file; }
 
-engine::Node* Still(engine::Node* n) {
-    if (auto* g = n->GetComponent<engine::Graphic>()) g->raycastTarget = false;
-    return n;
-}
+using parts::Still;
 
 engine::Node* Burst(engine::Node& root, engine::Vec2 at) {
     engine::Node* burst = Still(parts::Picture(root, "burst", Art("burst"), at));
@@ -35,7 +34,7 @@ engine::Node* Burst(engine::Node& root, engine::Vec2 at) {
 }  // namespace
 
 LevelUpPopup* BuildLevelUpPopup(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     parts::Veil(root, 0.6f)->SetColor(NIGHT.WithAlpha(0.6f));
     auto* popup = root.AddComponent<LevelUpPopup>();
     for (int d = 0; d <= 9; ++d) popup->spLevelNums.push_back(Art("digit_" + std::to_string(d)));
@@ -54,7 +53,7 @@ LevelUpPopup* BuildLevelUpPopup(engine::Node& root) {
 }
 
 UnlockThemePopup* BuildUnlockThemePopup(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     parts::Veil(root, 0.6f)->SetColor(NIGHT.WithAlpha(0.6f));
     auto* popup = root.AddComponent<UnlockThemePopup>();
     Still(parts::Picture(root, "confetti", Art("confetti"), {0, 0}));

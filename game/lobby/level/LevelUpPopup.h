@@ -4,10 +4,14 @@
 // to the tournament lobby after a tournament round, to the room-unlock popup
 // when the new level opens a classic room, else to card selection of the
 // room just played, whatever the ticket balance.
+//
+// A seam: the round's reward popup opens this popup after a report that raised
+// the level, so round code may include this header (and nothing else of the
+// lobby).
 #include <string>
 #include <vector>
 
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -1,9 +1,9 @@
 #include "game/lobby/level/UnlockThemePopup.h"
 
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/lobby/level/LevelGames.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/startup/Localization.h"

@@ -5,8 +5,8 @@
 // selection follows.
 #include <optional>
 
-#include "game/data/ThemeModel.h"
-#include "game/shell/TarnPopup.h"
+#include "common/records/ThemeModel.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

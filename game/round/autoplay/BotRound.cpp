@@ -10,13 +10,13 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
-#include "game/data/GameData.h"
-#include "game/data/JsonRecord.h"
+#include "game/net/GameData.h"
+#include "common/records/JsonRecord.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
 #include "game/round/RoundLayout.h"
 #include "game/shell/settings/SettingsTemplates.h"
-#include "game/util/Random.h"
+#include "common/util/Random.h"
 
 namespace quill::autoplay {
 namespace {

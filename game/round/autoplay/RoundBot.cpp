@@ -7,14 +7,14 @@
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
-#include "game/data/GameData.h"
-#include "game/data/Static.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/round/Card.h"
 #include "game/round/Cell.h"
 #include "game/round/GameScene.h"
 #include "game/round/SummaryPopup.h"
 #include "game/ui/Taps.h"
-#include "game/util/Random.h"
+#include "common/util/Random.h"
 
 namespace quill::autoplay {
 namespace {

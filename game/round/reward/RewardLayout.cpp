@@ -9,28 +9,21 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/node/World.h"
 #include "game/round/reward/RewardPopup.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
+#include "game/ui/Palette.h"
 
 namespace quill {
 namespace {
 
-const engine::Color NIGHT = engine::Color::Rgb(0x1e0e36);
+using palette::NIGHT;
 
 std::string Art(const std::string& file) { return "art/reward/" + file; }
 
-engine::Node* Figure(engine::Node& parent, const std::string& name, engine::Vec2 at, float size, engine::Vec2 box) {
-    engine::Node* n = parts::Label(parent, name, "", at, size, engine::Color::White(), box);
-    auto* rim = n->AddComponent<engine::Outline>();
-    rim->effectColor = parts::PLUM;
-    rim->effectDistance = {2, -2};
-    return n;
-}
+using parts::Figure;
 
-engine::Node* Still(engine::Node* n) {
-    if (auto* g = n->GetComponent<engine::Graphic>()) g->raycastTarget = false;
-    return n;
-}
+using parts::Still;
 
 // Closed, half open, open: the three frames share their bottom edge.
 engine::Animator* BuildChest(engine::Node& root) {
@@ -103,7 +96,7 @@ void BuildRewardIcon(engine::Node& root, const std::string& art, engine::Vec2 ri
 }  // namespace
 
 RewardPopup* BuildRewardPopup(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     parts::Veil(root, 0.6f)->SetColor(NIGHT.WithAlpha(0.6f));
     auto* popup = root.AddComponent<RewardPopup>();
     parts::Picture(root, "panel", Art("panel"), {0, -10});

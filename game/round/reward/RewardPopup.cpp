@@ -8,13 +8,13 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Animator.h"
 #include "game/audio/SFXManager.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/api/Answers.h"
-#include "game/net/api/Requests.h"
-#include "game/round/RoundWidgets.h"
+#include "game/net/Answers.h"
+#include "common/wire/Requests.h"
+#include "game/ui/Widgets.h"
 #include "game/round/reward/RoundReportStore.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
@@ -22,8 +22,9 @@
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"
 #include "game/ui/TarnAnimation.h"
-#include "game/util/Random.h"
-#include "game/util/TarnMisc.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
+#include "game/net/GameDataRequests.h"
 
 namespace quill {
 namespace {
@@ -230,7 +231,7 @@ void RewardPopup::ShowPieceBoard(int themeId, int roomIndex) {
 api::ApiRequest RewardPopup::BuildReport() {
     GameData& data = GameData::Instance();
     api::RequestContext ctx = api::ForPlayer(AppInfo::DeviceContext(), data, std::nullopt);
-    const api::RoundReport counters = api::RoundReport::FromGameData(data);
+    const api::RoundReport counters = api::RoundReportOf(data);
     if (IsTournamentRoom(counters.themeId)) {
         return api::FinishTournament(ctx, counters,
                                      data.tournamentData ? data.tournamentData->tournamentId : 0);

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
-#include "game/data/Enums.h"
-#include "game/net/api/ApiRequest.h"
-#include "game/shell/TarnPopup.h"
+#include "common/records/Enums.h"
+#include "common/wire/ApiRequest.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class Animator;

@@ -7,9 +7,9 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/DataFolder.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/api/Answers.h"
+#include "game/net/Answers.h"
 
 namespace quill {
 

@@ -29,8 +29,8 @@
 #include <optional>
 #include <string>
 
-#include "game/net/api/ApiRequest.h"
-#include "game/net/api/ServerAnswer.h"
+#include "common/wire/ApiRequest.h"
+#include "common/wire/ServerAnswer.h"
 
 namespace quill {
 

@@ -8,12 +8,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/data/Define.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "engine/node/World.h"
+#include "common/records/Define.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/round/select/CardSelectScene.h"
-#include "game/shell/BackKey.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/BackKey.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {
@@ -23,15 +24,7 @@ constexpr float CARD_PITCH = 156;
 
 std::string Art(const std::string& file) { return "art/cardselect/" + file; }
 
-// White figures with the plum rim the screen's art uses.
-engine::Node* Figure(engine::Node& parent, const std::string& name, engine::Vec2 at, float size,
-                     engine::Vec2 box) {
-    engine::Node* n = parts::Label(parent, name, "", at, size, engine::Color::White(), box);
-    auto* rim = n->AddComponent<engine::Outline>();
-    rim->effectColor = parts::PLUM;
-    rim->effectDistance = {2, -2};
-    return n;
-}
+using parts::Figure;
 
 engine::Node* Sized(engine::Node* n, engine::Vec2 size) {
     n->SetSize(size);
@@ -40,7 +33,7 @@ engine::Node* Sized(engine::Node* n, engine::Vec2 size) {
 
 void BuildCardsPanel(CardSelectScene& scene, engine::Node& root) {
     engine::Node* panel = root.CreateChild("objSelectCards");
-    panel->SetSize({1136, 640});
+    panel->SetSize(engine::REFERENCE_SIZE);
     scene.objSelectCards = panel;
     // The art is 1000 x 460; it is shown at 440 high, in proportion.
     Sized(parts::Picture(*panel, "panel", Art("panel_cards"), {0, -36}), {956, 440});
@@ -73,7 +66,7 @@ void BuildCardsPanel(CardSelectScene& scene, engine::Node& root) {
 
 void BuildAutoDaubPanel(CardSelectScene& scene, engine::Node& root) {
     engine::Node* panel = root.CreateChild("objSelectAutoDaub");
-    panel->SetSize({1136, 640});
+    panel->SetSize(engine::REFERENCE_SIZE);
     scene.objSelectAutoDaub = panel;
     Sized(parts::Picture(*panel, "panel", Art("panel_autodaub"), {0, -30}), {720, 420});
     parts::Picture(*panel, "title", Art("title_autodaub"), {0, 154});
@@ -97,10 +90,10 @@ void BuildAutoDaubPanel(CardSelectScene& scene, engine::Node& root) {
 }  // namespace
 
 CardSelectScene* BuildCardSelectScene(engine::Node& root) {
-    root.SetSize({1136, 640});
+    root.SetSize(engine::REFERENCE_SIZE);
     engine::Node* background = root.CreateChild("background");
     background->AddComponent<engine::Image>()->raycastTarget = false;
-    background->SetSize({1136, 640});
+    background->SetSize(engine::REFERENCE_SIZE);
 
     auto* scene = root.AddComponent<CardSelectScene>();
     scene->background = background;
@@ -125,7 +118,7 @@ CardSelectScene* BuildCardSelectScene(engine::Node& root) {
     BuildUserDisplay(*root.CreateChild("UserDisplay"));
 
     engine::Node* popups = root.CreateChild("uiPopup");
-    popups->SetSize({1136, 640});
+    popups->SetSize(engine::REFERENCE_SIZE);
     scene->uiPopup = popups;
 
     root.AddComponent<BackKey>()->onBackWithoutPopup = [scene] { scene->GoLobby(); };

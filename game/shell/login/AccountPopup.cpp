@@ -1,15 +1,16 @@
 #include "game/shell/login/AccountPopup.h"
 
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/api/Answers.h"
-#include "game/net/api/Requests.h"
+#include "game/net/Answers.h"
+#include "common/wire/Requests.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/login/SocialAccount.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 #include "game/shell/startup/AppInfo.h"
 #include "platform/social/SocialLogin.h"
+#include "game/net/GameDataRequests.h"
 
 namespace quill {
 

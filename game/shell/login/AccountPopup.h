@@ -2,7 +2,7 @@
 // Account deletion, opened from the settings popup while the player is not a
 // guest. Only a Facebook account is deleted on the server; whatever the
 // answer, the player is signed out here and sent back to the login scene.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

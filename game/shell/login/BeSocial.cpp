@@ -1,7 +1,7 @@
 #include "game/shell/login/BeSocial.h"
 
 #include "game/shell/PrefabPool.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -15,8 +15,8 @@
 
 #include "engine/node/Component.h"
 #include "engine/routine/Routine.h"
-#include "game/data/Enums.h"
-#include "game/util/DateTime.h"
+#include "common/records/Enums.h"
+#include "common/util/DateTime.h"
 
 namespace engine {
 class Image;

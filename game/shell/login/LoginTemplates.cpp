@@ -8,13 +8,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "game/data/Define.h"
-#include "game/shell/BackKey.h"
+#include "engine/node/World.h"
+#include "common/records/Define.h"
+#include "game/ui/BackKey.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/login/AccountPopup.h"
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/login/NickNamePopup.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 #include "game/shell/startup/Localization.h"
 #include "game/shell/startup/SplashScene.h"
 
@@ -25,7 +26,7 @@ using engine::Node;
 using parts::Label;
 using parts::Picture;
 
-constexpr engine::Vec2 SCREEN{1136, 640};
+constexpr engine::Vec2 SCREEN = engine::REFERENCE_SIZE;
 
 void BuildSplash(Node& root) {
     root.SetSize(SCREEN);

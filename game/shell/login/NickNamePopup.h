@@ -2,7 +2,7 @@
 // Choosing a display name: the tournament lobby asks a guest called "GUEST…"
 // once, and the profile's name button opens it for players without Facebook.
 // The typed name is sent as it stands; an empty one is not sent.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class InputField;

@@ -2,11 +2,11 @@
 
 #include "engine/app/App.h"
 #include "engine/device/DeviceInfo.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/shell/SceneFlow.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

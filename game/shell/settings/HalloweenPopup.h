@@ -3,7 +3,7 @@
 // opens it today; it is kept ready for a season.
 #include <string>
 
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -1,6 +1,6 @@
 #include "game/shell/settings/InternetPopup.h"
 
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

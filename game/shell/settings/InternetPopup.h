@@ -2,7 +2,7 @@
 // The connection-lost prompt of the login and the round report: closing it
 // (try again or the back key) runs its onClose, which sends the same request
 // again.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

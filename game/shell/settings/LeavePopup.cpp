@@ -1,8 +1,8 @@
 #include "game/shell/settings/LeavePopup.h"
 
-#include "game/data/Define.h"
+#include "common/records/Define.h"
 #include "game/shell/SceneFlow.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Leave the room?" of the round and the tutorial round. Leaving abandons the
 // round: the lobby loads at once and nothing is reported to the server.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

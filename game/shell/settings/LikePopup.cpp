@@ -1,6 +1,6 @@
 #include "game/shell/settings/LikePopup.h"
 
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 #include "game/shell/settings/ShellLinks.h"
 
 namespace quill {

@@ -1,7 +1,7 @@
 #pragma once
 // The like-our-page request of the lobby's popup chain. Liking leaves it
 // open; the back key plays its closing animation, which closes it.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 #include "game/shell/settings/QuitPopup.h"
 
 #include "engine/app/App.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Leave the game?" — opened by the back key in the login scene and the lobby
 // when no popup is open.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 #include "game/shell/settings/RatePopup.h"
 
-#include "game/data/Define.h"
-#include "game/shell/settings/PopupParts.h"
+#include "common/records/Define.h"
+#include "game/ui/PopupParts.h"
 #include "game/shell/settings/ShellLinks.h"
 
 namespace quill {

@@ -1,6 +1,6 @@
 #pragma once
 // The rating request of the lobby's popup chain.
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

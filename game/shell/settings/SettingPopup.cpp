@@ -10,16 +10,14 @@
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
-#include "game/data/Static.h"
-#include "game/round/GameScene.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/login/AccountPopup.h"
 #include "game/shell/login/BeSocial.h"
 #include "game/shell/login/SocialAccount.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 #include "game/shell/settings/ShellLinks.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"
@@ -93,7 +91,7 @@ void SettingPopup::OnClick4Cards() {
     GameData& data = GameData::Instance();
     data.SetIs6CardsOn(!data.Is6CardsOn());
     DrawSwitches();
-    if (Static::gameScene) Static::gameScene->Set2RowMode(data.Is6CardsOn());
+    if (onCardLayoutChanged) onCardLayoutChanged(data.Is6CardsOn());
 }
 
 void SettingPopup::OnVoiceChanged(VoiceType voice, bool isOn) {

@@ -4,10 +4,11 @@
 // voice, Facebook connect / disconnect, account deletion, like-our-page and
 // support mail. Every change takes effect at once and is kept in the
 // preference store.
+#include <functional>
 #include <string>
 
-#include "game/data/Enums.h"
-#include "game/shell/TarnPopup.h"
+#include "common/records/Enums.h"
+#include "game/ui/TarnPopup.h"
 
 namespace engine {
 class Toggle;
@@ -22,6 +23,10 @@ class SettingPopup : public TarnPopup {
     static constexpr double KNOB_SECONDS = 0.2;
     static constexpr float SIGNED_IN_HEIGHT = 550;
     static constexpr float SUPPORT_ID_MARGIN = 34;  // from the panel's bottom edge
+
+    // Set by a round while it runs: the card layout switch re-lays its cards
+    // at once. The shell knows no round, so the round hands this in.
+    static inline std::function<void(bool is6CardsOn)> onCardLayoutChanged;
 
     engine::Node* rtBack = nullptr;
     engine::Node* btnDeleteAccount = nullptr;

@@ -11,7 +11,7 @@
 #include "game/shell/settings/InternetPopup.h"
 #include "game/shell/settings/LeavePopup.h"
 #include "game/shell/settings/LikePopup.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 #include "game/shell/settings/QuitPopup.h"
 #include "game/shell/settings/RatePopup.h"
 #include "game/shell/settings/SettingPopup.h"

@@ -4,7 +4,7 @@
 // button opens the store page and leaves the prompt open.
 #include <string>
 
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

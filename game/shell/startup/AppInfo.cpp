@@ -6,7 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/device/DeviceInfo.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 

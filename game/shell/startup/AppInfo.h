@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/device/DeviceFacts.h"
-#include "game/net/api/ApiRequest.h"
+#include "common/wire/ApiRequest.h"
 
 namespace quill {
 

@@ -5,7 +5,7 @@
 // step on the main thread.
 #include <functional>
 
-#include "game/shell/TarnSingleton.h"
+#include "game/ui/TarnSingleton.h"
 
 namespace quill {
 namespace platform {

@@ -7,7 +7,7 @@
 
 #include "engine/node/Component.h"
 #include "engine/routine/Routine.h"
-#include "game/util/DateTime.h"
+#include "common/util/DateTime.h"
 
 namespace engine {
 class PreferenceStore;

@@ -17,7 +17,7 @@
 #include "game/app/FailingReports.h"
 #include "game/app/GameOptions.h"
 #include "game/ui/Taps.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/round/RoundLayout.h"
 
 namespace quill {

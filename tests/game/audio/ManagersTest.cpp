@@ -15,8 +15,8 @@
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
-#include "game/data/PrefKeys.h"
-#include "game/util/Random.h"
+#include "common/records/PrefKeys.h"
+#include "common/util/Random.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/audio/VoiceManager.h"
-#include "game/util/Random.h"
+#include "common/util/Random.h"
 
 namespace quill {
 namespace {

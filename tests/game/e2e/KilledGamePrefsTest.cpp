@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/prefs/FilePreferenceStore.h"
-#include "game/data/PrefKeys.h"
+#include "common/records/PrefKeys.h"
 
 namespace quill {
 namespace {

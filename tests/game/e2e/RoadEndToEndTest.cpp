@@ -32,7 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/net/api/Requests.h"
+#include "common/wire/Requests.h"
 #include "game/round/reward/RoundReportStore.h"
 
 namespace quill {

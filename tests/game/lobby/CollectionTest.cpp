@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/lobby/collection/CollectionSummary.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/shell/SpritePool.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 

@@ -5,11 +5,11 @@
 #include "engine/ui/Image.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
-#include "game/lobby/UserDisplay.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/net/Indicator.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

@@ -4,11 +4,11 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "game/lobby/DailyWheelPopup.h"
-#include "game/lobby/UserDisplay.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/net/Indicator.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/lobby/level/LevelGames.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/lobby/level/UnlockThemePopup.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/shell/SpritePool.h"
 #include "platform/games/GamesService.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"

@@ -7,8 +7,8 @@
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/lobby/ThemeThumbnail.h"
-#include "game/shell/BackKey.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/BackKey.h"
+#include "game/ui/PopupParts.h"
 #include "game/shell/startup/ConfigManager.h"
 #include "game/shell/startup/Localization.h"
 

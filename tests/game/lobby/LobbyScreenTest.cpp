@@ -15,10 +15,10 @@
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/lobby/ThemeThumbnail.h"
 #include "game/lobby/collection/CollectionPopup.h"
-#include "game/net/api/Answers.h"
+#include "game/net/Answers.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SpritePool.h"
-#include "game/shell/settings/PopupParts.h"
+#include "game/ui/PopupParts.h"
 #include "game/shell/startup/Localization.h"
 
 namespace quill {

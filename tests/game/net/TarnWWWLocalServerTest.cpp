@@ -16,8 +16,8 @@
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/api/Requests.h"
-#include "game/util/TarnMisc.h"
+#include "common/wire/Requests.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 namespace {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
-#include "game/data/Define.h"
-#include "game/data/GameData.h"
+#include "common/records/Define.h"
+#include "game/net/GameData.h"
 #include "game/net/PictureCache.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/api/Requests.h"
+#include "common/wire/Requests.h"
 #include "tests/game/net/FakeHttpClient.h"
 
 namespace quill {

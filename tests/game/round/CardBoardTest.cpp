@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "game/data/GameData.h"
-#include "game/util/Random.h"
+#include "game/net/GameData.h"
+#include "common/util/Random.h"
 
 namespace quill {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RoundTestKit.h"
-#include "game/data/Define.h"
-#include "game/data/Static.h"
+#include "common/records/Define.h"
+#include "game/net/Static.h"
 #include "game/round/Card.h"
 #include "game/round/Player.h"
 #include "game/shell/GameCenterManager.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/ThemeModel.h"
-#include "game/util/Random.h"
+#include "common/records/ThemeModel.h"
+#include "common/util/Random.h"
 
 namespace quill {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "game/data/RoundProperties.h"
-#include "game/data/UserModel.h"
-#include "game/util/Random.h"
+#include "common/records/RoundProperties.h"
+#include "common/records/UserModel.h"
+#include "common/util/Random.h"
 
 namespace quill {
 namespace {

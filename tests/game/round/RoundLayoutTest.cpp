@@ -6,7 +6,7 @@
 #include "game/round/BallStack.h"
 #include "game/round/CardLayout.h"
 #include "game/round/SummaryPlaces.h"
-#include "game/util/Random.h"
+#include "common/util/Random.h"
 
 namespace quill {
 namespace {

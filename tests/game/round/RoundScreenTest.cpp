@@ -9,7 +9,7 @@
 #include "game/round/Card.h"
 #include "game/round/Cell.h"
 #include "game/round/RoundLayout.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/ui/Taps.h"
 
 namespace quill {

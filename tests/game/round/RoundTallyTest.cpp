@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/GameData.h"
-#include "game/util/Random.h"
+#include "game/net/GameData.h"
+#include "common/util/Random.h"
 
 namespace quill {
 namespace {

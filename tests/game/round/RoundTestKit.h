@@ -6,10 +6,10 @@
 
 #include "engine/node/World.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
-#include "game/util/Random.h"
+#include "common/util/Random.h"
 #include "tests/engine/TestWorld.h"
 
 namespace quill::roundtest {

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "game/lobby/UserDisplay.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/PrefabPool.h"
-#include "game/shell/SceneTable.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
+#include "game/round/RoundLayout.h"
+#include "game/app/SceneTable.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/TarnAutoLoader.h"
 #include "game/shell/TarnSafeAreaUI.h"
@@ -56,6 +58,9 @@ TEST_F(PoolsTest, BallsFollowTheColumnOfTheNumber) {
 }
 
 TEST_F(PoolsTest, PrefabPoolRegistersTheKnownTemplatesAndLaterSets) {
+    // The app hands the screens' sets in before the pool exists.
+    PrefabPool::AddRegistrar(RegisterRoundTemplates);
+    PrefabPool::AddRegistrar(RegisterUserDisplayTemplate);
     PrefabPool& pool = PrefabPool::Instance();
     for (const char* name : {PrefabPool::GAME_CARD, PrefabPool::GAME_CELL,
                              PrefabPool::POPUP_SUMMARY, PrefabPool::USER_DISPLAY})

@@ -14,8 +14,8 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/audio/SoundDevice.h"
-#include "game/data/GameData.h"
-#include "game/shell/Analytics.h"
+#include "game/net/GameData.h"
+#include "game/ui/Analytics.h"
 
 namespace servicetest {
 

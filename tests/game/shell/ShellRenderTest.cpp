@@ -8,10 +8,10 @@
 #include "engine/render/PixelImage.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/lobby/UserDisplay.h"
-#include "game/lobby/UserDisplayLayout.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/shell/SpritePool.h"
-#include "game/shell/TarnPopup.h"
+#include "game/ui/TarnPopup.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "platform/common/DevCrypto.h"
-#include "platform/common/DevSecrets.h"
+#include "common/util/Crypto.h"
+#include "common/devformats/DevSecrets.h"
 #include "platform/social/DevIdentityProvider.h"
-#include "platform/social/DevToken.h"
+#include "common/devformats/DevToken.h"
 #include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {

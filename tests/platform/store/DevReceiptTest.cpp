@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/net/api/PurchaseReceipt.h"
-#include "platform/store/DevReceipt.h"
+#include "common/wire/PurchaseReceipt.h"
+#include "common/devformats/DevReceipt.h"
 #include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {

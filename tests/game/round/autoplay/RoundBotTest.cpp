@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "game/data/GameData.h"
+#include "game/net/GameData.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
 #include "game/round/autoplay/BotRound.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/shell/SpritePool.h"
-#include "game/round/RoundWidgets.h"
+#include "game/ui/Widgets.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/reward/RoundReportStore.h"
 #include "game/shell/settings/InternetPopup.h"

@@ -7,8 +7,8 @@
 
 #include "engine/node/Node.h"
 #include "engine/ui/Button.h"
-#include "game/data/GameData.h"
-#include "game/data/Static.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
 #include "game/round/RoundHost.h"

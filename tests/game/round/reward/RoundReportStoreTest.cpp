@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/net/api/Requests.h"
+#include "common/wire/Requests.h"
 #include "game/round/reward/RoundReportStore.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 

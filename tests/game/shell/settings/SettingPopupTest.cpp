@@ -9,7 +9,7 @@
 #include "game/audio/SFXManager.h"
 #include "game/audio/SoundDevice.h"
 #include "game/audio/VoiceManager.h"
-#include "game/data/PrefKeys.h"
+#include "common/records/PrefKeys.h"
 #include "game/shell/login/AccountPopup.h"
 #include "tests/game/shell/startup/ShellTestKit.h"
 

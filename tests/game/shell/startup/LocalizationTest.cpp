@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/log/Log.h"
-#include "game/util/AssetPaths.h"
+#include "common/util/AssetPaths.h"
 
 namespace quill {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/prefs/MemoryPreferenceStore.h"
-#include "game/data/PrefKeys.h"
+#include "common/records/PrefKeys.h"
 #include "game/shell/startup/ConfigManager.h"
 #include "game/shell/startup/StartupServices.h"
 #include "platform/config/Analytics.h"

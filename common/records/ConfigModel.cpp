@@ -1,0 +1,9 @@
+#include "common/records/ConfigModel.h"
+
+#include "common/records/Define.h"
+
+namespace quill {
+
+ConfigModel::ConfigModel() : updateUrl(Define::ReviewUrl()) {}
+
+}  // namespace quill

@@ -1,9 +1,0 @@
-#include "game/data/UserModel.h"
-
-namespace quill {
-
-int UserModel::ItemCount() const {
-    return itemCoin + itemChest + itemSingleDaub + itemDoubleDaub + itemBomb + itemInstantBingo;
-}
-
-}  // namespace quill
