@@ -256,7 +256,9 @@ TEST_F(DailyCalendarPopupTest, TheWeekStripShowsTodaysAmountsFromTheData) {
             ASSERT_NE(label, nullptr);
             const bool today = d == 3 && !c.text.empty();
             EXPECT_EQ(label->ActiveSelf(), today) << "day " << d << " " << c.text;
-            if (today) EXPECT_EQ(parts::GetText(label), c.text);
+            if (today) {
+                EXPECT_EQ(parts::GetText(label), c.text);
+            }
         }
         popup->Close();
     }
