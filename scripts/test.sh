@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh
 scripts/build.sh
 BUILD_DIR=${QUILL_BUILD_DIR:-build}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -18,7 +18,8 @@ namespace enginetest {
 inline std::unique_ptr<engine::App> MakeApp(bool pixels) {
     engine::AppOptions o;
     o.headless = true;
-    auto dir = std::filesystem::temp_directory_path() / ("quill-engine-test-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("quill-engine-test-" + std::to_string(::getpid()));
     o.dataDir = dir.string();
     // One data folder per test process, removed when it exits.
     static struct Cleanup {
@@ -33,7 +34,9 @@ inline std::unique_ptr<engine::App> MakeApp(bool pixels) {
 }
 
 // World point to window pixels for the default 1136 x 640 surface.
-inline engine::Vec2 ToScreen(engine::App& app, engine::Vec2 world) { return app.WorldToScreen().Apply(world); }
+inline engine::Vec2 ToScreen(engine::App& app, engine::Vec2 world) {
+    return app.WorldToScreen().Apply(world);
+}
 
 inline void Click(engine::App& app, engine::Vec2 world) {
     app.Headless()->Inject(engine::InputEvent::PointerDown(ToScreen(app, world)));

@@ -3,16 +3,18 @@
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "engine/audio/SilentAudio.h"
 #include "engine/node/Node.h"
 #include "engine/showcase/Showcase.h"
 #include "engine/showcase/ShowcaseScene.h"
-#include "engine/audio/SilentAudio.h"
 
 using namespace engine;
 
 namespace {
 
-struct Rgb { int r, g, b; };
+struct Rgb {
+    int r, g, b;
+};
 
 Rgb PixelAt(const PixelImage& img, Vec2 px) {
     const std::uint8_t* p = img.At(static_cast<int>(px.x), static_cast<int>(px.y));

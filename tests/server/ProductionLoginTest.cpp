@@ -11,14 +11,15 @@ namespace quill::server::test {
 namespace {
 
 class ProductionLoginTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override {
         standIn.Get("/debug_token", [](const httplib::Request& req, httplib::Response& res) {
             bool ok = req.get_param_value("input_token") == "real-token-of-555" &&
                       req.get_param_value("access_token") == "quill-app|app-secret";
-            res.set_content(ok ? R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":"555"}})"
-                               : R"({"data":{"is_valid":false}})",
-                            "application/json");
+            res.set_content(
+                ok ? R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":"555"}})"
+                   : R"({"data":{"is_valid":false}})",
+                "application/json");
         });
         standInPort = standIn.bind_to_any_port("127.0.0.1");
         standInThread = std::thread([this] { standIn.listen_after_bind(); });
@@ -32,7 +33,8 @@ protected:
     void Adjust(ServerOptions& o) override {
         o.dev = false;
         o.facebookGraphUrl = "http://127.0.0.1:" + std::to_string(standInPort);
-        std::ofstream(o.secrets + ".prod") << R"({"facebookAppId":"quill-app","facebookAppSecret":"app-secret"})";
+        std::ofstream(o.secrets + ".prod")
+            << R"({"facebookAppId":"quill-app","facebookAppSecret":"app-secret"})";
         o.secrets += ".prod";
     }
 

@@ -1,8 +1,8 @@
 // startGame charges, finishGame credits once and only what the room can pay.
 #include <thread>
 
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
+#include "game/net/GameData.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 
@@ -10,7 +10,7 @@ namespace quill::server::test {
 namespace {
 
 class RoundTest : public ServerTest {
-protected:
+  protected:
     void Edit(int64_t id, const std::function<void(AccountRow&)>& change) {
         Status s = app->Store().Run([&](StoreTx& tx) -> Status {
             auto a = tx.LoadAccount(id);
@@ -224,7 +224,8 @@ TEST_P(RoundTest, TwoServersOnOneDatabaseCreditOnce) {
 TEST_P(RoundTest, ReportsTheRoundCouldNotHaveProducedAreRefused) {
     Player p = Login("cheater");
     // Own piece 3 of room 10010 already.
-    Status s = app->Store().Run([&](StoreTx& tx) { return tx.SetCollectionPiece(p.Id(), 10010, 3); });
+    Status s =
+        app->Store().Run([&](StoreTx& tx) { return tx.SetCollectionPiece(p.Id(), 10010, 3); });
     ASSERT_TRUE(s.ok());
     ASSERT_TRUE(Send(api::StartGame(p.ctx, 10010, 4, 2), p).Ok());
     AccountRow before = Account(p.Id());
@@ -257,13 +258,16 @@ TEST_P(RoundTest, ReportsTheRoundCouldNotHaveProducedAreRefused) {
         {"tickets past the bound", [&](auto& r) { r.earnTicket = maxTicket + 1; }},
         {"keys past the bound", [&](auto& r) { r.earnKey = maxKey + 1; }},
         {"more keys used than owned", [&](auto& r) { r.usedKey = int(before.wallet.key) + 1; }},
-        {"more keys used than chests", [](auto& r) {
+        {"more keys used than chests",
+         [](auto& r) {
              r.bingoCount = 0;
              r.usedKey = 5;
          }},
         {"an item not owned", [&](auto& r) { r.usedItemBomb = int(before.wallet.items[4]) + 1; }},
-        {"more tickets used than owned", [&](auto& r) { r.usedTicket = int(before.wallet.ticket) + 1; }},
-        {"a piece without opening a chest", [](auto& r) {
+        {"more tickets used than owned",
+         [&](auto& r) { r.usedTicket = int(before.wallet.ticket) + 1; }},
+        {"a piece without opening a chest",
+         [](auto& r) {
              r.usedKey = 0;
              r.earnCoin = 0;
              r.earnTicket = 0;
@@ -294,7 +298,8 @@ TEST_P(RoundTest, ReportsTheRoundCouldNotHaveProducedAreRefused) {
 TEST_P(RoundTest, AReportNeedsItsStartedRound) {
     Player p = Login("nostart");
     AccountRow before = Account(p.Id());
-    EXPECT_EQ(Send(api::FinishGame(p.ctx, GoodReport()), p).Status(), static_cast<int>(Code::Conflict));
+    EXPECT_EQ(Send(api::FinishGame(p.ctx, GoodReport()), p).Status(),
+              static_cast<int>(Code::Conflict));
     EXPECT_EQ(Account(p.Id()), before);
 
     // A new start replaces an abandoned round: the old round's report is late.

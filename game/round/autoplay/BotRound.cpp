@@ -6,17 +6,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/records/JsonRecord.h"
+#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/net/GameData.h"
-#include "common/records/JsonRecord.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
 #include "game/round/RoundLayout.h"
 #include "game/shell/settings/SettingsTemplates.h"
-#include "common/util/Random.h"
 
 namespace quill::autoplay {
 namespace {

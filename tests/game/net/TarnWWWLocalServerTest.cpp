@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "common/util/TarnMisc.h"
+#include "common/wire/Requests.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "game/net/TarnWWW.h"
-#include "common/wire/Requests.h"
-#include "common/util/TarnMisc.h"
 
 namespace quill {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/Log.h"
 #include "common/records/Define.h"
+#include "common/wire/Requests.h"
+#include "engine/log/Log.h"
 #include "game/net/GameData.h"
 #include "game/net/PictureCache.h"
 #include "game/net/TarnWWW.h"
-#include "common/wire/Requests.h"
 #include "tests/game/net/FakeHttpClient.h"
 
 namespace quill {

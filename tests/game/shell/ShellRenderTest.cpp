@@ -8,9 +8,9 @@
 #include "engine/render/PixelImage.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/shell/SpritePool.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
-#include "game/shell/SpritePool.h"
 #include "game/ui/TarnPopup.h"
 #include "tests/game/shell/ServiceTestKit.h"
 

@@ -12,12 +12,12 @@
 #include "game/round/Ball.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
-#include "game/ui/Widgets.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/autoplay/BotRound.h"
-#include "game/ui/TarnPopup.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/ui/Taps.h"
+#include "game/ui/TarnPopup.h"
+#include "game/ui/Widgets.h"
 
 namespace quill::autoplay {
 namespace {

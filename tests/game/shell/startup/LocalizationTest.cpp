@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/log/Log.h"
 #include "common/util/AssetPaths.h"
+#include "engine/log/Log.h"
 
 namespace quill {
 namespace {
