@@ -7,9 +7,9 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/backend/HeadlessBackend.h"
-#include "engine/device/DeviceInfo.h"
 #include "engine/backend/sdl/SdlWindowBackend.h"
 #include "engine/core/Random.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DataFolder.h"
@@ -26,27 +26,32 @@ App*& CurrentApp() {
 
 }  // namespace
 
-App* App::Current() { return CurrentApp(); }
+App* App::Current() {
+    return CurrentApp();
+}
 
 App::App(AppOptions options, std::string assetsRoot) : _options(std::move(options)) {
     if (_options.headless) {
-        auto h = std::make_unique<HeadlessBackend>(_options.width, _options.height, !_options.screenshot.empty());
+        auto h = std::make_unique<HeadlessBackend>(_options.width, _options.height,
+                                                   !_options.screenshot.empty());
         _headless = h.get();
         _backend = std::move(h);
     } else {
         _backend = SdlWindowBackend::Create("Quillmoor", _options.width, _options.height);
         if (!_backend) _error = "no window could be opened (try --headless)";
     }
-    _resources = std::make_unique<Resources>(assetsRoot.empty() ? Resources::FindRoot(nullptr) : assetsRoot,
-                                             _backend && _backend->DrawsFrames());
+    _resources =
+        std::make_unique<Resources>(assetsRoot.empty() ? Resources::FindRoot(nullptr) : assetsRoot,
+                                    _backend && _backend->DrawsFrames());
     Init();
 }
 
 App::App(AppOptions options, std::unique_ptr<Backend> backend, std::string assetsRoot)
     : _options(std::move(options)), _backend(std::move(backend)) {
     _headless = dynamic_cast<HeadlessBackend*>(_backend.get());
-    _resources = std::make_unique<Resources>(assetsRoot.empty() ? Resources::FindRoot(nullptr) : assetsRoot,
-                                             _backend && _backend->DrawsFrames());
+    _resources =
+        std::make_unique<Resources>(assetsRoot.empty() ? Resources::FindRoot(nullptr) : assetsRoot,
+                                    _backend && _backend->DrawsFrames());
     Init();
 }
 
@@ -69,8 +74,10 @@ void App::Init() {
     _dataFolder = DataFolder::Resolve(_options.dataDir);
     std::string error;
     if (!_dataFolder.empty() && DataFolder::Ensure(_dataFolder, error)) {
-        Log::Open(DataFolder::Join(_dataFolder, "quillmoor.log"));
-        _prefs = std::make_unique<FilePreferenceStore>(DataFolder::Join(_dataFolder, FilePreferenceStore::FILE_NAME));
+        _logBefore = Log::Path();
+        if (Log::Open(DataFolder::Join(_dataFolder, "quillmoor.log"))) _logPath = Log::Path();
+        _prefs = std::make_unique<FilePreferenceStore>(
+            DataFolder::Join(_dataFolder, FilePreferenceStore::FILE_NAME));
     } else {
         LogWarning("no data folder (", error, "); preferences will not be kept");
         _dataFolder.clear();
@@ -93,27 +100,40 @@ void App::SetAudio(std::unique_ptr<AudioDevice> audio) {
     if (audio) _audio = std::move(audio);
 }
 
-SilentAudio* App::Silent() const { return dynamic_cast<SilentAudio*>(_audio.get()); }
+SilentAudio* App::Silent() const {
+    return dynamic_cast<SilentAudio*>(_audio.get());
+}
 
 App::~App() {
     // The tree goes before the services its components may still call.
     _world.SceneLayer().NotifyDestroyTree();
     _world.ServiceLayer().NotifyDestroyTree();
     if (CurrentApp() == this) CurrentApp() = nullptr;
+    // Our log file lives in our data folder, which may go with us.
+    if (!_logPath.empty() && Log::Path() == _logPath) {
+        Log::Close();
+        if (!_logBefore.empty()) Log::Open(_logBefore);
+    }
 }
 
-void App::SetPrefs(std::unique_ptr<PreferenceStore> prefs) { _prefs = std::move(prefs); }
-void App::SetHttp(std::unique_ptr<HttpClient> http) { _http = std::move(http); }
+void App::SetPrefs(std::unique_ptr<PreferenceStore> prefs) {
+    _prefs = std::move(prefs);
+}
+void App::SetHttp(std::unique_ptr<HttpClient> http) {
+    _http = std::move(http);
+}
 
 Affine2D App::WorldToScreen() const {
-    Vec2 px = _backend ? _backend->GetRenderer().OutputSize() : Vec2{REFERENCE_WIDTH, REFERENCE_HEIGHT};
+    Vec2 px =
+        _backend ? _backend->GetRenderer().OutputSize() : Vec2{REFERENCE_WIDTH, REFERENCE_HEIGHT};
     float s = std::min(px.x / REFERENCE_WIDTH, px.y / REFERENCE_HEIGHT);
     // y flips: world y grows up, pixels grow down.
     return {s, 0, 0, -s, px.x / 2, px.y / 2};
 }
 
 float App::Aspect() const {
-    Vec2 px = _backend ? _backend->GetRenderer().OutputSize() : Vec2{REFERENCE_WIDTH, REFERENCE_HEIGHT};
+    Vec2 px =
+        _backend ? _backend->GetRenderer().OutputSize() : Vec2{REFERENCE_WIDTH, REFERENCE_HEIGHT};
     return px.y > 0 ? px.x / px.y : 1;
 }
 
@@ -125,12 +145,16 @@ void App::HandleEvents() {
     for (const InputEvent& e : _pending) {
         _input.Feed(e, toWorld.Apply(e.position));
         switch (e.type) {
-        case InputType::Quit: _quit = true; break;
-        case InputType::FocusGained:
-        case InputType::FocusLost:
-            for (auto& h : _focusHandlers) h(e.type == InputType::FocusGained);
-            break;
-        default: _events.Process(e, _world.Root(), toWorld); break;
+            case InputType::Quit:
+                _quit = true;
+                break;
+            case InputType::FocusGained:
+            case InputType::FocusLost:
+                for (auto& h : _focusHandlers) h(e.type == InputType::FocusGained);
+                break;
+            default:
+                _events.Process(e, _world.Root(), toWorld);
+                break;
         }
     }
 }

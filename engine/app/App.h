@@ -32,7 +32,7 @@ class SilentAudio;
 class DeviceInfo;
 
 class App {
-public:
+  public:
     // Builds the back end the options ask for: headless (virtual clock;
     // offscreen pixels when a screenshot is wanted) or a window.
     // `assetsRoot` empty: Resources::FindRoot. Check Ok() afterwards.
@@ -86,7 +86,9 @@ public:
     float ScreenDpi() const { return _backend ? _backend->Dpi() : 96; }
 
     // Focus changes (true = gained), for purchases and timers that resume.
-    void OnFocus(std::function<void(bool)> handler) { _focusHandlers.push_back(std::move(handler)); }
+    void OnFocus(std::function<void(bool)> handler) {
+        _focusHandlers.push_back(std::move(handler));
+    }
 
     void RunFrame();
     // Runs frames for this much game time (as fast as the back end allows).
@@ -102,7 +104,7 @@ public:
     // Draws the tree now, without presenting.
     void Draw();
 
-private:
+  private:
     void Init();
     void HandleEvents();
 
@@ -116,6 +118,8 @@ private:
     std::unique_ptr<AudioDevice> _audio;
     std::unique_ptr<DeviceInfo> _device;
     std::string _dataFolder;
+    std::string _logPath;    // the log file this app opened, if any
+    std::string _logBefore;  // the one open before, reopened when we go
     World _world;
     SceneManager _scenes{_world};
     Input _input;

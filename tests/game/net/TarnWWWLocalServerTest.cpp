@@ -11,17 +11,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "common/util/TarnMisc.h"
+#include "common/wire/Requests.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "game/net/TarnWWW.h"
-#include "common/wire/Requests.h"
-#include "common/util/TarnMisc.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
 
 class TarnWWWLocalServer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         server.set_tcp_nodelay(true);
@@ -31,15 +32,14 @@ protected:
             ++pictureHits;
             res.set_content("\x89PNG fake bytes", "image/png");
         });
-        server.Get("/img/missing.png", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-        });
-        server.Post("/Social/getInboxCount", [this](const httplib::Request& req,
-                                                    httplib::Response& res) {
-            params = req.get_param_value("params");
-            authorization = req.get_header_value("Authorization");
-            res.set_content(R"({"result":{"status":0},"inboxCount":2})", "application/json");
-        });
+        server.Get("/img/missing.png",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server.Post(
+            "/Social/getInboxCount", [this](const httplib::Request& req, httplib::Response& res) {
+                params = req.get_param_value("params");
+                authorization = req.get_header_value("Authorization");
+                res.set_content(R"({"result":{"status":0},"inboxCount":2})", "application/json");
+            });
         server.Post("/Game/finishGame", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content(R"({"result":{"status":0}})", "application/json");
@@ -50,10 +50,7 @@ protected:
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
         // Each test its own folder: ctest runs the cases of this file side by side.
-        folder = std::filesystem::temp_directory_path() /
-                 ("quill_www_local_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
+        folder = quilltest::TestFolder("quill-www-local");
         // The loopback server is reachable whatever the machine's other networks do.
         client.SetReachableOverride(true);
         www.SetHttpClient(&client);
@@ -117,8 +114,9 @@ TEST_F(TarnWWWLocalServer, PostCarriesParamsAndTokenAndErrorStatusesGiveNoText) 
     ctx.userId = "1001";
     ctx.appVersion = "1.0.2";
     std::optional<std::optional<std::string>> got;
-    www.POST(Url("/Social/getInboxCount"), {{"params", api::GetInboxCount(ctx).Params()}},
-             [&](const std::optional<std::string>& text) { got = text; }, 15);
+    www.POST(
+        Url("/Social/getInboxCount"), {{"params", api::GetInboxCount(ctx).Params()}},
+        [&](const std::optional<std::string>& text) { got = text; }, 15);
     ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }));
     ASSERT_TRUE(got->has_value());
     EXPECT_EQ(**got, R"({"result":{"status":0},"inboxCount":2})");
@@ -126,8 +124,9 @@ TEST_F(TarnWWWLocalServer, PostCarriesParamsAndTokenAndErrorStatusesGiveNoText) 
     EXPECT_EQ(authorization, "Bearer tok-9");
 
     got.reset();
-    www.POST(Url("/Game/finishGame"), {{"params", "e30="}},
-             [&](const std::optional<std::string>& text) { got = text; }, 15);
+    www.POST(
+        Url("/Game/finishGame"), {{"params", "e30="}},
+        [&](const std::optional<std::string>& text) { got = text; }, 15);
     ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }));
     EXPECT_FALSE(got->has_value());
 }

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/Log.h"
 #include "common/records/Define.h"
+#include "common/wire/Requests.h"
+#include "engine/log/Log.h"
 #include "game/net/GameData.h"
 #include "game/net/PictureCache.h"
 #include "game/net/TarnWWW.h"
-#include "common/wire/Requests.h"
+#include "tests/TestFolder.h"
 #include "tests/game/net/FakeHttpClient.h"
 
 namespace quill {
@@ -18,16 +19,12 @@ namespace {
 using quill::testing::FakeHttpClient;
 
 class TarnWWWTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         www.SetHttpClient(&http);
         www.SetSessionTokenSource([this] { return token; });
-        folder = std::filesystem::temp_directory_path() /
-                 (std::string("quill_www_") +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = quilltest::TestFolder("quill-www");
         www.SetDataFolder(folder.string());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -35,9 +32,12 @@ protected:
     // Posts and pumps once; what the callback saw, or "not called".
     std::string PostAndPump(const std::string& url) {
         std::string seen = "not called";
-        www.POST(url, {{"params", "e30="}}, [&](const std::optional<std::string>& text) {
-            seen = text ? "text:" + *text : "no text";
-        }, 15);
+        www.POST(
+            url, {{"params", "e30="}},
+            [&](const std::optional<std::string>& text) {
+                seen = text ? "text:" + *text : "no text";
+            },
+            15);
         http.Pump();
         return seen;
     }
@@ -56,7 +56,7 @@ TEST_F(TarnWWWTest, AnswersAndFailures) {
     http.answers[base + "/slow"] = FakeHttpClient::TimedOut();
     const std::pair<const char*, const char*> cases[] = {
         {"/ok", R"(text:{"result":{"status":0}})"},
-        {"/empty", "text:"},  // success with an empty body is empty text
+        {"/empty", "text:"},   // success with an empty body is empty text
         {"/boom", "no text"},  // an error status drops even a good body
         {"/slow", "no text"},
         {"/refused", "no text"},
@@ -69,10 +69,13 @@ TEST_F(TarnWWWTest, AnswersAndFailures) {
 TEST_F(TarnWWWTest, OfflineCallsBackBeforeReturningAndSendsNothing) {
     http.reachable = false;
     bool called = false;
-    www.POST("https://bingo.example/User/login", {}, [&](const std::optional<std::string>& text) {
-        called = true;
-        EXPECT_FALSE(text);
-    }, 15);
+    www.POST(
+        "https://bingo.example/User/login", {},
+        [&](const std::optional<std::string>& text) {
+            called = true;
+            EXPECT_FALSE(text);
+        },
+        15);
     EXPECT_TRUE(called);
     EXPECT_TRUE(http.sent.empty());
     www.POST("https://bingo.example/User/login", {}, nullptr, 15);  // no callback: fine
@@ -112,11 +115,11 @@ TEST_F(TarnWWWTest, SessionTokenGoesAsBearerOnceKnown) {
     www.Send(api::GetInboxCount(ctx), nullptr);
     ASSERT_EQ(http.sent.size(), 2u);
     EXPECT_TRUE(http.sent[0].headers.empty());
-    EXPECT_EQ(http.sent[1].headers,
-              (engine::HttpHeaders{{"Authorization", "Bearer tok-123"}}));
+    EXPECT_EQ(http.sent[1].headers, (engine::HttpHeaders{{"Authorization", "Bearer tok-123"}}));
     EXPECT_EQ(http.sent[1].url, Define::ServerUrl() + "/Social/getInboxCount");
     // The body stays exactly the request's params.
-    EXPECT_EQ(http.sent[1].fields, (engine::HttpFormFields{{"params", api::GetInboxCount(ctx).Params()}}));
+    EXPECT_EQ(http.sent[1].fields,
+              (engine::HttpFormFields{{"params", api::GetInboxCount(ctx).Params()}}));
 }
 
 TEST_F(TarnWWWTest, DefaultTokenComesFromTheLoginAnswer) {

@@ -10,13 +10,15 @@
 #include "game/round/Cell.h"
 #include "game/round/RoundLayout.h"
 #include "game/ui/Widgets.h"
+#include "tests/ScreenCheck.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
 
 // The round screen as the game builds it, on an offscreen app fed with input.
 class RoundScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameData::Destroy();
         GameData::SetPreferenceStore(nullptr);
@@ -34,7 +36,7 @@ protected:
 
         engine::AppOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() / ("quill-round-test-" + std::to_string(::getpid()))).string();
+        o.dataDir = quilltest::TestFolder("quill-round-test").string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
         app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
         ASSERT_TRUE(app->Ok()) << app->Error();
@@ -97,7 +99,7 @@ TEST_F(RoundScreenTest, TheRoundScreenDrawsAndAnswersTapsAndKeys) {
     app->RunFor(0.5);
     const std::string shot = QUILL_BUILD_DIR "/round_screen.png";
     ASSERT_TRUE(app->SaveScreenshot(shot));
-    EXPECT_GT(std::filesystem::file_size(shot), 20000u);
+    quilltest::ExpectDrawnScreen(shot);
 }
 
 TEST_F(RoundScreenTest, FirstRoomHintsAndColumnLightsFollowTheCalls) {

@@ -11,9 +11,10 @@
 #include "game/net/GameData.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
-#include "game/ui/Widgets.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/autoplay/BotRound.h"
+#include "game/ui/Widgets.h"
+#include "tests/ScreenCheck.h"
 
 namespace quill::autoplay {
 namespace {
@@ -33,7 +34,7 @@ std::string Save(BotRound& round, const std::string& name) {
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
     EXPECT_TRUE(round.GetApp().SaveScreenshot(path));
-    EXPECT_GT(std::filesystem::file_size(path), 20000u);
+    quilltest::ExpectDrawnScreen(path);
     return path;
 }
 
@@ -49,7 +50,8 @@ TEST(RoundShots, ACardLockedByABadClaimCountsDown) {
     ASSERT_FALSE(card.Board().CheckBingo());
     // The claim a person makes too early, pressed where the button is.
     engine::App& app = round.GetApp();
-    const engine::Vec2 at = app.WorldToScreen().Apply(card.btnBingo->LocalToWorld().Apply(card.btnBingo->LocalRect().Center()));
+    const engine::Vec2 at = app.WorldToScreen().Apply(
+        card.btnBingo->LocalToWorld().Apply(card.btnBingo->LocalRect().Center()));
     app.Headless()->Inject(engine::InputEvent::PointerDown(at));
     app.Headless()->Inject(engine::InputEvent::PointerUp(at));
     RunUntil(round, 13.2);
@@ -64,7 +66,9 @@ TEST(RoundShots, ThePowerMeterOffersAnItem) {
     BotRound round(s);
     ASSERT_TRUE(round.Ok()) << round.Error();
     GameScene& scene = round.Scene();
-    auto offered = [&] { return scene.Meter().Item() != ItemType::None && scene.Meter().Item() != ItemType::Shop; };
+    auto offered = [&] {
+        return scene.Meter().Item() != ItemType::None && scene.Meter().Item() != ItemType::Shop;
+    };
     while (!offered() && round.Now() < 200) round.Frame();
     ASSERT_TRUE(offered());
     RunUntil(round, round.Now() + 0.5);  // the fill and the item's pulse under way
@@ -73,7 +77,7 @@ TEST(RoundShots, ThePowerMeterOffersAnItem) {
 
 TEST(RoundShots, TheSummaryShowsThePlaces) {
     BotRoundSetup s = ShotSetup(4, 10);
-    s.opponents = 5;  // two places: a short round, two bingos for the player
+    s.opponents = 5;                     // two places: a short round, two bingos for the player
     s.bot.readMin = s.bot.readMax = 30;  // keep it open for the picture
     BotRound round(s);
     ASSERT_TRUE(round.Ok()) << round.Error();
@@ -82,7 +86,8 @@ TEST(RoundShots, TheSummaryShowsThePlaces) {
     SummaryPopup* summary = root.GetComponentInChildren<SummaryPopup>();
     ASSERT_NE(summary, nullptr);
     RunUntil(round, round.Now() + 3.0);  // the place cards dealt out
-    EXPECT_EQ(summary->ShownPlaces().size(), static_cast<std::size_t>(GameData::Instance().bingoCount));
+    EXPECT_EQ(summary->ShownPlaces().size(),
+              static_cast<std::size_t>(GameData::Instance().bingoCount));
     Save(round, "round_summary.png");
 }
 
