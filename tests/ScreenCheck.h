@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -72,14 +73,44 @@ class Screenshot {
     SDL_Surface* _surface = nullptr;
 };
 
-// The saved file is a full-size picture with a real scene on it.
-inline void ExpectDrawnScreen(const std::string& path, int width = 1136, int height = 640) {
+enum class Hue { Red, Green, Blue };
+
+// A region whose mean colour leans clearly towards one channel: a green
+// button, a red ribbon, a purple (blue-leaning) panel.
+struct Expect {
+    const char* what;
+    Region region;
+    Hue hue;
+};
+
+inline bool Leans(Rgb c, Hue hue) {
+    constexpr int MARGIN = 25;
+    switch (hue) {
+        case Hue::Red:
+            return c.r > c.g + MARGIN && c.r > c.b + MARGIN;
+        case Hue::Green:
+            return c.g > c.r + MARGIN && c.g > c.b + MARGIN;
+        case Hue::Blue:
+            return c.b > c.r + MARGIN && c.b > c.g + MARGIN;
+    }
+    return false;
+}
+
+// The saved file is a full-size picture with a real scene on it, and each
+// named region shows the colour it should.
+inline void ExpectDrawnScreen(const std::string& path, std::initializer_list<Expect> regions = {},
+                              int width = 1136, int height = 640) {
     Screenshot shot(path);
     ASSERT_TRUE(shot.Loaded()) << path << ": " << IMG_GetError();
-    EXPECT_EQ(shot.Width(), width) << path;
-    EXPECT_EQ(shot.Height(), height) << path;
+    ASSERT_EQ(shot.Width(), width) << path;
+    ASSERT_EQ(shot.Height(), height) << path;
     // A blank, a single fill or a two-tone placeholder has a handful of colours.
     EXPECT_GT(shot.Colours(), 40u) << path << " looks blank";
+    for (const Expect& e : regions) {
+        Rgb mean = shot.Mean(e.region);
+        EXPECT_TRUE(Leans(mean, e.hue))
+            << path << ": " << e.what << " is " << mean.r << "," << mean.g << "," << mean.b;
+    }
 }
 
 }  // namespace quilltest

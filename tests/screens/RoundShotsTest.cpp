@@ -29,12 +29,13 @@ BotRoundSetup ShotSetup(int cards, std::uint64_t seed) {
     return s;
 }
 
-std::string Save(BotRound& round, const std::string& name) {
+std::string Save(BotRound& round, const std::string& name,
+                 std::initializer_list<quilltest::Expect> regions = {}) {
     const std::filesystem::path dir = QUILL_BUILD_DIR "/screenshots";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
     EXPECT_TRUE(round.GetApp().SaveScreenshot(path));
-    quilltest::ExpectDrawnScreen(path);
+    quilltest::ExpectDrawnScreen(path, regions);
     return path;
 }
 
@@ -57,7 +58,9 @@ TEST(RoundShots, ACardLockedByABadClaimCountsDown) {
     RunUntil(round, 13.2);
     ASSERT_TRUE(card.IsBlocked());
     EXPECT_EQ(GetLabel(card.badBingo->Find("txtBadBingoTime")), "00:04");
-    Save(round, "round_badbingo.png");
+    Save(round, "round_badbingo.png",
+         {{"the other card's claim button", {680, 555, 210, 35}, quilltest::Hue::Green},
+          {"the bad-bingo ribbon", {230, 290, 60, 30}, quilltest::Hue::Red}});
 }
 
 TEST(RoundShots, ThePowerMeterOffersAnItem) {
@@ -88,7 +91,8 @@ TEST(RoundShots, TheSummaryShowsThePlaces) {
     RunUntil(round, round.Now() + 3.0);  // the place cards dealt out
     EXPECT_EQ(summary->ShownPlaces().size(),
               static_cast<std::size_t>(GameData::Instance().bingoCount));
-    Save(round, "round_summary.png");
+    Save(round, "round_summary.png",
+         {{"the continue button", {480, 485, 180, 40}, quilltest::Hue::Green}});
 }
 
 }  // namespace
