@@ -15,6 +15,7 @@
 #include "game/round/autoplay/BotRound.h"
 #include "game/ui/Widgets.h"
 #include "tests/ScreenCheck.h"
+#include "tests/TestFolder.h"
 
 namespace quill::autoplay {
 namespace {
@@ -22,6 +23,7 @@ namespace {
 BotRoundSetup ShotSetup(int cards, std::uint64_t seed) {
     BotRoundSetup s;
     s.assetsRoot = QUILL_BUILD_DIR "/assets";
+    s.dataDir = quilltest::TestFolder("quill-bot-round").string();
     s.roomId = 10020;
     s.cards = cards;
     s.seed = seed;

@@ -6,16 +6,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/records/JsonRecord.h"
+#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/net/GameData.h"
-#include "common/records/JsonRecord.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
 #include "game/round/RoundLayout.h"
-#include "common/util/Random.h"
 
 namespace quill::autoplay {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 // The reward popup would report the round to a server; a bare node of its
 // name marks where the round ends instead.
 class StandInHost : public RoundHost {
-public:
+  public:
     engine::Node* OpenPopup(const std::string& name, engine::Node& parent) override {
         if (name == GameScene::POPUP_REWARD) return parent.CreateChild(name);
         return RoundHost::OpenPopup(name, parent);
@@ -78,7 +78,10 @@ BotRound::BotRound(const BotRoundSetup& s) {
     engine::AppOptions o;
     o.headless = true;
     o.seed = s.seed;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("quill-bot-round-" + std::to_string(::getpid()))).string();
+    o.dataDir = !s.dataDir.empty() ? s.dataDir
+                                   : (std::filesystem::temp_directory_path() /
+                                      ("quill-bot-round-" + std::to_string(::getpid())))
+                                         .string();
     auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, s.pixels);
     _app = std::make_unique<engine::App>(o, std::move(backend), s.assetsRoot);
     if (!_app->Ok()) {
@@ -110,9 +113,13 @@ BotRound::~BotRound() {
     GameData::SetPreferenceStore(nullptr);
 }
 
-void BotRound::Frame() { _app->RunFrame(); }
+void BotRound::Frame() {
+    _app->RunFrame();
+}
 
-double BotRound::Now() const { return _app->GetWorld().GetClock().GameTime(); }
+double BotRound::Now() const {
+    return _app->GetWorld().GetClock().GameTime();
+}
 
 bool BotRound::PlayToEnd(double maxSeconds) {
     const double until = Now() + maxSeconds;

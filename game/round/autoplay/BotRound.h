@@ -13,7 +13,7 @@
 namespace engine {
 class App;
 class MemoryPreferenceStore;
-}
+}  // namespace engine
 
 namespace quill {
 
@@ -24,6 +24,7 @@ namespace autoplay {
 
 struct BotRoundSetup {
     std::string assetsRoot;  // the built assets (holds content/game.json)
+    std::string dataDir;     // empty: one folder per process under the temporary folder
     int roomId = 10020;
     int cards = 1;
     int autoDaub = 0;
@@ -42,7 +43,7 @@ struct BotRoundSetup {
 };
 
 class BotRound {
-public:
+  public:
     explicit BotRound(const BotRoundSetup& setup);
     ~BotRound();
     BotRound(const BotRound&) = delete;
@@ -62,7 +63,7 @@ public:
     bool PlayToEnd(double maxSeconds = 600);
     double Now() const;
 
-private:
+  private:
     std::string _error;
     std::unique_ptr<engine::MemoryPreferenceStore> _prefs;
     std::unique_ptr<RoundHost> _host;
