@@ -3,16 +3,19 @@
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "engine/audio/SilentAudio.h"
 #include "engine/node/Node.h"
 #include "engine/showcase/Showcase.h"
 #include "engine/showcase/ShowcaseScene.h"
-#include "engine/audio/SilentAudio.h"
+#include "tests/ScreenCheck.h"
 
 using namespace engine;
 
 namespace {
 
-struct Rgb { int r, g, b; };
+struct Rgb {
+    int r, g, b;
+};
 
 Rgb PixelAt(const PixelImage& img, Vec2 px) {
     const std::uint8_t* p = img.At(static_cast<int>(px.x), static_cast<int>(px.y));
@@ -53,10 +56,9 @@ TEST(Showcase, RendersOffscreenWithItsColoursInPlace) {
     EXPECT_GT(button.g, 150);
     EXPECT_LT(button.r, 120);
 
-    auto png = std::filesystem::temp_directory_path() / "quill-showcase-test.png";
+    auto png = quilltest::TestFolder("quill-showcase") / "showcase.png";
     EXPECT_TRUE(app->SaveScreenshot(png.string()));
-    EXPECT_GT(std::filesystem::file_size(png), 1000u);
-    std::filesystem::remove(png);
+    quilltest::ExpectDrawnScreen(png.string());
 }
 
 TEST(Showcase, ButtonClickReachesTheScene) {

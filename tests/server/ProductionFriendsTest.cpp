@@ -10,20 +10,24 @@
 
 #include "game/net/Answers.h"
 #include "tests/server/ServerHarness.h"
+#include "tests/server/StandIn.h"
 
 namespace quill::server::test {
 namespace {
 
 class ProductionFriendsTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override {
-        standIn.Get("/debug_token", [](const httplib::Request& req, httplib::Response& res) {
-            std::string token = req.get_param_value("input_token");
-            std::string user = token.rfind("token-of-", 0) == 0 ? token.substr(9) : "";
-            res.set_content(R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":")" + user + R"("}})",
-                            "application/json");
-        });
-        standIn.Get(R"(/(\w+)/friends)", [this](const httplib::Request& req, httplib::Response& res) {
+        standIn.Routes().Get(
+            "/debug_token", [](const httplib::Request& req, httplib::Response& res) {
+                std::string token = req.get_param_value("input_token");
+                std::string user = token.rfind("token-of-", 0) == 0 ? token.substr(9) : "";
+                res.set_content(R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":")" +
+                                    user + R"("}})",
+                                "application/json");
+            });
+        standIn.Routes().Get(R"(/(\w+)/friends)", [this](const httplib::Request& req,
+                                                         httplib::Response& res) {
             std::string id = req.matches[1];
             if (req.get_param_value("access_token") != "token-of-" + id ||
                 req.get_param_value("fields") != "id,name") {
@@ -39,33 +43,38 @@ protected:
             std::string query = "/100/friends?access_token=token-of-100&fields=id,name&after=";
             std::string after = req.get_param_value("after");
             if (after.empty())
-                res.set_content(R"({"data":[{"id":"200","name":"Bea"},{"id":"999","name":"No account"}],)"
-                                R"("paging":{"next":")" + base + query + R"(p2"}})",
-                                "application/json");
+                res.set_content(
+                    R"({"data":[{"id":"200","name":"Bea"},{"id":"999","name":"No account"}],)"
+                    R"("paging":{"next":")" +
+                        base + query + R"(p2"}})",
+                    "application/json");
             else if (after == "p2")
                 // The next page is on another host name: it must not be followed.
-                res.set_content(R"({"data":[{"id":"300","name":"Cy"}],"paging":{"next":"http://localhost:)" +
-                                    std::to_string(standInPort) + query + R"(p3"}})",
-                                "application/json");
+                res.set_content(
+                    R"({"data":[{"id":"300","name":"Cy"}],"paging":{"next":"http://localhost:)" +
+                        std::to_string(standInPort) + query + R"(p3"}})",
+                    "application/json");
             else
                 res.set_content(R"({"data":[{"id":"400","name":"Dee"}]})", "application/json");
         });
-        standInPort = standIn.bind_to_any_port("127.0.0.1");
-        standInThread = std::thread([this] { standIn.listen_after_bind(); });
+        standIn.Start();
+        standInPort = standIn.Port();
         ServerTest::SetUp();
     }
     void TearDown() override {
         ServerTest::TearDown();
-        standIn.stop();
-        standInThread.join();
+        standIn.Stop();
     }
     void Adjust(ServerOptions& o) override {
         o.dev = false;
         o.facebookGraphUrl = "http://127.0.0.1:" + std::to_string(standInPort);
-        std::ofstream(o.secrets + ".prod") << R"({"facebookAppId":"quill-app","facebookAppSecret":"app-secret"})";
+        std::ofstream(o.secrets + ".prod")
+            << R"({"facebookAppId":"quill-app","facebookAppSecret":"app-secret"})";
         o.secrets += ".prod";
     }
-    Reply Login(const std::string& id) { return LoginFacebook("device-" + id, id, "token-of-" + id); }
+    Reply Login(const std::string& id) {
+        return LoginFacebook("device-" + id, id, "token-of-" + id);
+    }
     Player Signed(const Reply& login, const std::string& id) {
         Player p;
         p.userId = login.User().userId;
@@ -106,9 +115,8 @@ protected:
         return other;
     }
 
-    httplib::Server standIn;
+    StandIn standIn;
     std::atomic<bool> friendsDown{false};
-    std::thread standInThread;
     int standInPort = 0;
 };
 
@@ -117,7 +125,8 @@ TEST_P(ProductionFriendsTest, FriendsAreTheNetworksFriendsWhoPlayHere) {
     Reply ann = Login("100");
     ASSERT_TRUE(ann.Ok()) << ann.text;
     EXPECT_EQ(Friends(ann), (std::map<std::string, bool>{{"200", true}, {"300", true}}))
-        << "999 has no account; 400 is behind a link to another host\n" << ann.body["friends"].dump();
+        << "999 has no account; 400 is behind a link to another host\n"
+        << ann.body["friends"].dump();
 
     Player p = Signed(ann, "100");
     EXPECT_TRUE(Send(api::SendGift(p.ctx, "200"), p).Ok());
@@ -149,8 +158,10 @@ TEST_P(ProductionFriendsTest, AGiftIsCheckedAgainstTheStoredListOnAnotherServer)
     auto other = StartOther();
     ASSERT_TRUE(other->app);
     int otherPort = other->app->Port();
-    EXPECT_TRUE(Send(api::SendGift(p.ctx, "200"), p, otherPort).Ok()) << "the login was served by the first server";
-    EXPECT_EQ(Send(api::SendGift(p.ctx, "400"), p, otherPort).Status(), static_cast<int>(Code::NotFound));
+    EXPECT_TRUE(Send(api::SendGift(p.ctx, "200"), p, otherPort).Ok())
+        << "the login was served by the first server";
+    EXPECT_EQ(Send(api::SendGift(p.ctx, "400"), p, otherPort).Status(),
+              static_cast<int>(Code::NotFound));
 
     // A failed lookup on the other server keeps the stored list.
     friendsDown = true;
@@ -184,7 +195,8 @@ TEST_P(ProductionFriendsTest, TheFriendsRankingHoldsTheStoredFriendsAndThePlayer
     ASSERT_TRUE(page.has_value());
     std::vector<std::string> ids;
     for (const auto& u : page->rankUsers) ids.push_back(u.facebookId);
-    EXPECT_EQ(ids, (std::vector<std::string>{"300", "200", "100"})) << "400 plays here but is not a friend";
+    EXPECT_EQ(ids, (std::vector<std::string>{"300", "200", "100"}))
+        << "400 plays here but is not a friend";
     EXPECT_EQ(page->rankMax, 3);
 }
 

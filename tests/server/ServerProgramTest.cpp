@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -16,13 +16,15 @@
 #include "common/wire/Requests.h"
 #include "server/app/ServerOptions.h"
 #include "server/store/Storage.h"
+#include "tests/TestFolder.h"
 
 namespace quill::server {
 namespace {
 
 TEST(ServerOptionsTest, ParsesTheCommandLine) {
-    auto o = ServerOptions::Parse({"--listen", "127.0.0.1:9000", "--db", "sqlite:/tmp/x.db", "--dev",
-                                   "--secrets", "/tmp/s.json", "--tls-cert", "c", "--tls-key", "k"});
+    auto o =
+        ServerOptions::Parse({"--listen", "127.0.0.1:9000", "--db", "sqlite:/tmp/x.db", "--dev",
+                              "--secrets", "/tmp/s.json", "--tls-cert", "c", "--tls-key", "k"});
     ASSERT_TRUE(o.ok()) << o.status().message();
     EXPECT_EQ(o->listenHost, "127.0.0.1");
     EXPECT_EQ(o->listenPort, 9000);
@@ -44,20 +46,29 @@ TEST(ServerOptionsTest, ParsesTheCommandLine) {
     EXPECT_EQ(secrets->makeDevSecrets, "/tmp/f.json");
 
     for (std::vector<std::string> bad : {std::vector<std::string>{"--listen", "9000"},
-                                         {"--listen", "host:99999"}, {"--db"}, {"--threads", "0"},
-                                         {"--frobnicate"}, {"make-dev-secrets"}})
+                                         {"--listen", "host:99999"},
+                                         {"--db"},
+                                         {"--threads", "0"},
+                                         {"--frobnicate"},
+                                         {"make-dev-secrets"}})
         EXPECT_FALSE(ServerOptions::Parse(bad).ok()) << bad[0];
 }
 
-std::string Program() { return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server"; }
+std::string Program() {
+    return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server";
+}
 
 std::string FormOf(const api::ApiRequest& r) {
     std::string out = "params=";
     for (char c : r.Params()) {
-        if (c == '+') out += "%2B";
-        else if (c == '/') out += "%2F";
-        else if (c == '=') out += "%3D";
-        else out += c;
+        if (c == '+')
+            out += "%2B";
+        else if (c == '/')
+            out += "%2F";
+        else if (c == '=')
+            out += "%3D";
+        else
+            out += c;
     }
     return out;
 }
@@ -70,29 +81,25 @@ TEST(ServerProgramTest, HelpDescribesTheOptions) {
     char buf[512];
     while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
-    for (const char* option : {"--listen", "--db", "--content", "--tls-cert", "--tls-key", "--secrets", "--dev",
-                               "make-dev-secrets"})
+    for (const char* option : {"--listen", "--db", "--content", "--tls-cert", "--tls-key",
+                               "--secrets", "--dev", "make-dev-secrets"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
 TEST(ServerProgramTest, CheckContentTellsGoodFromBroken) {
-    std::string good = Program() + " check-content " + QUILL_SOURCE_DIR "/assets/content/game.json >/dev/null 2>&1";
+    std::string good = Program() + " check-content " +
+                       QUILL_SOURCE_DIR "/assets/content/game.json >/dev/null 2>&1";
     EXPECT_EQ(std::system(good.c_str()), 0);
-    char tmpl[] = "/tmp/quill-content-test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string broken = std::string(tmpl) + "/broken.json";
+    std::string broken = (quilltest::TestFolder("quill-content-test") / "broken.json").string();
     { std::ofstream(broken) << "{\"config\": 1}"; }
     std::string bad = Program() + " check-content " + broken + " >/dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0);
-    std::filesystem::remove_all(tmpl);
 }
 
 TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
     if (!std::filesystem::exists(Program())) GTEST_SKIP() << "program not built";
-    char tmpl[] = "/tmp/quill-program-test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
-    int port = 20000 + getpid() % 20000;
+    std::string dir = quilltest::TestFolder("quill-program-test").string();
+    int port = quilltest::FreePort();
     std::string listen = "127.0.0.1:" + std::to_string(port);
     std::string db = "sqlite:" + dir + "/db.sqlite";
     std::string content = std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
@@ -128,7 +135,8 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
                 auto res = c.Post("/User/login", FormOf(api::Login(ctx, LoginProvider::Guest, "")),
                                   "application/x-www-form-urlencoded");
                 if (!res) break;
-                if (res->status == 200 && res->body.find("\"status\":0") != std::string::npos) ++answered;
+                if (res->status == 200 && res->body.find("\"status\":0") != std::string::npos)
+                    ++answered;
             }
         });
     }
@@ -145,26 +153,25 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
     auto storage = OpenStorage(db, "", 1);
     ASSERT_TRUE(storage.ok()) << storage.status().message();
     int64_t accounts = 0;
-    ASSERT_TRUE((*storage)->Run([&](StoreTx& tx) -> Status {
-        for (int64_t id = 1;; ++id) {
-            auto a = tx.LoadAccount(id);
-            if (!a.ok()) return a.status();
-            if (!a->has_value()) break;
-            ++accounts;
-        }
-        return Status::Ok();
-    }).ok());
+    ASSERT_TRUE((*storage)
+                    ->Run([&](StoreTx& tx) -> Status {
+                        for (int64_t id = 1;; ++id) {
+                            auto a = tx.LoadAccount(id);
+                            if (!a.ok()) return a.status();
+                            if (!a->has_value()) break;
+                            ++accounts;
+                        }
+                        return Status::Ok();
+                    })
+                    .ok());
     EXPECT_GE(accounts, answered.load()) << "an answered login was lost";
     storage->reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ServerProgramTest, LogsOneLinePerRequestAndNeverTheToken) {
     if (!std::filesystem::exists(Program())) GTEST_SKIP() << "program not built";
-    char tmpl[] = "/tmp/quill-log-test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
-    int port = 20000 + (getpid() + 7919) % 20000;
+    std::string dir = quilltest::TestFolder("quill-log-test").string();
+    int port = quilltest::FreePort();
     std::string listen = "127.0.0.1:" + std::to_string(port);
     std::string db = "sqlite:" + dir + "/db.sqlite";
     std::string content = std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
@@ -213,12 +220,14 @@ TEST(ServerProgramTest, LogsOneLinePerRequestAndNeverTheToken) {
         if (line.find(" POST ") != std::string::npos) ++requestLines;
     }
     EXPECT_EQ(requestLines, 3) << all;
-    EXPECT_NE(all.find("POST /User/login user=" + ctx.userId + " status=0 http=200 ms="), std::string::npos) << all;
-    EXPECT_NE(all.find("POST /Game/startGame user=" + ctx.userId + " status=0"), std::string::npos) << all;
+    EXPECT_NE(all.find("POST /User/login user=" + ctx.userId + " status=0 http=200 ms="),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("POST /Game/startGame user=" + ctx.userId + " status=0"), std::string::npos)
+        << all;
     EXPECT_NE(all.find("POST /Game/startGame user=- status=3"), std::string::npos) << all;
     EXPECT_EQ(all.find(token), std::string::npos) << "the session token reached the log";
     EXPECT_EQ(all.find(token.substr(0, 16)), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

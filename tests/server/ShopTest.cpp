@@ -1,8 +1,8 @@
 // Coin purchases: the price is debited and the goods credited together.
 #include <thread>
 
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
+#include "game/net/GameData.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 
@@ -10,7 +10,7 @@ namespace quill::server::test {
 namespace {
 
 class ShopTest : public ServerTest {
-protected:
+  protected:
     void SetCoins(int64_t id, int64_t coins) {
         Status s = app->Store().Run([&](StoreTx& tx) -> Status {
             auto a = tx.LoadAccount(id);
@@ -36,7 +36,8 @@ TEST_P(ShopTest, CoinPurchasesDeliverEveryKindOfGoods) {
         ASSERT_TRUE(outcome.shopResult.has_value());
         AccountRow b = Account(p.Id());
         int64_t gotCoin = product.type == GoodsType::Coin ? product.value : 0;
-        EXPECT_EQ(b.wallet.coin, a.wallet.coin - int64_t(product.price) + gotCoin) << product.productId;
+        EXPECT_EQ(b.wallet.coin, a.wallet.coin - int64_t(product.price) + gotCoin)
+            << product.productId;
         const ShopResultModel& res = *outcome.shopResult;
         switch (product.type) {
             case GoodsType::Ticket:
@@ -53,7 +54,8 @@ TEST_P(ShopTest, CoinPurchasesDeliverEveryKindOfGoods) {
                 EXPECT_EQ(res.ItemTotalCount(), product.value);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         EXPECT_EQ(data.user.coin, b.wallet.coin);
     }
@@ -65,7 +67,8 @@ TEST_P(ShopTest, APriceAboveTheCoinsChangesNothing) {
     ASSERT_NE(product, nullptr);
     SetCoins(p.Id(), int64_t(product->price) - 1);
     AccountRow before = Account(p.Id());
-    EXPECT_EQ(Send(api::CoinPurchase(p.ctx, product->productId), p).Status(), static_cast<int>(Code::NotEnough));
+    EXPECT_EQ(Send(api::CoinPurchase(p.ctx, product->productId), p).Status(),
+              static_cast<int>(Code::NotEnough));
     EXPECT_EQ(Account(p.Id()), before);
     SetCoins(p.Id(), int64_t(product->price));
     ASSERT_TRUE(Send(api::CoinPurchase(p.ctx, product->productId), p).Ok());
@@ -80,7 +83,8 @@ TEST_P(ShopTest, CoinsForOnePurchaseBuyOnlyOneOfTwoAtOnce) {
     int64_t keys = Account(p.Id()).wallet.key;
     std::vector<Reply> replies(4);
     std::vector<std::thread> threads;
-    for (auto& r : replies) threads.emplace_back([&] { r = Send(api::CoinPurchase(p.ctx, product->productId), p); });
+    for (auto& r : replies)
+        threads.emplace_back([&] { r = Send(api::CoinPurchase(p.ctx, product->productId), p); });
     for (auto& t : threads) t.join();
     int ok = 0;
     for (const Reply& r : replies) ok += r.Ok();
@@ -97,16 +101,20 @@ TEST_P(ShopTest, PurchasesThisServerDoesNotSellAreRefused) {
     struct Case {
         const char* what;
         api::ApiRequest request;
+        Code code;
     } cases[] = {
-        {"unknown product", api::CoinPurchase(p.ctx, "quill.free.money")},
-        {"cash product asked for coins", api::CoinPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1")},
-        {"combo offer", api::ComboCoinPurchase(p.ctx, "quill.ticket.10", "offer-1")},
-        {"cash purchase", api::CashPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1", receipt)},
+        {"unknown product", api::CoinPurchase(p.ctx, "quill.free.money"), Code::NotFound},
+        {"cash product asked for coins", api::CoinPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1"),
+         Code::BadRequest},
+        {"combo offer", api::ComboCoinPurchase(p.ctx, "quill.ticket.10", "offer-1"),
+         Code::NotFound},
+        {"cash purchase", api::CashPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1", receipt),
+         Code::BadRequest},
     };
     for (const Case& c : cases) {
         Reply r = Send(c.request, p);
         EXPECT_FALSE(r.Ok()) << c.what;
-        EXPECT_GT(r.Status(), 0) << c.what;
+        EXPECT_EQ(r.Status(), static_cast<int>(c.code)) << c.what << ": " << r.text;
     }
     EXPECT_EQ(Account(p.Id()), before);
 }

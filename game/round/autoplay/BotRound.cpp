@@ -6,12 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/records/JsonRecord.h"
+#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/net/GameData.h"
-#include "common/records/JsonRecord.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
 #include "game/round/RoundLayout.h"
@@ -81,9 +82,10 @@ BotRound::BotRound(const BotRoundSetup& s) {
     o.seed = s.seed;
     o.width = s.width;
     o.height = s.height;
-    o.dataDir =
-        (std::filesystem::temp_directory_path() / ("quill-bot-round-" + std::to_string(::getpid())))
-            .string();
+    o.dataDir = !s.dataDir.empty() ? s.dataDir
+                                   : (std::filesystem::temp_directory_path() /
+                                      ("quill-bot-round-" + std::to_string(::getpid())))
+                                         .string();
     auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, s.pixels);
     _app = std::make_unique<engine::App>(o, std::move(backend), s.assetsRoot);
     if (!_app->Ok()) {

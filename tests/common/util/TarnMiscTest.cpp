@@ -9,15 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "common/util/TarnMisc.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
 
 TEST(TarnMisc, Ordinals) {
     const std::pair<int, const char*> cases[] = {
-        {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {11, "11th"},
-        {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"},   {23, "23rd"},
-        {101, "101st"}, {111, "111th"}, {112, "112th"}, {0, "0th"}, {-5, "-5"},
+        {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},   {11, "11th"},
+        {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"}, {23, "23rd"},
+        {101, "101st"}, {111, "111th"}, {112, "112th"}, {0, "0th"},   {-5, "-5"},
     };
     for (auto [num, text] : cases) EXPECT_EQ(TarnMisc::ToOrdinal(num), text) << num;
     EXPECT_EQ(TarnMisc::GetOrdinalSuffix(-5), "");
@@ -37,8 +38,8 @@ TEST(TarnMisc, NumberAndTimeTexts) {
 
 TEST(TarnMisc, Base64) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-        {"é", "w6k="},
+        {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"é", "w6k="},
     };
     for (auto [plain, encoded] : cases) {
         EXPECT_EQ(TarnMisc::EncodeBase64(std::string_view(plain)), encoded);
@@ -100,8 +101,7 @@ TEST(TarnMisc, FacebookPictureAddressKeepsTheIdOneSegment) {
 }
 
 TEST(TarnMisc, Files) {
-    auto dir = std::filesystem::temp_directory_path() / "quill_misc_files";
-    std::filesystem::remove_all(dir);
+    auto dir = quilltest::TestFolder("quill-misc") / "files";
     std::filesystem::create_directories(dir / "sub");
     { std::ofstream(dir / "sub" / "a.bin") << "12345"; }
     EXPECT_EQ(TarnMisc::GetFileSize((dir / "sub" / "a.bin").string()), 5);

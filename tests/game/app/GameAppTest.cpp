@@ -16,9 +16,10 @@
 #include "game/app/DevRound.h"
 #include "game/app/FailingReports.h"
 #include "game/app/GameOptions.h"
-#include "game/ui/Taps.h"
 #include "game/net/GameData.h"
 #include "game/round/RoundLayout.h"
+#include "game/ui/Taps.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
@@ -69,18 +70,22 @@ TEST(GameOptionsTest, RefusesValuesTheRoundCannotHave) {
 
 TEST(DevRoundTest, TakesTheRoomFromTheShippedContent) {
     std::string error;
-    ASSERT_TRUE(SetUpDevRound(QUILL_BUILD_DIR "/assets", {.roomId = 10020, .cards = 6, .autoDaub = 2}, error))
+    ASSERT_TRUE(SetUpDevRound(QUILL_BUILD_DIR "/assets",
+                              {.roomId = 10020, .cards = 6, .autoDaub = 2}, error))
         << error;
     GameData& data = GameData::Instance();
     ASSERT_TRUE(data.currentTheme);
     EXPECT_EQ(data.currentTheme->id, 10020);
-    EXPECT_FALSE(data.currentTheme->winPatterns.empty()) << "a room without patterns can never be won";
+    EXPECT_FALSE(data.currentTheme->winPatterns.empty())
+        << "a room without patterns can never be won";
     EXPECT_GE(data.normalThemes.size(), 2u);
     EXPECT_FALSE(data.tournamentThemes.empty());
-    EXPECT_EQ(data.CurrentThemeIndex(), 1) << "the round's background follows the room's place in the list";
+    EXPECT_EQ(data.CurrentThemeIndex(), 1)
+        << "the round's background follows the room's place in the list";
     EXPECT_EQ(data.cardCount, 6);
     EXPECT_EQ(data.autoDaubCount, 2);
-    EXPECT_GT(data.user.itemSingleDaub + data.user.itemBomb, 0) << "the stand-in account owns power items";
+    EXPECT_GT(data.user.itemSingleDaub + data.user.itemBomb, 0)
+        << "the stand-in account owns power items";
     EXPECT_EQ(data.user.level, 1);
     GameData::Destroy();
 }
@@ -97,16 +102,18 @@ TEST(DevRoundTest, RefusesRoomsAndCardCountsTheContentDoesNotHave) {
 }
 
 class RecordingHttp : public engine::HttpClient {
-public:
+  public:
     std::vector<std::string> posted;
     std::vector<engine::HttpCallback> callbacks;
-    engine::HttpRequestId PostForm(const std::string& url, const engine::HttpFormFields&, const engine::HttpHeaders&,
-                                   double, engine::HttpCallback done) override {
+    engine::HttpRequestId PostForm(const std::string& url, const engine::HttpFormFields&,
+                                   const engine::HttpHeaders&, double,
+                                   engine::HttpCallback done) override {
         posted.push_back(url);
         callbacks.push_back(std::move(done));
         return posted.size();
     }
-    engine::HttpRequestId Get(const std::string&, const engine::HttpHeaders&, double, engine::HttpCallback) override {
+    engine::HttpRequestId Get(const std::string&, const engine::HttpHeaders&, double,
+                              engine::HttpCallback) override {
         return 0;
     }
     void Cancel(engine::HttpRequestId) override {}
@@ -125,7 +132,8 @@ TEST(FailingReportsTest, LosesOnlyTheFirstRoundReports) {
     };
     http.PostForm("http://127.0.0.1:1/User/login", {}, {}, 15, count);
     http.PostForm("http://127.0.0.1:1/Game/finishGame", {}, {}, 15, count);
-    const engine::HttpRequestId cancelled = http.PostForm("http://127.0.0.1:1/Game/finishGame", {}, {}, 15, count);
+    const engine::HttpRequestId cancelled =
+        http.PostForm("http://127.0.0.1:1/Game/finishGame", {}, {}, 15, count);
     http.PostForm("http://127.0.0.1:1/Game/finishGame", {}, {}, 15, count);
     EXPECT_EQ(failed, 0) << "callbacks fire from Pump only";
     EXPECT_EQ(http.Pending(), 2u);
@@ -141,13 +149,14 @@ TEST(FailingReportsTest, LosesOnlyTheFirstRoundReports) {
 }
 
 class TapsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::AppOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() / ("quill-app-test-" + std::to_string(getpid()))).string();
-        app = std::make_unique<engine::App>(o, std::make_unique<engine::HeadlessBackend>(o.width, o.height, false),
-                                            QUILL_BUILD_DIR "/assets");
+        o.dataDir = quilltest::TestFolder("quill-app-test").string();
+        app = std::make_unique<engine::App>(
+            o, std::make_unique<engine::HeadlessBackend>(o.width, o.height, false),
+            QUILL_BUILD_DIR "/assets");
         ASSERT_TRUE(app->Ok()) << app->Error();
         app->Scenes().Register("Scene_Test", [](engine::Node&) {});
         app->Scenes().LoadScene("Scene_Test");
@@ -193,7 +202,8 @@ TEST_F(TapsTest, ACoveredOrHiddenButtonIsNotTapped) {
     EXPECT_EQ(clicks, 0);
 
     picture->raycastTarget = false;
-    EXPECT_TRUE(taps::Reachable(*app, *button)) << "a picture that lets presses through does not cover it";
+    EXPECT_TRUE(taps::Reachable(*app, *button))
+        << "a picture that lets presses through does not cover it";
 
     button->SetPosition({700, 0});
     EXPECT_FALSE(taps::Reachable(*app, *button)) << "off the screen";
@@ -205,14 +215,16 @@ TEST_F(TapsTest, ACoveredOrHiddenButtonIsNotTapped) {
 
 TEST_F(TapsTest, ThePowerButtonOfTheRoundTakesPresses) {
     std::string error;
-    ASSERT_TRUE(SetUpDevRound(QUILL_BUILD_DIR "/assets", {.roomId = 10010, .cards = 1}, error)) << error;
+    ASSERT_TRUE(SetUpDevRound(QUILL_BUILD_DIR "/assets", {.roomId = 10010, .cards = 1}, error))
+        << error;
     RegisterRoundTemplates(app->GetWorld().GetTemplates());
     RegisterGameScene(app->Scenes());
     ASSERT_TRUE(app->Scenes().LoadScene("Scene_Game"));
     app->RunFor(15);  // past the countdown popup
     engine::Node* power = taps::FindActive(*app->Scenes().CurrentRoot(), "btnPower");
     ASSERT_NE(power, nullptr);
-    EXPECT_TRUE(taps::Reachable(*app, *power)) << "the meter's pictures over the button swallow the press";
+    EXPECT_TRUE(taps::Reachable(*app, *power))
+        << "the meter's pictures over the button swallow the press";
 }
 
 }  // namespace

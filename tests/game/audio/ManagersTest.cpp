@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/records/PrefKeys.h"
+#include "common/util/Random.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -15,8 +17,6 @@
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
-#include "common/records/PrefKeys.h"
-#include "common/util/Random.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
@@ -36,8 +36,8 @@ class SoundTest : public servicetest::ServiceApp {
             if (p.name == clip) volumes.push_back(p.volume);
         return volumes;
     }
-    static std::string LogText() {
-        std::ifstream in(engine::Log::Path());
+    std::string LogText() {
+        std::ifstream in(std::filesystem::path(App().DataFolder()) / engine::Log::FILE_NAME);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();

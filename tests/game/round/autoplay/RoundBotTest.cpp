@@ -6,6 +6,7 @@
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
 #include "game/round/autoplay/BotRound.h"
+#include "tests/TestFolder.h"
 
 namespace quill::autoplay {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 BotRoundSetup Setup(int cards, std::uint64_t seed, bool sixCardsOn = false) {
     BotRoundSetup s;
     s.assetsRoot = QUILL_BUILD_DIR "/assets";
+    s.dataDir = quilltest::TestFolder("quill-bot-round").string();
     s.roomId = 10020;  // takes up to six cards
     s.cards = cards;
     s.seed = seed;
@@ -71,7 +73,8 @@ Played Play(int cards, std::uint64_t seed, bool sixCardsOn = false) {
     p.summary = round.Bot()->Summary();
     for (Card* card : scene.Cards()) {
         const CardBoard& b = card->Board();
-        for (int i = 0; i < b.CellCount(); ++i) p.wrongDaubs += b.Cell(i).isDaub && !b.IsValidNumber(i);
+        for (int i = 0; i < b.CellCount(); ++i)
+            p.wrongDaubs += b.Cell(i).isDaub && !b.IsValidNumber(i);
         p.cardBingos += card->IsBingo();
         p.unclaimed += !card->IsBingo() && b.CheckBingo();
     }
@@ -108,15 +111,18 @@ TEST_P(RoundBotPlays, EveryCalledNumberDaubedEveryCompleteCardClaimedAndTheEndRe
     EXPECT_LE(p.claims, p.bingoCount);
     EXPECT_EQ(p.pages > 0, rc.pages);
     EXPECT_GT(p.powers, 0);  // the new account holds power items
-    EXPECT_NE(p.summary.find("cards=" + std::to_string(rc.cards) + " "), std::string::npos) << p.summary;
-    EXPECT_NE(p.summary.find("bingos=" + std::to_string(p.bingoCount) + " "), std::string::npos) << p.summary;
+    EXPECT_NE(p.summary.find("cards=" + std::to_string(rc.cards) + " "), std::string::npos)
+        << p.summary;
+    EXPECT_NE(p.summary.find("bingos=" + std::to_string(p.bingoCount) + " "), std::string::npos)
+        << p.summary;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, RoundBotPlays,
-                         ::testing::Values(RoundCase{1, 11, false}, RoundCase{4, 12, true}, RoundCase{6, 13, true},
-                                           RoundCase{6, 14, false, true}),
+                         ::testing::Values(RoundCase{1, 11, false}, RoundCase{4, 12, true},
+                                           RoundCase{6, 13, true}, RoundCase{6, 14, false, true}),
                          [](const auto& info) {
-                             return std::to_string(info.param.cards) + "cards" + (info.param.sixCardsOn ? "OnePage" : "");
+                             return std::to_string(info.param.cards) + "cards" +
+                                    (info.param.sixCardsOn ? "OnePage" : "");
                          });
 
 TEST(RoundBotDeterminism, TheSameSeedPlaysTheSameRoundAndAnotherSeedAnother) {
@@ -144,8 +150,10 @@ TEST(RoundBotSummary, TheLineCarriesTheRoundsCountersWithPlacesInOrder) {
     data.earnProperty.SetCoin(100);
     data.usedProperty.SetItemBomb(1);
     EXPECT_EQ(SummaryLine(data),
-              "round room=10030 cards=3 auto=1 called=3 bingos=2 places=2,7 daubs=9 exp=45 coin=100 ticket=0 key=0 "
-              "chest=0 piece=0 used: ticket=0 key=0 items=1 coin=0 chest=0 daub=0 double=0 bomb=1 instant=0");
+              "round room=10030 cards=3 auto=1 called=3 bingos=2 places=2,7 daubs=9 exp=45 "
+              "coin=100 ticket=0 key=0 "
+              "chest=0 piece=0 used: ticket=0 key=0 items=1 coin=0 chest=0 daub=0 double=0 bomb=1 "
+              "instant=0");
     data.bingoPlaces.clear();
     EXPECT_NE(SummaryLine(data).find(" places=- "), std::string::npos);
     GameData::Destroy();

@@ -12,26 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "common/records/Define.h"
+#include "common/util/AssetPaths.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
+#include "common/wire/ApiPaths.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "common/records/Define.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
-#include "common/wire/ApiPaths.h"
 #include "game/shell/PrefabPool.h"
-#include "game/ui/TarnPopup.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/settings/ShellLinks.h"
-#include "common/util/AssetPaths.h"
-#include "common/util/Random.h"
-#include "common/util/TarnMisc.h"
+#include "game/ui/TarnPopup.h"
 #include "platform/common/Launcher.h"
 #include "platform/social/SocialLogin.h"
+#include "tests/TestFolder.h"
 #include "tests/game/net/FakeHttpClient.h"
 
 namespace quill::shelltest {
@@ -113,10 +114,7 @@ class ShellApp {
         AssetPaths::SetRoot(QUILL_BUILD_DIR "/assets");
         engine::AppOptions o;
         o.headless = true;
-        dataDir =
-            std::filesystem::temp_directory_path() /
-            ("quill-shell-test-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter()));
-        std::filesystem::remove_all(dataDir);
+        dataDir = quilltest::TestFolder("quill-shell-test");
         o.dataDir = dataDir.string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, pixels);
         app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
@@ -196,12 +194,6 @@ class ShellApp {
     RecordingLauncher launcher;
     engine::Node* layer = nullptr;
     std::filesystem::path dataDir;
-
-  private:
-    static int& Counter() {
-        static int n = 0;
-        return n;
-    }
 };
 
 inline std::string ShellApp::LastBody(const char* path) const {

@@ -8,12 +8,13 @@
 
 #include "engine/log/Log.h"
 #include "engine/ui/Image.h"
-#include "game/shell/SpritePool.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/lobby/level/UnlockThemePopup.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
+#include "game/shell/SpritePool.h"
+#include "tests/ScreenCheck.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
 namespace quill {
@@ -27,19 +28,20 @@ std::string Shot(const std::string& name) {
 }
 
 class RoundEndScreensTest : public ::testing::Test {
-protected:
+  protected:
     // Every picture of the screens is found: nothing logged while drawing.
     static unsigned long Troubles() {
-        return engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning);
+        return engine::Log::Count(engine::LogLevel::Error) +
+               engine::Log::Count(engine::LogLevel::Warning);
     }
     void SetUp() override { _troubles = Troubles(); }
     void TearDown() override { EXPECT_EQ(Troubles(), _troubles); }
     unsigned long _troubles = 0;
 
-    void Save(const std::string& name) {
+    void Save(const std::string& name, std::initializer_list<quilltest::Expect> regions = {}) {
         const std::string path = Shot(name);
         ASSERT_TRUE(shell.app->SaveScreenshot(path));
-        EXPECT_GT(std::filesystem::file_size(path), 20000u) << "a drawn screen, not an empty one";
+        quilltest::ExpectDrawnScreen(path, regions);
     }
     // A scene behind the popups: the room's background.
     void RoomBehind(int index) {
@@ -64,7 +66,8 @@ TEST_F(RoundEndScreensTest, CardSelection) {
     shell.Frames(2);
     auto* scene = shell.app->Scenes().CurrentRoot()->GetComponent<CardSelectScene>();
     ASSERT_NE(scene, nullptr);
-    shell.Answer("/Game/startGame", R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(5, 96, 5000, 10) + "}");
+    shell.Answer("/Game/startGame", R"({"result":{"status":0},"user":)" +
+                                        RoundEndApp::UserJson(5, 96, 5000, 10) + "}");
     Random::Seed(3);
     scene->OnCardSelect(2);
     shell.RunFor(3.5);
@@ -108,13 +111,15 @@ TEST_F(RoundEndScreensTest, RewardAfterTheChestOpened) {
     data.earnProperty.SetChest(2);
     data.user.key = 16;
     RoomBehind(2);
-    shell.Answer("/Game/finishGame", R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(5, 100, 5000, 14) + "}");
+    shell.Answer("/Game/finishGame", R"({"result":{"status":0},"user":)" +
+                                         RoundEndApp::UserJson(5, 100, 5000, 14) + "}");
     auto* popup = shell.Open<RewardPopup>(RewardPopup::POPUP_REWARD);
     ASSERT_NE(popup, nullptr);
     shell.RunFor(0.5);
     popup->OpenChest();
     shell.RunFor(3.2);
-    Save("reward.png");
+    Save("reward.png", {{"the keys-spent pill", {655, 450, 90, 25}, quilltest::Hue::Red},
+                        {"the panel", {215, 230, 150, 200}, quilltest::Hue::Blue}});
 }
 
 TEST_F(RoundEndScreensTest, RewardRefusedByTheServer) {
@@ -144,7 +149,8 @@ TEST_F(RoundEndScreensTest, LevelUp) {
     RoomBehind(5);
     ASSERT_NE(shell.Open<LevelUpPopup>("POPUP_LEVEL_UP"), nullptr);
     shell.RunFor(0.5);
-    Save("levelup.png");
+    Save("levelup.png", {{"the continue button", {440, 495, 250, 50}, quilltest::Hue::Green},
+                         {"the ribbon", {350, 90, 90, 50}, quilltest::Hue::Red}});
 }
 
 TEST_F(RoundEndScreensTest, RoomUnlockAndCollection) {
