@@ -9,8 +9,8 @@
 // ignored, absent keys and JSON null keep the field's initial value, lists are
 // replaced, a value of the wrong type is skipped like an absent one. Writing
 // gives the members in field order, which reading takes back unchanged.
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>

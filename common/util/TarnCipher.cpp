@@ -45,7 +45,9 @@ Result<Bytes> RunAes(bool encrypt, const Bytes& input) {
 
 }  // namespace
 
-std::string TarnCipher::EncryptParam(std::string_view text) { return TarnMisc::EncodeBase64(text); }
+std::string TarnCipher::EncryptParam(std::string_view text) {
+    return TarnMisc::EncodeBase64(text);
+}
 
 Result<std::string> TarnCipher::EncryptAES(std::optional<std::string_view> text) {
     std::string_view plain = text.value_or(std::string_view());

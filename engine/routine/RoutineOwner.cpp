@@ -38,7 +38,8 @@ std::size_t RoutineOwner::Running() const {
         std::count_if(_routines.begin(), _routines.end(), [](auto& s) { return s->Alive(); }));
 }
 
-CallId RoutineOwner::CallLater(Scheduler* scheduler, TimeKind kind, double seconds, std::function<void()> fn) {
+CallId RoutineOwner::CallLater(Scheduler* scheduler, TimeKind kind, double seconds,
+                               std::function<void()> fn) {
     if (!scheduler) return 0;
     std::erase_if(_calls, [&](CallId c) { return !scheduler->Pending(c); });
     CallId id = scheduler->CallLater(kind, seconds, std::move(fn), _token, true);

@@ -2,8 +2,8 @@
 // on the server's clock.
 #include <thread>
 
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
+#include "game/net/GameData.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 

@@ -42,7 +42,7 @@ struct Player {
 };
 
 class ServerTest : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Lets a suite change the options before the server starts.
@@ -87,7 +87,7 @@ protected:
 };
 
 // Every server suite runs on both back ends.
-#define QUILL_ON_BOTH_BACKENDS(Suite)                                                  \
+#define QUILL_ON_BOTH_BACKENDS(Suite)                                                    \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values("sqlite", "postgresql"), \
                              [](const auto& info) { return info.param; })
 

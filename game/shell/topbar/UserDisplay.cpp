@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
@@ -12,7 +13,6 @@
 #include "game/net/GameData.h"
 #include "game/shell/SpritePool.h"
 #include "game/ui/TarnAnimation.h"
-#include "common/util/TarnMisc.h"
 
 namespace quill {
 namespace {
