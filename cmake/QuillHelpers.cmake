@@ -31,9 +31,10 @@ function(quill_library name)
   add_dependencies(${name} quill_layers)
 endfunction()
 
-# quill_test_suite(NAME DIRS dir... LIBS lib...): one GoogleTest binary per suite.
+# quill_test_suite(NAME DIRS dir... LIBS lib... [LABELS label...]): one
+# GoogleTest binary per suite, labelled with its name and any LABELS.
 function(quill_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
   quill_require_dirs(${ARG_DIRS})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
@@ -52,7 +53,7 @@ function(quill_test_suite name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QUILL_ASSETS=${CMAKE_BINARY_DIR}/assets"
-    LABELS ${name})
+    LABELS ${name} ${ARG_LABELS})
 endfunction()
 
 # quill_benchmarks(DIR LIBS...): each file in DIR is one benchmark program.

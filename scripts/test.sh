@@ -1,11 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test suite
-# (PostgreSQL tests against a throwaway cluster started here).
+# (PostgreSQL tests against a throwaway cluster started here). Then each suite
+# runs once more in a single process with its cases shuffled, so a case that
+# leans on what another left behind fails here. QUILL_SHUFFLE_SEED picks the
+# order (default: a fresh one, printed by each suite).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/check-format.sh
 scripts/build.sh
-BUILD_DIR=${QUILL_BUILD_DIR:-build}
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-scripts/test-postgres.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 600
+BUILD_DIR=$(realpath "${QUILL_BUILD_DIR:-build}")
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILL_ASSETS="$BUILD_DIR/assets"
+export BUILD_DIR QUILL_SHUFFLE_SEED=${QUILL_SHUFFLE_SEED:-0}
+
+run_suites() {
+  set -euo pipefail
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 600
+  local failed=0 suite
+  for suite in "$BUILD_DIR"/tests/*_tests; do
+    echo "=== $(basename "$suite"), shuffled"
+    # From the folder ctest runs the cases in.
+    (cd "$BUILD_DIR/tests" && "$suite" --gtest_shuffle --gtest_random_seed="$QUILL_SHUFFLE_SEED" \
+      --gtest_brief=1) || failed=1
+  done
+  return "$failed"
+}
+export -f run_suites
+scripts/test-postgres.sh bash -c run_suites

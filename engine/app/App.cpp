@@ -74,7 +74,8 @@ void App::Init() {
     _dataFolder = DataFolder::Resolve(_options.dataDir);
     std::string error;
     if (!_dataFolder.empty() && DataFolder::Ensure(_dataFolder, error)) {
-        Log::Open(DataFolder::Join(_dataFolder, "quillmoor.log"));
+        _logBefore = Log::Path();
+        if (Log::Open(DataFolder::Join(_dataFolder, "quillmoor.log"))) _logPath = Log::Path();
         _prefs = std::make_unique<FilePreferenceStore>(
             DataFolder::Join(_dataFolder, FilePreferenceStore::FILE_NAME));
     } else {
@@ -108,6 +109,11 @@ App::~App() {
     _world.SceneLayer().NotifyDestroyTree();
     _world.ServiceLayer().NotifyDestroyTree();
     if (CurrentApp() == this) CurrentApp() = nullptr;
+    // Our log file lives in our data folder, which may go with us.
+    if (!_logPath.empty() && Log::Path() == _logPath) {
+        Log::Close();
+        if (!_logBefore.empty()) Log::Open(_logBefore);
+    }
 }
 
 void App::SetPrefs(std::unique_ptr<PreferenceStore> prefs) {

@@ -126,6 +126,8 @@ class App {
     std::unique_ptr<AudioDevice> _audio;
     std::unique_ptr<DeviceInfo> _device;
     std::string _dataFolder;
+    std::string _logPath;    // the log file this app opened, if any
+    std::string _logBefore;  // the one open before, reopened when we go
     World _world;
     SceneManager _scenes{_world};
     Input _input;

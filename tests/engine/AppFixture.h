@@ -12,23 +12,14 @@
 
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "tests/TestFolder.h"
 
 namespace enginetest {
 
 inline std::unique_ptr<engine::App> MakeApp(bool pixels) {
     engine::AppOptions o;
     o.headless = true;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("quill-engine-test-" + std::to_string(::getpid()));
-    o.dataDir = dir.string();
-    // One data folder per test process, removed when it exits.
-    static struct Cleanup {
-        std::filesystem::path path;
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } cleanup{dir};
+    o.dataDir = quilltest::TestFolder("quill-engine-test").string();
     auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, pixels);
     return std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
 }

@@ -7,6 +7,7 @@
 #include "engine/node/Node.h"
 #include "engine/showcase/Showcase.h"
 #include "engine/showcase/ShowcaseScene.h"
+#include "tests/ScreenCheck.h"
 
 using namespace engine;
 
@@ -55,10 +56,9 @@ TEST(Showcase, RendersOffscreenWithItsColoursInPlace) {
     EXPECT_GT(button.g, 150);
     EXPECT_LT(button.r, 120);
 
-    auto png = std::filesystem::temp_directory_path() / "quill-showcase-test.png";
+    auto png = quilltest::TestFolder("quill-showcase") / "showcase.png";
     EXPECT_TRUE(app->SaveScreenshot(png.string()));
-    EXPECT_GT(std::filesystem::file_size(png), 1000u);
-    std::filesystem::remove(png);
+    quilltest::ExpectDrawnScreen(png.string());
 }
 
 TEST(Showcase, ButtonClickReachesTheScene) {

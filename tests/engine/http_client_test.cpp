@@ -168,10 +168,12 @@ TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
     client.Cancel(id);
     EXPECT_EQ(client.Pending(), 0u);
     client.Cancel(id);  // twice is harmless
-    for (int i = 0; i < 50; ++i) {
-        client.Pump();
-        std::this_thread::sleep_for(1ms);
-    }
+    // A twin sent after it is answered after it: once the twin is back, the
+    // cancelled answer has come and gone.
+    int twinCalls = 0;
+    client.PostForm(server.Url("/slow"), {}, {}, 5, [&](const HttpResponse&) { ++twinCalls; });
+    ASSERT_TRUE(PumpUntil(client, [&] { return twinCalls > 0; }));
+    EXPECT_EQ(server.hits.load(), 2);
     EXPECT_EQ(calls, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/log/Log.h"
+#include "tests/engine/AppFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,22 @@ TEST(LogFile, OpeningAnImpossiblePathFailsAndLoggingGoesOn) {
     const unsigned long before = engine::Log::Count(engine::LogLevel::Info);
     engine::LogInfo("still logging");
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Info), before + 1);
+    engine::Log::SetStderr(true);
+}
+
+TEST(LogFile, AnAppLogsToItsDataFolderAndHandsBackTheLogOpenBefore) {
+    const fs::path before = quilltest::TestFolder("quill-log") / engine::Log::FILE_NAME;
+    engine::Log::SetStderr(false);
+    ASSERT_TRUE(engine::Log::Open(before.string()));
+    {
+        auto app = enginetest::MakeApp(false);
+        EXPECT_EQ(engine::Log::Path(),
+                  (fs::path(app->DataFolder()) / engine::Log::FILE_NAME).string());
+    }
+    EXPECT_EQ(engine::Log::Path(), before.string());
+    engine::Log::Close();
+    { auto app = enginetest::MakeApp(false); }
+    EXPECT_EQ(engine::Log::Path(), "") << "no log outlives the app that opened it";
     engine::Log::SetStderr(true);
 }
 

@@ -10,6 +10,7 @@
 
 #include "game/net/Answers.h"
 #include "tests/server/ServerHarness.h"
+#include "tests/server/StandIn.h"
 
 namespace quill::server::test {
 namespace {
@@ -17,15 +18,16 @@ namespace {
 class ProductionFriendsTest : public ServerTest {
   protected:
     void SetUp() override {
-        standIn.Get("/debug_token", [](const httplib::Request& req, httplib::Response& res) {
-            std::string token = req.get_param_value("input_token");
-            std::string user = token.rfind("token-of-", 0) == 0 ? token.substr(9) : "";
-            res.set_content(
-                R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":")" + user + R"("}})",
-                "application/json");
-        });
-        standIn.Get(R"(/(\w+)/friends)", [this](const httplib::Request& req,
-                                                httplib::Response& res) {
+        standIn.Routes().Get(
+            "/debug_token", [](const httplib::Request& req, httplib::Response& res) {
+                std::string token = req.get_param_value("input_token");
+                std::string user = token.rfind("token-of-", 0) == 0 ? token.substr(9) : "";
+                res.set_content(R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":")" +
+                                    user + R"("}})",
+                                "application/json");
+            });
+        standIn.Routes().Get(R"(/(\w+)/friends)", [this](const httplib::Request& req,
+                                                         httplib::Response& res) {
             std::string id = req.matches[1];
             if (req.get_param_value("access_token") != "token-of-" + id ||
                 req.get_param_value("fields") != "id,name") {
@@ -55,14 +57,13 @@ class ProductionFriendsTest : public ServerTest {
             else
                 res.set_content(R"({"data":[{"id":"400","name":"Dee"}]})", "application/json");
         });
-        standInPort = standIn.bind_to_any_port("127.0.0.1");
-        standInThread = std::thread([this] { standIn.listen_after_bind(); });
+        standIn.Start();
+        standInPort = standIn.Port();
         ServerTest::SetUp();
     }
     void TearDown() override {
         ServerTest::TearDown();
-        standIn.stop();
-        standInThread.join();
+        standIn.Stop();
     }
     void Adjust(ServerOptions& o) override {
         o.dev = false;
@@ -114,9 +115,8 @@ class ProductionFriendsTest : public ServerTest {
         return other;
     }
 
-    httplib::Server standIn;
+    StandIn standIn;
     std::atomic<bool> friendsDown{false};
-    std::thread standInThread;
     int standInPort = 0;
 };
 

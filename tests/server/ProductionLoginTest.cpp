@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/server/ServerHarness.h"
+#include "tests/server/StandIn.h"
 
 namespace quill::server::test {
 namespace {
@@ -13,22 +14,22 @@ namespace {
 class ProductionLoginTest : public ServerTest {
   protected:
     void SetUp() override {
-        standIn.Get("/debug_token", [](const httplib::Request& req, httplib::Response& res) {
-            bool ok = req.get_param_value("input_token") == "real-token-of-555" &&
-                      req.get_param_value("access_token") == "quill-app|app-secret";
-            res.set_content(
-                ok ? R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":"555"}})"
-                   : R"({"data":{"is_valid":false}})",
-                "application/json");
-        });
-        standInPort = standIn.bind_to_any_port("127.0.0.1");
-        standInThread = std::thread([this] { standIn.listen_after_bind(); });
+        standIn.Routes().Get(
+            "/debug_token", [](const httplib::Request& req, httplib::Response& res) {
+                bool ok = req.get_param_value("input_token") == "real-token-of-555" &&
+                          req.get_param_value("access_token") == "quill-app|app-secret";
+                res.set_content(
+                    ok ? R"({"data":{"app_id":"quill-app","is_valid":true,"user_id":"555"}})"
+                       : R"({"data":{"is_valid":false}})",
+                    "application/json");
+            });
+        standIn.Start();
+        standInPort = standIn.Port();
         ServerTest::SetUp();
     }
     void TearDown() override {
         ServerTest::TearDown();
-        standIn.stop();
-        standInThread.join();
+        standIn.Stop();
     }
     void Adjust(ServerOptions& o) override {
         o.dev = false;
@@ -38,8 +39,7 @@ class ProductionLoginTest : public ServerTest {
         o.secrets += ".prod";
     }
 
-    httplib::Server standIn;
-    std::thread standInThread;
+    StandIn standIn;
     int standInPort = 0;
 };
 

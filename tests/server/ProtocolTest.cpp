@@ -38,57 +38,71 @@ TEST_P(ProtocolTest, BadRequestsFailAndChangeNothing) {
         std::string path;
         std::string contentType;
         std::string body;
+        Code code;
     } cases[] = {
-        {"not base64", "/Game/startGame", form, "params=%%%"},
-        {"base64 with a stray character", "/Game/startGame", form, "params=e30*"},
+        {"not base64", "/Game/startGame", form, "params=%%%", Code::BadRequest},
+        {"base64 with a stray character", "/Game/startGame", form, "params=e30*", Code::BadRequest},
         {"base64 of a non-JSON text", "/Game/startGame", form,
-         "params=" + std::string("aGVsbG8%3D")},
-        {"JSON array instead of an object", "/Game/startGame", form, Form("[1,2]")},
-        {"empty form", "/Game/startGame", form, ""},
-        {"other form field", "/Game/startGame", form, "foo=bar"},
-        {"params twice", "/Game/startGame", form, Form("{}") + "&" + Form("{}")},
+         "params=" + std::string("aGVsbG8%3D"), Code::BadRequest},
+        {"JSON array instead of an object", "/Game/startGame", form, Form("[1,2]"),
+         Code::BadRequest},
+        {"empty form", "/Game/startGame", form, "", Code::BadRequest},
+        {"other form field", "/Game/startGame", form, "foo=bar", Code::BadRequest},
+        {"params twice", "/Game/startGame", form, Form("{}") + "&" + Form("{}"), Code::BadRequest},
         {"JSON body instead of a form", "/Game/startGame", "application/json",
-         "{" + uid +
-             ",\"themeId\":10010,\"cardCount\":1,\"autoDaubCount\":0,\"appVersion\":\"1\"}"},
+         "{" + uid + ",\"themeId\":10010,\"cardCount\":1,\"autoDaubCount\":0,\"appVersion\":\"1\"}",
+         Code::BadRequest},
         {"missing member", "/Game/startGame", form,
-         Form("{" + uid + ",\"themeId\":10010,\"autoDaubCount\":0,\"appVersion\":\"1\"}")},
+         Form("{" + uid + ",\"themeId\":10010,\"autoDaubCount\":0,\"appVersion\":\"1\"}"),
+         Code::BadRequest},
         {"number as text", "/Game/startGame", form,
          Form("{" + uid +
-              ",\"themeId\":\"10010\",\"cardCount\":1,\"autoDaubCount\":0,\"appVersion\":\"1\"}")},
+              ",\"themeId\":\"10010\",\"cardCount\":1,\"autoDaubCount\":0,\"appVersion\":\"1\"}"),
+         Code::BadRequest},
         {"fraction", "/Game/startGame", form,
          Form("{" + uid +
-              ",\"themeId\":10010,\"cardCount\":1.5,\"autoDaubCount\":0,\"appVersion\":\"1\"}")},
+              ",\"themeId\":10010,\"cardCount\":1.5,\"autoDaubCount\":0,\"appVersion\":\"1\"}"),
+         Code::BadRequest},
         {"bool for a number", "/Game/startGame", form,
          Form("{" + uid +
-              ",\"themeId\":10010,\"cardCount\":true,\"autoDaubCount\":0,\"appVersion\":\"1\"}")},
+              ",\"themeId\":10010,\"cardCount\":true,\"autoDaubCount\":0,\"appVersion\":\"1\"}"),
+         Code::BadRequest},
         {"null member", "/Game/startGame", form,
          Form("{" + uid +
-              ",\"themeId\":10010,\"cardCount\":null,\"autoDaubCount\":0,\"appVersion\":\"1\"}")},
+              ",\"themeId\":10010,\"cardCount\":null,\"autoDaubCount\":0,\"appVersion\":\"1\"}"),
+         Code::BadRequest},
         {"negative count", "/Game/startGame", form,
          Form("{" + uid +
-              ",\"themeId\":10010,\"cardCount\":-1,\"autoDaubCount\":0,\"appVersion\":\"1\"}")},
+              ",\"themeId\":10010,\"cardCount\":-1,\"autoDaubCount\":0,\"appVersion\":\"1\"}"),
+         Code::BadRequest},
         {"number past 64 bits", "/Game/startGame", form,
          Form("{" + uid +
               ",\"themeId\":10010,\"cardCount\":18446744073709551615,\"autoDaubCount\":0,"
-              "\"appVersion\":\"1\"}")},
+              "\"appVersion\":\"1\"}"),
+         Code::BadRequest},
         {"userId not decimal", "/Game/startGame", form,
          Form("{\"userId\":\"1 OR "
-              "1=1\",\"themeId\":10010,\"cardCount\":1,\"autoDaubCount\":0,\"appVersion\":\"1\"}")},
+              "1=1\",\"themeId\":10010,\"cardCount\":1,\"autoDaubCount\":0,\"appVersion\":\"1\"}"),
+         Code::BadRequest},
         {"userId of another account", "/Game/startGame", form,
          Form("{\"userId\":\"" + std::to_string(p.Id() + 1000) +
-              "\",\"themeId\":10010,\"cardCount\":1,\"autoDaubCount\":0,\"appVersion\":\"1\"}")},
+              "\",\"themeId\":10010,\"cardCount\":1,\"autoDaubCount\":0,\"appVersion\":\"1\"}"),
+         Code::Unauthorized},
         {"invalid UTF-8", "/User/setName", form,
-         Form("{" + uid + ",\"name\":\"\xff\xfe\",\"appVersion\":\"1\"}")},
+         Form("{" + uid + ",\"name\":\"\xff\xfe\",\"appVersion\":\"1\"}"), Code::BadRequest},
         {"overlong appVersion", "/User/setName", form,
-         Form("{" + uid + ",\"name\":\"x\",\"appVersion\":\"" + std::string(100, '9') + "\"}")},
-        {"unknown endpoint", "/Game/doubleMyCoins", form, Form("{" + uid + "}")},
-        {"path outside the catalogue", "/../etc/passwd", form, Form("{}")},
-        {"oversize body", "/User/setName", form, "params=" + std::string(70 * 1024, 'A')},
+         Form("{" + uid + ",\"name\":\"x\",\"appVersion\":\"" + std::string(100, '9') + "\"}"),
+         Code::BadRequest},
+        {"unknown endpoint", "/Game/doubleMyCoins", form, Form("{" + uid + "}"),
+         Code::UnknownEndpoint},
+        {"path outside the catalogue", "/../etc/passwd", form, Form("{}"), Code::UnknownEndpoint},
+        {"oversize body", "/User/setName", form, "params=" + std::string(70 * 1024, 'A'),
+         Code::TooLarge},
     };
     for (const Case& c : cases) {
         Reply r = PostRaw(c.path, c.contentType, c.body, p.token);
         EXPECT_FALSE(r.Ok()) << c.what;
-        EXPECT_GT(r.Status(), 0) << c.what << ": a failure carries a non-zero status: " << r.text;
+        EXPECT_EQ(r.Status(), static_cast<int>(c.code)) << c.what << ": " << r.text;
         ASSERT_TRUE(r.body.is_object()) << c.what << ": " << r.text;
         EXPECT_FALSE(r.body["result"]["message"].get<std::string>().empty()) << c.what;
     }

@@ -67,20 +67,21 @@ TEST_P(RoundTest, StartGameRefusesWhatTheRoomDoesNotAllow) {
     struct Case {
         const char* what;
         int themeId, cards, autoDaub;
+        Code code;
     } cases[] = {
-        {"unknown room", 99999, 1, 0},
-        {"tournament room", 20010, 1, 0},
-        {"room above the player's level", 10020, 1, 0},
-        {"no cards", 10010, 0, 0},
-        {"more cards than the room sells", 10010, 5, 0},
-        {"auto-daub with two cards", 10010, 2, 1},
-        {"auto-daub on every card", 10010, 3, 3},
-        {"negative auto-daub", 10010, 3, -1},
+        {"unknown room", 99999, 1, 0, Code::NotFound},
+        {"tournament room", 20010, 1, 0, Code::NotFound},
+        {"room above the player's level", 10020, 1, 0, Code::Conflict},
+        {"no cards", 10010, 0, 0, Code::BadRequest},
+        {"more cards than the room sells", 10010, 5, 0, Code::BadRequest},
+        {"auto-daub with two cards", 10010, 2, 1, Code::BadRequest},
+        {"auto-daub on every card", 10010, 3, 3, Code::BadRequest},
+        {"negative auto-daub", 10010, 3, -1, Code::BadRequest},
     };
     for (const Case& c : cases) {
         Reply r = Send(api::StartGame(p.ctx, c.themeId, c.cards, c.autoDaub), p);
         EXPECT_FALSE(r.Ok()) << c.what;
-        EXPECT_GT(r.Status(), 0) << c.what;
+        EXPECT_EQ(r.Status(), static_cast<int>(c.code)) << c.what << ": " << r.text;
     }
     EXPECT_EQ(Account(p.Id()), before);
     EXPECT_FALSE(LastRound(p.Id()).has_value());
@@ -245,28 +246,32 @@ TEST_P(RoundTest, ReportsTheRoundCouldNotHaveProducedAreRefused) {
 
     struct Case {
         const char* what;
+        Code code;
         std::function<void(api::RoundReport&)> change;
     } cases[] = {
-        {"another room", [](auto& r) { r.themeId = 10020; }},
-        {"unknown room", [](auto& r) { r.themeId = 12345; }},
-        {"card count not as started", [](auto& r) { r.cardCount = 3; }},
-        {"auto-daub not as started", [](auto& r) { r.autoDaubCount = 1; }},
-        {"more bingos than cards", [](auto& r) { r.bingoCount = 5; }},
-        {"too many daubs", [](auto& r) { r.daubCount = 4 * 48 + 1; }},
-        {"coins past the bound", [&](auto& r) { r.earnCoin = maxCoin + 1; }},
-        {"experience past the bound", [&](auto& r) { r.earnExp = maxExp + 1; }},
-        {"tickets past the bound", [&](auto& r) { r.earnTicket = maxTicket + 1; }},
-        {"keys past the bound", [&](auto& r) { r.earnKey = maxKey + 1; }},
-        {"more keys used than owned", [&](auto& r) { r.usedKey = int(before.wallet.key) + 1; }},
-        {"more keys used than chests",
+        {"another room", Code::Conflict, [](auto& r) { r.themeId = 10020; }},
+        {"unknown room", Code::NotFound, [](auto& r) { r.themeId = 12345; }},
+        {"card count not as started", Code::BadRequest, [](auto& r) { r.cardCount = 3; }},
+        {"auto-daub not as started", Code::BadRequest, [](auto& r) { r.autoDaubCount = 1; }},
+        {"more bingos than cards", Code::BadRequest, [](auto& r) { r.bingoCount = 5; }},
+        {"too many daubs", Code::BadRequest, [](auto& r) { r.daubCount = 4 * 48 + 1; }},
+        {"coins past the bound", Code::BadRequest, [&](auto& r) { r.earnCoin = maxCoin + 1; }},
+        {"experience past the bound", Code::BadRequest, [&](auto& r) { r.earnExp = maxExp + 1; }},
+        {"tickets past the bound", Code::BadRequest,
+         [&](auto& r) { r.earnTicket = maxTicket + 1; }},
+        {"keys past the bound", Code::BadRequest, [&](auto& r) { r.earnKey = maxKey + 1; }},
+        {"more keys used than owned", Code::BadRequest,
+         [&](auto& r) { r.usedKey = int(before.wallet.key) + 1; }},
+        {"more keys used than chests", Code::BadRequest,
          [](auto& r) {
              r.bingoCount = 0;
              r.usedKey = 5;
          }},
-        {"an item not owned", [&](auto& r) { r.usedItemBomb = int(before.wallet.items[4]) + 1; }},
-        {"more tickets used than owned",
+        {"an item not owned", Code::BadRequest,
+         [&](auto& r) { r.usedItemBomb = int(before.wallet.items[4]) + 1; }},
+        {"more tickets used than owned", Code::BadRequest,
          [&](auto& r) { r.usedTicket = int(before.wallet.ticket) + 1; }},
-        {"a piece without opening a chest",
+        {"a piece without opening a chest", Code::BadRequest,
          [](auto& r) {
              r.usedKey = 0;
              r.earnCoin = 0;
@@ -274,14 +279,14 @@ TEST_P(RoundTest, ReportsTheRoundCouldNotHaveProducedAreRefused) {
              r.earnExp = 0;
              r.earnKey = 0;
          }},
-        {"a piece owned already", [](auto& r) { r.earnCollection = 3; }},
+        {"a piece owned already", Code::BadRequest, [](auto& r) { r.earnCollection = 3; }},
     };
     for (const Case& c : cases) {
         api::RoundReport report = GoodReport();
         c.change(report);
         Reply r = Send(api::FinishGame(p.ctx, report), p);
         EXPECT_FALSE(r.Ok()) << c.what;
-        EXPECT_GT(r.Status(), 0) << c.what;
+        EXPECT_EQ(r.Status(), static_cast<int>(c.code)) << c.what << ": " << r.text;
     }
     EXPECT_EQ(Account(p.Id()), before);
     EXPECT_EQ(LastRound(p.Id())->reportedAt, 0) << "the round still waits for a true report";

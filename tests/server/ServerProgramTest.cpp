@@ -16,6 +16,7 @@
 #include "common/wire/Requests.h"
 #include "server/app/ServerOptions.h"
 #include "server/store/Storage.h"
+#include "tests/TestFolder.h"
 
 namespace quill::server {
 namespace {
@@ -89,21 +90,16 @@ TEST(ServerProgramTest, CheckContentTellsGoodFromBroken) {
     std::string good = Program() + " check-content " +
                        QUILL_SOURCE_DIR "/assets/content/game.json >/dev/null 2>&1";
     EXPECT_EQ(std::system(good.c_str()), 0);
-    char tmpl[] = "/tmp/quill-content-test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string broken = std::string(tmpl) + "/broken.json";
+    std::string broken = (quilltest::TestFolder("quill-content-test") / "broken.json").string();
     { std::ofstream(broken) << "{\"config\": 1}"; }
     std::string bad = Program() + " check-content " + broken + " >/dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0);
-    std::filesystem::remove_all(tmpl);
 }
 
 TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
     if (!std::filesystem::exists(Program())) GTEST_SKIP() << "program not built";
-    char tmpl[] = "/tmp/quill-program-test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
-    int port = 20000 + getpid() % 20000;
+    std::string dir = quilltest::TestFolder("quill-program-test").string();
+    int port = quilltest::FreePort();
     std::string listen = "127.0.0.1:" + std::to_string(port);
     std::string db = "sqlite:" + dir + "/db.sqlite";
     std::string content = std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
@@ -170,15 +166,12 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
                     .ok());
     EXPECT_GE(accounts, answered.load()) << "an answered login was lost";
     storage->reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ServerProgramTest, LogsOneLinePerRequestAndNeverTheToken) {
     if (!std::filesystem::exists(Program())) GTEST_SKIP() << "program not built";
-    char tmpl[] = "/tmp/quill-log-test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
-    int port = 20000 + (getpid() + 7919) % 20000;
+    std::string dir = quilltest::TestFolder("quill-log-test").string();
+    int port = quilltest::FreePort();
     std::string listen = "127.0.0.1:" + std::to_string(port);
     std::string db = "sqlite:" + dir + "/db.sqlite";
     std::string content = std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
@@ -235,7 +228,6 @@ TEST(ServerProgramTest, LogsOneLinePerRequestAndNeverTheToken) {
     EXPECT_NE(all.find("POST /Game/startGame user=- status=3"), std::string::npos) << all;
     EXPECT_EQ(all.find(token), std::string::npos) << "the session token reached the log";
     EXPECT_EQ(all.find(token.substr(0, 16)), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -101,16 +101,20 @@ TEST_P(ShopTest, PurchasesThisServerDoesNotSellAreRefused) {
     struct Case {
         const char* what;
         api::ApiRequest request;
+        Code code;
     } cases[] = {
-        {"unknown product", api::CoinPurchase(p.ctx, "quill.free.money")},
-        {"cash product asked for coins", api::CoinPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1")},
-        {"combo offer", api::ComboCoinPurchase(p.ctx, "quill.ticket.10", "offer-1")},
-        {"cash purchase", api::CashPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1", receipt)},
+        {"unknown product", api::CoinPurchase(p.ctx, "quill.free.money"), Code::NotFound},
+        {"cash product asked for coins", api::CoinPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1"),
+         Code::BadRequest},
+        {"combo offer", api::ComboCoinPurchase(p.ctx, "quill.ticket.10", "offer-1"),
+         Code::NotFound},
+        {"cash purchase", api::CashPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1", receipt),
+         Code::BadRequest},
     };
     for (const Case& c : cases) {
         Reply r = Send(c.request, p);
         EXPECT_FALSE(r.Ok()) << c.what;
-        EXPECT_GT(r.Status(), 0) << c.what;
+        EXPECT_EQ(r.Status(), static_cast<int>(c.code)) << c.what << ": " << r.text;
     }
     EXPECT_EQ(Account(p.Id()), before);
 }

@@ -81,9 +81,10 @@ BotRound::BotRound(const BotRoundSetup& s) {
     o.seed = s.seed;
     o.width = s.width;
     o.height = s.height;
-    o.dataDir =
-        (std::filesystem::temp_directory_path() / ("quill-bot-round-" + std::to_string(::getpid())))
-            .string();
+    o.dataDir = !s.dataDir.empty() ? s.dataDir
+                                   : (std::filesystem::temp_directory_path() /
+                                      ("quill-bot-round-" + std::to_string(::getpid())))
+                                         .string();
     auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, s.pixels);
     _app = std::make_unique<engine::App>(o, std::move(backend), s.assetsRoot);
     if (!_app->Ok()) {

@@ -24,6 +24,7 @@ namespace autoplay {
 
 struct BotRoundSetup {
     std::string assetsRoot;  // the built assets (holds content/game.json)
+    std::string dataDir;     // empty: one folder per process under the temporary folder
     int roomId = 10020;
     int cards = 1;
     int autoDaub = 0;

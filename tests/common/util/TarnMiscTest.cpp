@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/util/TarnMisc.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
@@ -100,8 +101,7 @@ TEST(TarnMisc, FacebookPictureAddressKeepsTheIdOneSegment) {
 }
 
 TEST(TarnMisc, Files) {
-    auto dir = std::filesystem::temp_directory_path() / "quill_misc_files";
-    std::filesystem::remove_all(dir);
+    auto dir = quilltest::TestFolder("quill-misc") / "files";
     std::filesystem::create_directories(dir / "sub");
     { std::ofstream(dir / "sub" / "a.bin") << "12345"; }
     EXPECT_EQ(TarnMisc::GetFileSize((dir / "sub" / "a.bin").string()), 5);

@@ -19,6 +19,7 @@
 #include "game/net/GameData.h"
 #include "game/round/RoundLayout.h"
 #include "game/ui/Taps.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
@@ -153,9 +154,7 @@ class TapsTest : public ::testing::Test {
     void SetUp() override {
         engine::AppOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() /
-                     ("quill-app-test-" + std::to_string(getpid())))
-                        .string();
+        o.dataDir = quilltest::TestFolder("quill-app-test").string();
         app = std::make_unique<engine::App>(
             o, std::make_unique<engine::HeadlessBackend>(o.width, o.height, false),
             QUILL_BUILD_DIR "/assets");

@@ -36,8 +36,8 @@ class SoundTest : public servicetest::ServiceApp {
             if (p.name == clip) volumes.push_back(p.volume);
         return volumes;
     }
-    static std::string LogText() {
-        std::ifstream in(engine::Log::Path());
+    std::string LogText() {
+        std::ifstream in(std::filesystem::path(App().DataFolder()) / engine::Log::FILE_NAME);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();

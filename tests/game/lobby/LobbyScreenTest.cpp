@@ -20,6 +20,7 @@
 #include "game/shell/SpritePool.h"
 #include "game/shell/startup/Localization.h"
 #include "game/ui/PopupParts.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
@@ -78,9 +79,7 @@ class LobbyScreenTest : public ::testing::Test {
 
         engine::AppOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() /
-                     ("quill-lobby-test-" + std::to_string(::getpid())))
-                        .string();
+        o.dataDir = quilltest::TestFolder("quill-lobby-test").string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
         app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
         ASSERT_TRUE(app->Ok()) << app->Error();
@@ -116,9 +115,7 @@ class LobbyScreenTest : public ::testing::Test {
     }
     // Saves the screen and checks it is a picture, not a blank.
     void Shoot(const std::string& name) {
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("quill-lobby-" + std::to_string(::getpid()) + name))
-                                     .string();
+        const std::string path = (quilltest::TestFolder("quill-lobby") / name).string();
         ASSERT_TRUE(app->SaveScreenshot(path));
         const engine::PixelImage image = app->GetBackend().GetRenderer().ReadPixels();
         std::set<std::uint32_t> colours;

@@ -18,6 +18,7 @@
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "game/net/TarnWWW.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
@@ -65,10 +66,7 @@ class TarnWWWLocalServer : public ::testing::Test {
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
         // Each test its own folder: ctest runs the cases of this file side by side.
-        folder = std::filesystem::temp_directory_path() /
-                 ("quill_www_local_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
+        folder = quilltest::TestFolder("quill-www-local");
         // An offline laptop: nothing but loopback is up. The server on
         // 127.0.0.1 must answer all the same.
         client.SetInterfaceProbe([] {

@@ -10,6 +10,7 @@
 #include "game/net/GameData.h"
 #include "game/net/PictureCache.h"
 #include "game/net/TarnWWW.h"
+#include "tests/TestFolder.h"
 #include "tests/game/net/FakeHttpClient.h"
 
 namespace quill {
@@ -23,11 +24,7 @@ class TarnWWWTest : public ::testing::Test {
         engine::Log::SetStderr(false);
         www.SetHttpClient(&http);
         www.SetSessionTokenSource([this] { return token; });
-        folder = std::filesystem::temp_directory_path() /
-                 (std::string("quill_www_") +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = quilltest::TestFolder("quill-www");
         www.SetDataFolder(folder.string());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

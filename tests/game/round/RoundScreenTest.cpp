@@ -11,6 +11,8 @@
 #include "game/round/RoundLayout.h"
 #include "game/ui/Taps.h"
 #include "game/ui/Widgets.h"
+#include "tests/ScreenCheck.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
@@ -35,9 +37,7 @@ class RoundScreenTest : public ::testing::Test {
 
         engine::AppOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() /
-                     ("quill-round-test-" + std::to_string(::getpid())))
-                        .string();
+        o.dataDir = quilltest::TestFolder("quill-round-test").string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
         app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
         ASSERT_TRUE(app->Ok()) << app->Error();
@@ -100,7 +100,7 @@ TEST_F(RoundScreenTest, TheRoundScreenDrawsAndAnswersTapsAndKeys) {
     app->RunFor(0.5);
     const std::string shot = QUILL_BUILD_DIR "/round_screen.png";
     ASSERT_TRUE(app->SaveScreenshot(shot));
-    EXPECT_GT(std::filesystem::file_size(shot), 20000u);
+    quilltest::ExpectDrawnScreen(shot);
 }
 
 TEST_F(RoundScreenTest, FirstRoomHintsAndColumnLightsFollowTheCalls) {

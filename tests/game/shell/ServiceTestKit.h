@@ -16,6 +16,7 @@
 #include "game/audio/SoundDevice.h"
 #include "game/net/GameData.h"
 #include "game/ui/Analytics.h"
+#include "tests/TestFolder.h"
 
 namespace servicetest {
 
@@ -48,9 +49,8 @@ class ServiceApp : public ::testing::Test {
         if (!app) {
             engine::AppOptions o;
             o.headless = true;
-            o.dataDir = (std::filesystem::temp_directory_path() /
-                         ("quill-shell-test-" + std::to_string(::getpid())))
-                            .string();
+            if (dataDir.empty()) dataDir = quilltest::TestFolder("quill-service-test");
+            o.dataDir = dataDir.string();
             auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, pixels);
             app = std::make_unique<engine::App>(o, std::move(backend), AssetsRoot());
         }
@@ -84,6 +84,7 @@ class ServiceApp : public ::testing::Test {
     engine::SilentAudio audio{AssetsRoot()};
     std::vector<std::string> events;
     std::unique_ptr<engine::App> app;
+    std::filesystem::path dataDir;  // this test's, kept if the app is made again
 };
 
 }  // namespace servicetest

@@ -12,6 +12,7 @@
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/ui/TarnPopup.h"
+#include "tests/ScreenCheck.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
@@ -82,7 +83,7 @@ TEST_F(ShellRenderTest, TopBarAndPopupOverARoomDrawOffscreen) {
 
     const std::string path = QUILL_BUILD_DIR "/shell_topbar_popup.png";
     ASSERT_TRUE(App().SaveScreenshot(path));
-    EXPECT_GT(std::filesystem::file_size(path), 10000u);
+    quilltest::ExpectDrawnScreen(path);
 
     engine::PixelImage pixels = App().GetBackend().GetRenderer().ReadPixels();
     ASSERT_EQ(pixels.width, 1136);

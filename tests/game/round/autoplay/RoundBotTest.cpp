@@ -6,6 +6,7 @@
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
 #include "game/round/autoplay/BotRound.h"
+#include "tests/TestFolder.h"
 
 namespace quill::autoplay {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 BotRoundSetup Setup(int cards, std::uint64_t seed, bool sixCardsOn = false) {
     BotRoundSetup s;
     s.assetsRoot = QUILL_BUILD_DIR "/assets";
+    s.dataDir = quilltest::TestFolder("quill-bot-round").string();
     s.roomId = 10020;  // takes up to six cards
     s.cards = cards;
     s.seed = seed;

@@ -7,6 +7,7 @@
 
 #include "common/util/AssetPaths.h"
 #include "engine/log/Log.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
@@ -23,8 +24,7 @@ class LocalizationTest : public ::testing::Test {
         AssetPaths::SetRoot("");
     }
     std::string WriteTable(const std::string& text) {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("quill-i18n-" + std::to_string(::getpid()) + ".json");
+        auto path = quilltest::TestFolder("quill-i18n") / "table.json";
         std::ofstream(path) << text;
         return path.string();
     }

@@ -32,6 +32,7 @@
 #include "game/ui/TarnPopup.h"
 #include "platform/common/Launcher.h"
 #include "platform/social/SocialLogin.h"
+#include "tests/TestFolder.h"
 #include "tests/game/net/FakeHttpClient.h"
 
 namespace quill::shelltest {
@@ -113,10 +114,7 @@ class ShellApp {
         AssetPaths::SetRoot(QUILL_BUILD_DIR "/assets");
         engine::AppOptions o;
         o.headless = true;
-        dataDir =
-            std::filesystem::temp_directory_path() /
-            ("quill-shell-test-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter()));
-        std::filesystem::remove_all(dataDir);
+        dataDir = quilltest::TestFolder("quill-shell-test");
         o.dataDir = dataDir.string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, pixels);
         app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
@@ -196,12 +194,6 @@ class ShellApp {
     RecordingLauncher launcher;
     engine::Node* layer = nullptr;
     std::filesystem::path dataDir;
-
-  private:
-    static int& Counter() {
-        static int n = 0;
-        return n;
-    }
 };
 
 inline std::string ShellApp::LastBody(const char* path) const {

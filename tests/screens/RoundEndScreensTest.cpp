@@ -14,6 +14,7 @@
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
 #include "game/shell/SpritePool.h"
+#include "tests/ScreenCheck.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
 namespace quill {
@@ -37,10 +38,10 @@ class RoundEndScreensTest : public ::testing::Test {
     void TearDown() override { EXPECT_EQ(Troubles(), _troubles); }
     unsigned long _troubles = 0;
 
-    void Save(const std::string& name) {
+    void Save(const std::string& name, std::initializer_list<quilltest::Expect> regions = {}) {
         const std::string path = Shot(name);
         ASSERT_TRUE(shell.app->SaveScreenshot(path));
-        EXPECT_GT(std::filesystem::file_size(path), 20000u) << "a drawn screen, not an empty one";
+        quilltest::ExpectDrawnScreen(path, regions);
     }
     // A scene behind the popups: the room's background.
     void RoomBehind(int index) {
@@ -117,7 +118,8 @@ TEST_F(RoundEndScreensTest, RewardAfterTheChestOpened) {
     shell.RunFor(0.5);
     popup->OpenChest();
     shell.RunFor(3.2);
-    Save("reward.png");
+    Save("reward.png", {{"the keys-spent pill", {655, 450, 90, 25}, quilltest::Hue::Red},
+                        {"the panel", {215, 230, 150, 200}, quilltest::Hue::Blue}});
 }
 
 TEST_F(RoundEndScreensTest, RewardRefusedByTheServer) {
@@ -147,7 +149,8 @@ TEST_F(RoundEndScreensTest, LevelUp) {
     RoomBehind(5);
     ASSERT_NE(shell.Open<LevelUpPopup>("POPUP_LEVEL_UP"), nullptr);
     shell.RunFor(0.5);
-    Save("levelup.png");
+    Save("levelup.png", {{"the continue button", {440, 495, 250, 50}, quilltest::Hue::Green},
+                         {"the ribbon", {350, 90, 90, 50}, quilltest::Hue::Red}});
 }
 
 TEST_F(RoundEndScreensTest, RoomUnlockAndCollection) {

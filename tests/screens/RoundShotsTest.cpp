@@ -18,6 +18,8 @@
 #include "game/ui/Taps.h"
 #include "game/ui/TarnPopup.h"
 #include "game/ui/Widgets.h"
+#include "tests/ScreenCheck.h"
+#include "tests/TestFolder.h"
 
 namespace quill::autoplay {
 namespace {
@@ -25,6 +27,7 @@ namespace {
 BotRoundSetup ShotSetup(int cards, std::uint64_t seed) {
     BotRoundSetup s;
     s.assetsRoot = QUILL_BUILD_DIR "/assets";
+    s.dataDir = quilltest::TestFolder("quill-bot-round").string();
     s.roomId = 10020;
     s.cards = cards;
     s.seed = seed;
@@ -32,12 +35,14 @@ BotRoundSetup ShotSetup(int cards, std::uint64_t seed) {
     return s;
 }
 
-std::string Save(BotRound& round, const std::string& name) {
+std::string Save(BotRound& round, const std::string& name,
+                 std::initializer_list<quilltest::Expect> regions = {}, int width = 1136,
+                 int height = 640) {
     const std::filesystem::path dir = QUILL_BUILD_DIR "/screenshots";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
     EXPECT_TRUE(round.GetApp().SaveScreenshot(path));
-    EXPECT_GT(std::filesystem::file_size(path), 20000u);
+    quilltest::ExpectDrawnScreen(path, regions, width, height);
     return path;
 }
 
@@ -60,7 +65,9 @@ TEST(RoundShots, ACardLockedByABadClaimCountsDown) {
     RunUntil(round, 13.2);
     ASSERT_TRUE(card.IsBlocked());
     EXPECT_EQ(GetLabel(card.badBingo->Find("txtBadBingoTime")), "00:04");
-    Save(round, "round_badbingo.png");
+    Save(round, "round_badbingo.png",
+         {{"the other card's claim button", {680, 555, 210, 35}, quilltest::Hue::Green},
+          {"the bad-bingo ribbon", {230, 290, 60, 30}, quilltest::Hue::Red}});
 }
 
 TEST(RoundShots, ThePowerMeterOffersAnItem) {
@@ -91,7 +98,8 @@ TEST(RoundShots, TheSummaryShowsThePlaces) {
     RunUntil(round, round.Now() + 3.0);  // the place cards dealt out
     EXPECT_EQ(summary->ShownPlaces().size(),
               static_cast<std::size_t>(GameData::Instance().bingoCount));
-    Save(round, "round_summary.png");
+    Save(round, "round_summary.png",
+         {{"the continue button", {480, 485, 180, 40}, quilltest::Hue::Green}});
 }
 
 TEST(RoundShots, TheCalledBallShinesAndTheSettingsOpenOverTheRound) {
@@ -114,7 +122,8 @@ TEST(RoundShots, TheCalledBallShinesAndTheSettingsOpenOverTheRound) {
         ASSERT_NE(ball->shine, nullptr);
         EXPECT_TRUE(ball->shine->ActiveInHierarchy());
         EXPECT_GT(ball->shine->Alpha(), 0.5f);
-        Save(round, std::string("round_shine") + screen.suffix + ".png");
+        Save(round, std::string("round_shine") + screen.suffix + ".png", {}, screen.width,
+             screen.height);
         RunUntil(round, 7.1);
         EXPECT_FALSE(ball->shine->ActiveSelf());
 
@@ -127,7 +136,8 @@ TEST(RoundShots, TheCalledBallShinesAndTheSettingsOpenOverTheRound) {
                              ? nullptr
                              : dynamic_cast<SettingPopup*>(TarnPopup::listPopup.back());
         ASSERT_NE(settings, nullptr);
-        Save(round, std::string("round_settings") + screen.suffix + ".png");
+        Save(round, std::string("round_settings") + screen.suffix + ".png", {}, screen.width,
+             screen.height);
         // The card layout applies at once, mid-round.
         EXPECT_EQ(scene.cardPerPage, 2);
         ASSERT_TRUE(taps::Tap(app, *settings->btn4Cards));
