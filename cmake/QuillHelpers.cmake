@@ -31,9 +31,13 @@ function(quill_library name)
   add_dependencies(${name} quill_layers)
 endfunction()
 
-# quill_test_suite(NAME DIRS dir... LIBS lib...): one GoogleTest binary per suite.
+# quill_test_suite(NAME DIRS dir... LIBS lib... [PCH header...]): one GoogleTest
+# binary per suite. Test code compiles at -O1 (the libraries it tests keep the
+# build type's level): tests spend their time in the libraries, and a test file
+# compiles much faster. GoogleTest, nlohmann/json and the PCH headers are
+# compiled once per suite.
 function(quill_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PCH" ${ARGN})
   quill_require_dirs(${ARG_DIRS})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
@@ -46,6 +50,9 @@ function(quill_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} quill_assets)
+  target_compile_options(${name} PRIVATE -O1)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+                            ${ARG_PCH})
   target_compile_definitions(${name} PRIVATE
     QUILL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUILL_BUILD_DIR="${CMAKE_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "game/net/Answers.h"
+#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {
