@@ -32,9 +32,10 @@ function(quill_library name)
 endfunction()
 
 # quill_test_suite(NAME DIRS dir... LIBS lib... [PCH header...]): one GoogleTest
-# binary per suite. Test code compiles at -O1 (the libraries it tests keep the
+# binary per suite. Test code compiles at -Og (the libraries it tests keep the
 # build type's level): tests spend their time in the libraries, and a test file
-# compiles much faster. GoogleTest, nlohmann/json and the PCH headers are
+# compiles much faster. (-O1 compiles as fast but makes g++ 12 warn falsely
+# about std::string appends.) GoogleTest, nlohmann/json and the PCH headers are
 # compiled once per suite.
 function(quill_test_suite name)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PCH" ${ARGN})
@@ -50,7 +51,7 @@ function(quill_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} quill_assets)
-  target_compile_options(${name} PRIVATE -O1)
+  target_compile_options(${name} PRIVATE -Og)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
                             ${ARG_PCH})
   target_compile_definitions(${name} PRIVATE
