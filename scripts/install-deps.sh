@@ -12,7 +12,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev librsvg2-bin
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
   espeak-ng sox libsox-fmt-all
-  xdg-utils
+  xdg-utils clang-tidy
 )
 
 missing=()

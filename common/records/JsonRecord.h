@@ -9,8 +9,8 @@
 // ignored, absent keys and JSON null keep the field's initial value, lists are
 // replaced, a value of the wrong type is skipped like an absent one. Writing
 // gives the members in field order, which reading takes back unchanged.
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -179,6 +179,8 @@ struct WriteVisitor {
 
 template <typename T>
 OrderedJson WriteValue(const T& field) {
+    // Alike branches of an if-constexpr chain convert different types.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if constexpr (std::is_same_v<T, bool>) {
         return field;
     } else if constexpr (std::is_enum_v<T>) {

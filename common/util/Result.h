@@ -8,8 +8,8 @@
 namespace quill {
 
 template <typename T>
-class Result {
-public:
+class [[nodiscard]] Result {
+  public:
     static Result Ok(T value) { return Result(std::move(value)); }
     static Result Fail(std::string error) {
         Result r;
@@ -26,7 +26,7 @@ public:
     // Empty when IsOk().
     const std::string& Error() const { return _error; }
 
-private:
+  private:
     Result() = default;
     explicit Result(T value) : _value(std::move(value)) {}
 

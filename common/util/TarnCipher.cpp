@@ -39,13 +39,15 @@ Result<Bytes> RunAes(bool encrypt, const Bytes& input) {
         EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) {
         return Result<Bytes>::Fail(encrypt ? "encryption failed" : "bad padding or wrong key");
     }
-    out.resize(static_cast<size_t>(written + last));
+    out.resize(static_cast<size_t>(written) + static_cast<size_t>(last));
     return Result<Bytes>::Ok(std::move(out));
 }
 
 }  // namespace
 
-std::string TarnCipher::EncryptParam(std::string_view text) { return TarnMisc::EncodeBase64(text); }
+std::string TarnCipher::EncryptParam(std::string_view text) {
+    return TarnMisc::EncodeBase64(text);
+}
 
 Result<std::string> TarnCipher::EncryptAES(std::optional<std::string_view> text) {
     std::string_view plain = text.value_or(std::string_view());

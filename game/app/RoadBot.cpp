@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/records/Define.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/http/HttpClient.h"
@@ -13,27 +14,27 @@
 #include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/app/RoundPlayer.h"
-#include "game/ui/Taps.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
-#include "game/net/Static.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ThemeThumbnail.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundOver.h"
-#include "game/round/autoplay/RoundBot.h"
 #include "game/round/SummaryPopup.h"
+#include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
-#include "game/ui/TarnPopup.h"
 #include "game/shell/login/LoginScene.h"
+#include "game/ui/Taps.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 namespace {
 
 // What a person presses on a popup they want to get through, in order
 // (closing an update offer rather than following it to the store).
-constexpr const char* POPUP_BUTTONS[] = {"btnCollect", "btnSpinNormal", "btnTryAgain", "btnClose", "btnContinue"};
+constexpr const char* POPUP_BUTTONS[] = {"btnCollect", "btnSpinNormal", "btnTryAgain", "btnClose",
+                                         "btnContinue"};
 constexpr int TAPS_PER_BUTTON = 3;
 
 template <class T>
@@ -64,7 +65,8 @@ void RoadBot::Update(double) {
     // The virtual clock runs thousands of frames a second: while the server
     // is asked, let real time pass so an answer takes the few frames it
     // would take on a phone, not minutes of game time.
-    if (app->Http() && app->Http()->Pending() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (app->Http() && app->Http()->Pending() > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     engine::World* world = GetWorld();
     const double now = world ? world->GetClock().GameTime() : 0;
     if (now < _nextAt) return;
@@ -92,7 +94,9 @@ bool RoadBot::Step(engine::App& app) {
         // them afterwards (level up, a room unlocked, no connection) is ours.
         if (!round->IsGameFinish() || TarnPopup::listPopup.empty()) return false;
         TarnPopup* top = TarnPopup::listPopup.back();
-        if (dynamic_cast<RewardPopup*>(top) || dynamic_cast<SummaryPopup*>(top) || dynamic_cast<RoundOver*>(top)) {
+        if (top == nullptr) return false;
+        if (dynamic_cast<RewardPopup*>(top) || dynamic_cast<SummaryPopup*>(top) ||
+            dynamic_cast<RoundOver*>(top)) {
             return false;
         }
         return HandlePopup(app, *top);
@@ -160,8 +164,9 @@ bool RoadBot::Lobby(engine::App& app) {
         // The balance the rounds start from, once the lobby's bonuses are in.
         const UserModel& user = GameData::Instance().user;
         engine::LogInfo("Autoplay: room ", room->themeId);
-        std::printf("autoplay: room %d as user %s, level %d, %d coins, %d tickets, %d keys\n", room->themeId,
-                    user.userId.c_str(), user.level, user.coin, user.ticket, user.key);
+        std::printf("autoplay: room %d as user %s, level %d, %d coins, %d tickets, %d keys\n",
+                    room->themeId, user.userId.c_str(), user.level, user.coin, user.ticket,
+                    user.key);
         std::fflush(stdout);
         _quietLobbySteps = 0;
         return true;
@@ -178,7 +183,8 @@ bool RoadBot::CardSelect(engine::App& app) {
     // The auto-daub panel, once three or more cards are chosen.
     if (select->btnAutoDaubPlay && select->btnAutoDaubPlay->ActiveInHierarchy()) {
         const int price = std::max(1, data.currentTheme->autoPrice);
-        const bool daubs = data.user.coin >= 4 * price && std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
+        const bool daubs =
+            data.user.coin >= 4 * price && std::uniform_int_distribution<int>(0, 1)(_rng) == 1;
         engine::Node* button = daubs ? select->btnAutoDaubPlay : select->btnAutoDaubSkip;
         if (!button || !taps::Tap(app, *button)) return false;
         engine::LogInfo("Autoplay: ", daubs ? "auto-daub" : "no auto-daub");
@@ -186,8 +192,8 @@ bool RoadBot::CardSelect(engine::App& app) {
     }
     const ThemeModel& room = *data.currentTheme;
     const int price = std::max(1, room.cardPrice);
-    const int affordable = std::min({room.cardCountMax, data.user.ticket / price,
-                                     static_cast<int>(select->rtCards.size())});
+    const int affordable = std::min(
+        {room.cardCountMax, data.user.ticket / price, static_cast<int>(select->rtCards.size())});
     if (affordable <= 0) {
         Stop(app, "out of tickets");
         return false;

@@ -5,6 +5,7 @@
 #include "game/net/Answers.h"
 #include "server/auth/DevSocialVerifier.h"
 #include "tests/server/AccountSnapshot.h"
+#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {

@@ -5,6 +5,7 @@
 #include "game/net/GameData.h"
 #include "game/net/Answers.h"
 #include "tests/server/AccountSnapshot.h"
+#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {

@@ -9,6 +9,7 @@
 #include "game/net/Answers.h"
 #include "server/rules/ShopRules.h"
 #include "tests/server/AccountSnapshot.h"
+#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/StoreKeys.h"
 

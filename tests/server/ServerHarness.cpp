@@ -8,6 +8,7 @@
 #include <pqxx/pqxx>
 
 #include "server/app/Secrets.h"
+#include "server/app/ServerApp.h"
 #include "server/auth/DevSocialVerifier.h"
 #include "common/util/Crypto.h"
 
@@ -20,6 +21,9 @@ int Reply::Status() const {
 }
 
 UserModel Reply::User() const { return answer.Read<UserModel>("user").value_or(UserModel{}); }
+
+ServerTest::ServerTest() = default;
+ServerTest::~ServerTest() = default;
 
 void ServerTest::SetUp() {
     const std::string backend = GetParam();

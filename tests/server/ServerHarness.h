@@ -14,9 +14,14 @@
 #include "common/records/UserModel.h"
 #include "common/wire/Requests.h"
 #include "common/wire/ServerAnswer.h"
-#include "server/app/ServerApp.h"
+#include "server/app/ServerOptions.h"
 #include "server/core/Clock.h"
 #include "server/store/FaultyStorage.h"
+#include "server/store/Records.h"
+
+namespace quill::server {
+class ServerApp;
+}
 
 namespace quill::server::test {
 
@@ -42,7 +47,9 @@ struct Player {
 };
 
 class ServerTest : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
+    ServerTest();
+    ~ServerTest() override;  // where ServerApp is complete
     void SetUp() override;
     void TearDown() override;
     // Lets a suite change the options before the server starts.
@@ -87,7 +94,7 @@ protected:
 };
 
 // Every server suite runs on both back ends.
-#define QUILL_ON_BOTH_BACKENDS(Suite)                                                  \
+#define QUILL_ON_BOTH_BACKENDS(Suite)                                                    \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values("sqlite", "postgresql"), \
                              [](const auto& info) { return info.param; })
 

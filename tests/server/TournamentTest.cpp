@@ -5,6 +5,7 @@
 #include "server/rules/ShopRules.h"
 #include "server/rules/TournamentRules.h"
 #include "tests/server/AccountSnapshot.h"
+#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/StoreKeys.h"
 

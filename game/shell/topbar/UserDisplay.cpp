@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
@@ -12,7 +13,6 @@
 #include "game/net/GameData.h"
 #include "game/shell/SpritePool.h"
 #include "game/ui/TarnAnimation.h"
-#include "common/util/TarnMisc.h"
 
 namespace quill {
 namespace {
@@ -30,7 +30,8 @@ engine::Node& SceneRoot(engine::World& world) {
         if (engine::Node* root = app->Scenes().CurrentRoot()) return *root;
     }
     engine::Node& layer = world.SceneLayer();
-    return layer.ChildCount() > 0 ? *layer.Child(layer.ChildCount() - 1) : layer;
+    engine::Node* last = layer.ChildCount() > 0 ? layer.Child(layer.ChildCount() - 1) : nullptr;
+    return last ? *last : layer;
 }
 
 }  // namespace
