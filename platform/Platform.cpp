@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "engine/prefs/DataFolder.h"
 #include "common/records/Define.h"
+#include "engine/prefs/DataFolder.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/common/Clipboard.h"
 #include "platform/common/Launcher.h"

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/routine/Scheduler.h"
 #include "common/util/DateTime.h"
 #include "common/util/Result.h"
+#include "engine/routine/Scheduler.h"
 #include "platform/PlatformOptions.h"
 #include "platform/ads/RewardedAds.h"
 #include "platform/config/Analytics.h"

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "platform/common/LaunchArgs.h"
 #include "common/devformats/DevToken.h"
+#include "platform/common/LaunchArgs.h"
 
 namespace quill::platform {
 

@@ -29,13 +29,14 @@ std::unique_ptr<App> BusyApp(bool pixels) {
     AppOptions o;
     o.headless = true;
     o.dataDir = "/tmp/quill-bench-data";
-    auto app = std::make_unique<App>(o, std::make_unique<HeadlessBackend>(o.width, o.height, pixels),
-                                     QUILL_BUILD_DIR "/assets");
+    auto app = std::make_unique<App>(
+        o, std::make_unique<HeadlessBackend>(o.width, o.height, pixels), QUILL_BUILD_DIR "/assets");
     Node& root = app->GetWorld().SceneLayer();
     int tweens = 0, routines = 0;
     for (int i = 0; i < 1000; ++i) {
         Node* n = root.CreateChild("n" + std::to_string(i));
-        n->SetPosition({static_cast<float>(i % 40) * 28 - 546, static_cast<float>(i / 40) * 25 - 300});
+        n->SetPosition(
+            {static_cast<float>(i % 40) * 28 - 546, static_cast<float>(i / 40) * 25 - 300});
         n->SetSize({26, 22});
         if (i % 5 == 0) {
             auto* img = n->AddComponent<Image>();
@@ -65,14 +66,16 @@ std::unique_ptr<App> BusyApp(bool pixels) {
 void BM_FrameOffscreen(benchmark::State& state) {
     auto app = BusyApp(true);
     for (auto _ : state) app->RunFrame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameOffscreen)->Unit(benchmark::kMillisecond);
 
 void BM_FrameHeadless(benchmark::State& state) {
     auto app = BusyApp(false);
     for (auto _ : state) app->RunFrame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMicrosecond);
 
@@ -92,7 +95,8 @@ std::unique_ptr<App> RoundApp() {
         c->AddComponent<Image>()->SetPicture("engine/showcase_card");
         for (int cell = 0; cell < 25; ++cell) {
             Node* n = c->CreateChild("cell");
-            n->SetPosition({static_cast<float>(cell / 5) * 50 - 100, 100 - static_cast<float>(cell % 5) * 50});
+            n->SetPosition(
+                {static_cast<float>(cell / 5) * 50 - 100, 100 - static_cast<float>(cell % 5) * 50});
             n->SetSize({46, 46});
             n->SetColor(Color::Rgb(0xf5f0ff));
             n->AddComponent<Image>();
@@ -111,7 +115,8 @@ std::unique_ptr<App> RoundApp() {
     }
     for (int i = 0; i < 75; ++i) {
         Node* n = root.CreateChild("board");
-        n->SetPosition({static_cast<float>(i % 15) * 30 - 210, 290 - static_cast<float>(i / 15) * 22});
+        n->SetPosition(
+            {static_cast<float>(i % 15) * 30 - 210, 290 - static_cast<float>(i / 15) * 22});
         n->SetSize({28, 20});
         auto* t = n->AddComponent<Text>();
         t->SetFontSize(14);
@@ -124,7 +129,8 @@ std::unique_ptr<App> RoundApp() {
 void BM_RoundScreenOffscreen(benchmark::State& state) {
     auto app = RoundApp();
     for (auto _ : state) app->RunFrame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RoundScreenOffscreen)->Unit(benchmark::kMillisecond);
 

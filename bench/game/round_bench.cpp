@@ -3,13 +3,13 @@
 
 #include <memory>
 
+#include "common/util/Random.h"
 #include "engine/node/World.h"
 #include "game/net/GameData.h"
 #include "game/round/CardBoard.h"
 #include "game/round/GameScene.h"
 #include "game/round/PlayerBoard.h"
 #include "game/round/autoplay/BotRound.h"
-#include "common/util/Random.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ ThemeModel BenchRoom() {
     t.winMultiplier = {3, 2, 1.5f};
     // Five rows, five columns, two diagonals, four corners.
     for (int r = 0; r < 5; ++r) t.winPatterns.push_back({r, 5 + r, 10 + r, 15 + r, 20 + r});
-    for (int c = 0; c < 5; ++c) t.winPatterns.push_back({5 * c, 5 * c + 1, 5 * c + 2, 5 * c + 3, 5 * c + 4});
+    for (int c = 0; c < 5; ++c)
+        t.winPatterns.push_back({5 * c, 5 * c + 1, 5 * c + 2, 5 * c + 3, 5 * c + 4});
     t.winPatterns.push_back({0, 6, 12, 18, 24});
     t.winPatterns.push_back({4, 8, 12, 16, 20});
     t.winPatterns.push_back({0, 4, 20, 24});
@@ -93,10 +94,10 @@ void BM_HeadlessRound(benchmark::State& state) {
             ++frames;
         }
     }
-    state.counters["frames/round"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
+    state.counters["frames/round"] =
+        benchmark::Counter(static_cast<double>(frames) / state.iterations());
 }
 BENCHMARK(BM_HeadlessRound)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
-
 
 // The heaviest shipped round: six manual cards in the room with the most
 // opponents (10160, all 55 of them), played by the round bot.
@@ -156,7 +157,8 @@ void BM_BotRound(benchmark::State& state) {
         }
         frames += round.Now() * 60;
     }
-    state.counters["frames/round"] = benchmark::Counter(frames / static_cast<double>(state.iterations()));
+    state.counters["frames/round"] =
+        benchmark::Counter(frames / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BotRound)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 

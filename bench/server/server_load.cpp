@@ -26,12 +26,12 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <nlohmann/json.hpp>
 
-#include "common/wire/Requests.h"
 #include "common/util/Crypto.h"
+#include "common/wire/Requests.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -58,7 +58,8 @@ std::string SignBase64(const std::string& pem, const std::string& text) {
     size_t n = 0;
     std::string sig;
     if (EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, key) == 1 &&
-        EVP_DigestSign(ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1) {
+        EVP_DigestSign(ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size()) == 1) {
         sig.resize(n);
         EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &n,
                        reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -70,7 +71,8 @@ std::string SignBase64(const std::string& pem, const std::string& text) {
 }
 
 // The `receipt` member a client sends for one store purchase.
-quill::OrderedJson Receipt(const std::string& pem, const std::string& orderId, const std::string& productId) {
+quill::OrderedJson Receipt(const std::string& pem, const std::string& orderId,
+                           const std::string& productId) {
     quill::OrderedJson data;
     data["orderId"] = orderId;
     data["packageName"] = "com.lumenfold.bingo";
@@ -88,10 +90,14 @@ quill::OrderedJson Receipt(const std::string& pem, const std::string& orderId, c
 std::string FormBody(const quill::api::ApiRequest& r) {
     std::string out = "params=";
     for (char c : r.Params()) {
-        if (c == '+') out += "%2B";
-        else if (c == '/') out += "%2F";
-        else if (c == '=') out += "%3D";
-        else out += c;
+        if (c == '+')
+            out += "%2B";
+        else if (c == '/')
+            out += "%2F";
+        else if (c == '=')
+            out += "%3D";
+        else
+            out += c;
     }
     return out;
 }
@@ -104,7 +110,7 @@ struct Stats {
 };
 
 class Player {
-public:
+  public:
     Player(const Options& o, int index, std::atomic<long>& budget, Clock::time_point end)
         : _o(o), _client("127.0.0.1", o.port), _budget(budget), _end(end), _index(index) {
         _client.set_keep_alive(true);
@@ -124,7 +130,8 @@ public:
             ctx.country = "US";
             ctx.bundleId = "com.lumenfold.bingo";
             nlohmann::json login;
-            if (!Send(quill::api::Login(ctx, quill::LoginProvider::Guest, ""), "", &login)) continue;
+            if (!Send(quill::api::Login(ctx, quill::LoginProvider::Guest, ""), "", &login))
+                continue;
             std::string token;
             if (!_o.noop) {
                 token = login.value("sessionToken", "");
@@ -136,7 +143,8 @@ public:
             for (int round = 0; round < _o.rounds && Running(); ++round) {
                 int cards = 1 + (round + _index) % 4;
                 int autoDaub = cards >= 3 ? 1 : 0;
-                if (!Send(quill::api::StartGame(ctx, 10010, cards, autoDaub), token, nullptr)) break;
+                if (!Send(quill::api::StartGame(ctx, 10010, cards, autoDaub), token, nullptr))
+                    break;
                 quill::api::RoundReport r;
                 r.themeId = 10010;
                 r.cardCount = cards;
@@ -152,8 +160,10 @@ public:
             if (_o.purchases && Running()) {
                 std::string orderId = "GPA.LOAD-" + ctx.deviceId;
                 auto receipt = Receipt(_o.privateKeyPem, orderId, "com.lumenfold.bingo.iap.coin2");
-                Send(quill::api::CashPurchase(ctx, "com.lumenfold.bingo.iap.coin2", receipt), token, nullptr);
-                Send(quill::api::CashPurchase(ctx, "com.lumenfold.bingo.iap.coin2", receipt), token, nullptr);
+                Send(quill::api::CashPurchase(ctx, "com.lumenfold.bingo.iap.coin2", receipt), token,
+                     nullptr);
+                Send(quill::api::CashPurchase(ctx, "com.lumenfold.bingo.iap.coin2", receipt), token,
+                     nullptr);
                 Send(quill::api::CoinPurchase(ctx, "quill.ticket.10"), token, nullptr);
             }
             if (_o.tournamentRounds > 0 && Running()) {
@@ -162,7 +172,9 @@ public:
                 int tid = _o.noop ? 1 : data["tournament"].value("tournamentId", 0);
                 for (int round = 0; round < _o.tournamentRounds && Running(); ++round) {
                     int cards = 1 + (round + _index) % 4;
-                    if (!Send(quill::api::StartTournament(ctx, kTournamentRoom, cards), token, nullptr)) break;
+                    if (!Send(quill::api::StartTournament(ctx, kTournamentRoom, cards), token,
+                              nullptr))
+                        break;
                     quill::api::RoundReport r;
                     r.themeId = kTournamentRoom;
                     r.cardCount = cards;
@@ -178,7 +190,7 @@ public:
         return std::move(_stats);
     }
 
-private:
+  private:
     bool Running() const { return Clock::now() < _end && _budget.load() > 0; }
 
     bool Send(const quill::api::ApiRequest& r, const std::string& token, nlohmann::json* answer) {
@@ -186,7 +198,8 @@ private:
         httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         auto start = Clock::now();
-        auto res = _client.Post(r.path.c_str(), headers, FormBody(r), "application/x-www-form-urlencoded");
+        auto res =
+            _client.Post(r.path.c_str(), headers, FormBody(r), "application/x-www-form-urlencoded");
         double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         _stats.latencies.push_back(micros);
         bool ok = res && res->status == 200;
@@ -219,12 +232,18 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string v;
-        if (Arg(i, argc, argv, "--port", v)) o.port = std::atoi(v.c_str());
-        else if (Arg(i, argc, argv, "--clients", v)) o.clients = std::clamp(std::atoi(v.c_str()), 1, 256);
-        else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = std::clamp(std::atof(v.c_str()), 0.1, 120.0);
-        else if (Arg(i, argc, argv, "--max-requests", v)) o.maxRequests = std::clamp(std::atol(v.c_str()), 1L, 10000000L);
-        else if (Arg(i, argc, argv, "--rounds", v)) o.rounds = std::clamp(std::atoi(v.c_str()), 1, 100);
-        else if (Arg(i, argc, argv, "--tournament-rounds", v)) o.tournamentRounds = std::clamp(std::atoi(v.c_str()), 0, 4);
+        if (Arg(i, argc, argv, "--port", v))
+            o.port = std::atoi(v.c_str());
+        else if (Arg(i, argc, argv, "--clients", v))
+            o.clients = std::clamp(std::atoi(v.c_str()), 1, 256);
+        else if (Arg(i, argc, argv, "--seconds", v))
+            o.seconds = std::clamp(std::atof(v.c_str()), 0.1, 120.0);
+        else if (Arg(i, argc, argv, "--max-requests", v))
+            o.maxRequests = std::clamp(std::atol(v.c_str()), 1L, 10000000L);
+        else if (Arg(i, argc, argv, "--rounds", v))
+            o.rounds = std::clamp(std::atoi(v.c_str()), 1, 100);
+        else if (Arg(i, argc, argv, "--tournament-rounds", v))
+            o.tournamentRounds = std::clamp(std::atoi(v.c_str()), 0, 4);
         else if (Arg(i, argc, argv, "--secrets", v)) {
             std::ifstream in(v);
             auto doc = nlohmann::json::parse(in, nullptr, false);
@@ -233,14 +252,16 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: no rsaPrivateKeyPem in %s\n", argv[0], v.c_str());
                 return 2;
             }
-        }
-        else if (std::string(argv[i]) == "--purchases") o.purchases = true;
-        else if (std::string(argv[i]) == "--noop") o.noop = true;
+        } else if (std::string(argv[i]) == "--purchases")
+            o.purchases = true;
+        else if (std::string(argv[i]) == "--noop")
+            o.noop = true;
         else {
-            std::fprintf(stderr,
-                         "usage: %s [--port N] [--clients N] [--seconds S] [--max-requests N] [--rounds N]\n"
-                         "          [--tournament-rounds N] [--purchases --secrets FILE] [--noop]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--port N] [--clients N] [--seconds S] [--max-requests N] [--rounds N]\n"
+                "          [--tournament-rounds N] [--purchases --secrets FILE] [--noop]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -250,7 +271,8 @@ int main(int argc, char** argv) {
     }
     std::atomic<long> budget{o.maxRequests};
     auto start = Clock::now();
-    auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    auto end = start + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(o.seconds));
     std::vector<Stats> results(o.clients);
     std::vector<std::thread> threads;
     for (int i = 0; i < o.clients; ++i)
@@ -269,9 +291,10 @@ int main(int argc, char** argv) {
         if (all.empty()) return 0.0;
         return all[std::min(all.size() - 1, static_cast<size_t>(p / 100.0 * all.size()))] / 1000.0;
     };
-    std::printf("requests %zu in %.2f s: %.0f requests/s, %ld failed, %d clients%s\n", all.size(), elapsed,
-                all.size() / elapsed, failures, o.clients, o.noop ? " (no-op server)" : "");
-    std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", pct(50), pct(90), pct(99),
-                pct(99.9), all.empty() ? 0.0 : all.back() / 1000.0);
+    std::printf("requests %zu in %.2f s: %.0f requests/s, %ld failed, %d clients%s\n", all.size(),
+                elapsed, all.size() / elapsed, failures, o.clients,
+                o.noop ? " (no-op server)" : "");
+    std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", pct(50),
+                pct(90), pct(99), pct(99.9), all.empty() ? 0.0 : all.back() / 1000.0);
     return failures == 0 ? 0 : 1;
 }

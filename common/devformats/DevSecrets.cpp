@@ -8,10 +8,10 @@
 #include <memory>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
+#include <nlohmann/json.hpp>
 
 #include "common/util/Crypto.h"
 

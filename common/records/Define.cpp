@@ -134,7 +134,9 @@ std::string Define::ACHIEVEMENT_UNLOCK_THEME(int themeId) {
         [&](DefineSettings& s) { return Lookup(s.achievementUnlockTheme, themeId); });
 }
 
-std::string Define::numFormat(long long value) { return std::to_string(value); }
+std::string Define::numFormat(long long value) {
+    return std::to_string(value);
+}
 
 void Define::ReloadSettings() {
     std::lock_guard lock(gLock);

@@ -9,7 +9,7 @@
 namespace quill {
 
 class Define {
-public:
+  public:
     static constexpr const char* GameTitle = "Quillmoor";
     static constexpr int CardCellSize = 50;
     static constexpr float BadBingoDuration = 5.0f;

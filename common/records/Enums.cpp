@@ -4,9 +4,12 @@ namespace quill {
 
 std::string LoginProviderName(LoginProvider provider) {
     switch (provider) {
-        case LoginProvider::Guest: return "Guest";
-        case LoginProvider::Facebook: return "Facebook";
-        case LoginProvider::Apple: return "Apple";
+        case LoginProvider::Guest:
+            return "Guest";
+        case LoginProvider::Facebook:
+            return "Facebook";
+        case LoginProvider::Apple:
+            return "Apple";
     }
     return std::to_string(static_cast<int>(provider));
 }

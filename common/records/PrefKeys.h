@@ -5,7 +5,7 @@
 namespace quill {
 
 struct PrefKeys {
-    static constexpr const char* IS_BGM_ON = "isBgmOn";          // int 1/0, absent = 1
+    static constexpr const char* IS_BGM_ON = "isBgmOn";           // int 1/0, absent = 1
     static constexpr const char* IS_SOUND_FX_ON = "isSoundFxOn";  // int 1/0, absent = 1
     static constexpr const char* VOICE_TYPE = "VoiceType";        // int VoiceType, absent = 1
     static constexpr const char* IS_6_CARDS_ON = "is6CardsOn";    // int 1/0, absent = 0

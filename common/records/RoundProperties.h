@@ -5,7 +5,7 @@
 namespace quill {
 
 class EarnProperty {
-public:
+  public:
     int Coin() const { return _coin.Number(); }
     void SetCoin(int v) { _coin.SetNumber(v); }
     int Ticket() const { return _ticket.Number(); }
@@ -23,7 +23,7 @@ public:
     // Zero for everything but Collection, which goes to -1 (no piece).
     void Clear();
 
-private:
+  private:
     TarnInt _coin{0};
     TarnInt _ticket{0};
     TarnInt _exp{0};
@@ -33,7 +33,7 @@ private:
 };
 
 class UsedProperty {
-public:
+  public:
     int Ticket() const { return _ticket.Number(); }
     void SetTicket(int v) { _ticket.SetNumber(v); }
     int Key() const { return _key.Number(); }
@@ -55,7 +55,7 @@ public:
     // The six power items; tickets and keys are not items.
     int UsedItemCount() const;
 
-private:
+  private:
     TarnInt _ticket{0};
     TarnInt _key{0};
     TarnInt _itemCoin{0};

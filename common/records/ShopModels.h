@@ -11,7 +11,7 @@ struct ShopProductModel {
     std::string productId;  // store product id, or the id of a coin-paid product
     ShopProductType type = ShopProductType::None;
     PaymentMethod paymentMethod = PaymentMethod::Cash;
-    float price = 0;  // dollars for Cash, coins for Coin
+    float price = 0;    // dollars for Cash, coins for Coin
     int bonusRate = 0;  // percent
     int value = 0;
 

@@ -27,9 +27,13 @@ std::uint32_t CheckOf(std::uint32_t plain, std::uint32_t mask) {
 
 }  // namespace
 
-TarnInt::TarnInt(int initial) : _mask(NextMask()) { StoreLocked(initial); }
+TarnInt::TarnInt(int initial) : _mask(NextMask()) {
+    StoreLocked(initial);
+}
 
-TarnInt::TarnInt(const TarnInt& other) : _mask(NextMask()) { StoreLocked(other.Number()); }
+TarnInt::TarnInt(const TarnInt& other) : _mask(NextMask()) {
+    StoreLocked(other.Number());
+}
 
 TarnInt& TarnInt::operator=(const TarnInt& other) {
     if (this != &other) SetNumber(other.Number());
@@ -55,7 +59,9 @@ bool TarnInt::IsTampered() const {
     return _tampered || !CheckLocked();
 }
 
-std::string TarnInt::ToString() const { return "[CSafeInt: " + std::to_string(Number()) + " ]"; }
+std::string TarnInt::ToString() const {
+    return "[CSafeInt: " + std::to_string(Number()) + " ]";
+}
 
 void TarnInt::StoreLocked(int value) {
     auto plain = static_cast<std::uint32_t>(value);
@@ -63,6 +69,8 @@ void TarnInt::StoreLocked(int value) {
     _check = CheckOf(plain, _mask);
 }
 
-bool TarnInt::CheckLocked() const { return CheckOf(_masked ^ _mask, _mask) == _check; }
+bool TarnInt::CheckLocked() const {
+    return CheckOf(_masked ^ _mask, _mask) == _check;
+}
 
 }  // namespace quill

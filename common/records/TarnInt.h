@@ -9,7 +9,7 @@
 namespace quill {
 
 class TarnInt {
-public:
+  public:
     explicit TarnInt(int initial = 0);
     TarnInt(const TarnInt& other);
     TarnInt& operator=(const TarnInt& other);
@@ -20,7 +20,7 @@ public:
     // "[CSafeInt: {0} ]".
     std::string ToString() const;
 
-private:
+  private:
     void StoreLocked(int value);
     bool CheckLocked() const;
 

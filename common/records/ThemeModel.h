@@ -13,7 +13,7 @@ struct ThemeModel {
     int cardPrice = 0;  // tickets per card
     std::string cardPriceType;
     std::vector<std::vector<int>> winPatterns;  // cell indexes 0-24 (5 x column + row)
-    int autoPrice = 0;  // coins per auto-daubed card
+    int autoPrice = 0;                          // coins per auto-daubed card
     int daubExp = 0;
     int bingoTicket = 0;
     int bingoCoin = 0;

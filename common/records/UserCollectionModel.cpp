@@ -5,7 +5,9 @@
 
 namespace quill {
 
-bool UserCollectionModel::HasTheme(int themeId) const { return themes.count(themeId) > 0; }
+bool UserCollectionModel::HasTheme(int themeId) const {
+    return themes.count(themeId) > 0;
+}
 
 int UserCollectionModel::GetCollectionCount(int themeId) const {
     auto it = themes.find(themeId);

@@ -9,7 +9,7 @@
 namespace quill {
 
 class UserCollectionModel {
-public:
+  public:
     static constexpr int PIECE_COUNT = 16;
 
     std::map<int, std::vector<int>> themes;

@@ -5,7 +5,7 @@
 namespace quill {
 
 class AssetPaths {
-public:
+  public:
     // The assets folder: the one set with SetRoot, else $QUILL_ASSETS, else
     // "<folder of the executable>/../assets".
     static std::string Root();

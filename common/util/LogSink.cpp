@@ -18,8 +18,10 @@ void LogSink::SetErrorSink(Sink sink) {
 
 void LogSink::Error(std::string_view line) {
     std::lock_guard lock(gLock);
-    if (gSink) gSink(line);
-    else std::cerr << "ERROR " << line << '\n';
+    if (gSink)
+        gSink(line);
+    else
+        std::cerr << "ERROR " << line << '\n';
 }
 
 }  // namespace quill

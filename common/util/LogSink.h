@@ -8,7 +8,7 @@
 namespace quill {
 
 class LogSink {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
     static void SetErrorSink(Sink sink);
     static void Error(std::string_view line);

@@ -8,7 +8,7 @@
 namespace quill {
 
 class Random {
-public:
+  public:
     static void Seed(std::uint64_t seed);
     // Uniform integer from min to max, both included (max < min gives min).
     static int Range(int min, int max);

@@ -9,7 +9,7 @@
 namespace quill {
 
 class TarnCipher {
-public:
+  public:
     // The `params` form field of every request: plain base64 of the JSON text.
     static std::string EncryptParam(std::string_view text);
 

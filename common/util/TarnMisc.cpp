@@ -33,9 +33,12 @@ std::string D2(long long v) {
 
 const char* PictureTypeName(FBPictureType type) {
     switch (type) {
-        case FBPictureType::Normal: return "Normal";
-        case FBPictureType::Large: return "Large";
-        case FBPictureType::Square: return "Square";
+        case FBPictureType::Normal:
+            return "Normal";
+        case FBPictureType::Large:
+            return "Large";
+        case FBPictureType::Square:
+            return "Square";
     }
     return "Normal";
 }
@@ -48,7 +51,8 @@ std::string TarnMisc::EncodeBase64(std::string_view text) {
 }
 
 std::string TarnMisc::EncodeBase64(std::span<const std::uint8_t> bytes) {
-    return Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return Base64Encode(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Result<TarnMisc::Bytes> TarnMisc::DecodeBase64Bytes(std::string_view text) {
@@ -143,22 +147,28 @@ std::string TarnMisc::GetOrdinalSuffix(int num) {
     int lastTwo = num % 100;
     if (lastTwo == 11 || lastTwo == 12 || lastTwo == 13) return "th";
     switch (num % 10) {
-        case 1: return "st";
-        case 2: return "nd";
-        case 3: return "rd";
-        default: return "th";
+        case 1:
+            return "st";
+        case 2:
+            return "nd";
+        case 3:
+            return "rd";
+        default:
+            return "th";
     }
 }
 
-std::string TarnMisc::ToOrdinal(int num) { return std::to_string(num) + GetOrdinalSuffix(num); }
+std::string TarnMisc::ToOrdinal(int num) {
+    return std::to_string(num) + GetOrdinalSuffix(num);
+}
 
 std::string TarnMisc::ToTimeString(long long seconds) {
     return D2(seconds / 3600) + ":" + D2((seconds % 3600) / 60) + ":" + D2(seconds % 60);
 }
 
 std::string TarnMisc::ToNumberString(long long num) {
-    unsigned long long magnitude =
-        num < 0 ? 0ULL - static_cast<unsigned long long>(num) : static_cast<unsigned long long>(num);
+    unsigned long long magnitude = num < 0 ? 0ULL - static_cast<unsigned long long>(num)
+                                           : static_cast<unsigned long long>(num);
     std::string digits = std::to_string(magnitude);
     std::string out;
     int count = 0;
@@ -191,8 +201,8 @@ std::string TarnMisc::GetFacebookPictureURL(std::string_view userId, FBPictureTy
             segment.push_back(DIGITS[u & 15]);
         }
     }
-    return TarnSettings::Instance().facebookGraphUrl + "/" + segment + "/picture?type=" +
-           PictureTypeName(type);
+    return TarnSettings::Instance().facebookGraphUrl + "/" + segment +
+           "/picture?type=" + PictureTypeName(type);
 }
 
 std::string TarnMisc::GetFacebookPictureURL(long long userId, FBPictureType type) {
@@ -228,6 +238,8 @@ std::string TarnMisc::Md5Sum(std::string_view text) {
     return HexEncode(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
-int TarnMisc::SafeRandom() { return Random::Range(0, 999999); }
+int TarnMisc::SafeRandom() {
+    return Random::Range(0, 999999);
+}
 
 }  // namespace quill

@@ -15,7 +15,7 @@ namespace quill {
 enum class FBPictureType : int { Normal = 0, Large = 1, Square = 2 };
 
 class TarnMisc {
-public:
+  public:
     using Bytes = std::vector<std::uint8_t>;
 
     // Standard alphabet with padding; "" gives "".

@@ -72,14 +72,28 @@ TarnSettings* TarnSettings::NullableInstance() {
     return s.packaged ? &s.settings : nullptr;
 }
 
-void TarnSettings::Reload() { Load(S()); }
+void TarnSettings::Reload() {
+    Load(S());
+}
 
-std::string TarnSettings::RijndaelKey() { return Instance().rijndaelKey; }
-void TarnSettings::SetRijndaelKey(const std::string& v) { Set(&TarnSettings::rijndaelKey, v); }
-std::string TarnSettings::RijndaelIV() { return Instance().rijndaelIV; }
-void TarnSettings::SetRijndaelIV(const std::string& v) { Set(&TarnSettings::rijndaelIV, v); }
-std::string TarnSettings::XorKey() { return Instance().xorKey; }
-void TarnSettings::SetXorKey(const std::string& v) { Set(&TarnSettings::xorKey, v); }
+std::string TarnSettings::RijndaelKey() {
+    return Instance().rijndaelKey;
+}
+void TarnSettings::SetRijndaelKey(const std::string& v) {
+    Set(&TarnSettings::rijndaelKey, v);
+}
+std::string TarnSettings::RijndaelIV() {
+    return Instance().rijndaelIV;
+}
+void TarnSettings::SetRijndaelIV(const std::string& v) {
+    Set(&TarnSettings::rijndaelIV, v);
+}
+std::string TarnSettings::XorKey() {
+    return Instance().xorKey;
+}
+void TarnSettings::SetXorKey(const std::string& v) {
+    Set(&TarnSettings::xorKey, v);
+}
 
 int TarnSettings::RegisterChangeEventCallback(std::function<void()> callback) {
     State& s = S();

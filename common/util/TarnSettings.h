@@ -8,7 +8,7 @@
 namespace quill {
 
 class TarnSettings {
-public:
+  public:
     static constexpr const char* SettingsAssetName = "TarnSettings";
     static constexpr const char* SettingsPath = "settings";
     static constexpr const char* SettingsAssetExtension = ".json";

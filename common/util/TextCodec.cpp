@@ -55,8 +55,10 @@ std::u16string Utf8ToUtf16(std::string_view text) {
         bool ok = i + extra < text.size();
         for (int k = 1; ok && k <= extra; ++k) {
             auto cont = static_cast<std::uint8_t>(text[i + k]);
-            if ((cont & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (cont & 0x3F);
+            if ((cont & 0xC0) != 0x80)
+                ok = false;
+            else
+                c = (c << 6) | (cont & 0x3F);
         }
         static constexpr char32_t MIN_FOR[] = {0, 0x80, 0x800, 0x10000};
         if (!ok || c < MIN_FOR[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {

@@ -16,8 +16,12 @@ std::string NormalizeDeviceId(std::string_view platformId) {
     return out;
 }
 
-std::string ApiRequest::JsonText() const { return DumpJson(body); }
+std::string ApiRequest::JsonText() const {
+    return DumpJson(body);
+}
 
-std::string ApiRequest::Params() const { return TarnCipher::EncryptParam(JsonText()); }
+std::string ApiRequest::Params() const {
+    return TarnCipher::EncryptParam(JsonText());
+}
 
 }  // namespace quill::api

@@ -15,7 +15,8 @@ std::optional<std::array<long long, 4>> Parse(std::string_view text) {
     while (true) {
         if (count == 4) return std::nullopt;
         size_t dot = text.find('.', pos);
-        std::string_view part = text.substr(pos, dot == std::string_view::npos ? text.npos : dot - pos);
+        std::string_view part =
+            text.substr(pos, dot == std::string_view::npos ? text.npos : dot - pos);
         if (part.empty() || part.size() > 9) return std::nullopt;
         long long value = 0;
         auto res = std::from_chars(part.data(), part.data() + part.size(), value);

@@ -26,11 +26,13 @@ bool ParseSeconds(const std::string& s, double& out) {
 }  // namespace
 
 void AppOptions::AddTo(CommandLine& line, AppOptions& o) {
-    line.AddFlag("--headless", "no window or sound device; time runs on a virtual clock", [&o] { o.headless = true; });
-    line.AddOption("--data-dir", "DIR", "where preferences, logs and caches live", [&o](const std::string& v) {
-        o.dataDir = v;
-        return !v.empty();
-    });
+    line.AddFlag("--headless", "no window or sound device; time runs on a virtual clock",
+                 [&o] { o.headless = true; });
+    line.AddOption("--data-dir", "DIR", "where preferences, logs and caches live",
+                   [&o](const std::string& v) {
+                       o.dataDir = v;
+                       return !v.empty();
+                   });
     line.AddOption("--server", "URL", "game server base URL", [&o](const std::string& v) {
         o.serverUrl = v;
         return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
@@ -41,16 +43,18 @@ void AppOptions::AddTo(CommandLine& line, AppOptions& o) {
         o.seed = n;
         return true;
     });
-    line.AddOption("--run-for", "SECONDS", "run this much game time, then exit", [&o](const std::string& v) {
-        double s = 0;
-        if (!ParseSeconds(v, s)) return false;
-        o.runFor = s;
-        return true;
-    });
-    line.AddOption("--screenshot", "FILE", "write the last frame as PNG on exit", [&o](const std::string& v) {
-        o.screenshot = v;
-        return !v.empty();
-    });
+    line.AddOption("--run-for", "SECONDS", "run this much game time, then exit",
+                   [&o](const std::string& v) {
+                       double s = 0;
+                       if (!ParseSeconds(v, s)) return false;
+                       o.runFor = s;
+                       return true;
+                   });
+    line.AddOption("--screenshot", "FILE", "write the last frame as PNG on exit",
+                   [&o](const std::string& v) {
+                       o.screenshot = v;
+                       return !v.empty();
+                   });
     line.AddOption("--scene", "NAME", "open this scene first", [&o](const std::string& v) {
         o.scene = v;
         return !v.empty();

@@ -11,15 +11,15 @@
 namespace engine {
 
 struct AppOptions {
-    bool headless = false;     // no window, no audio device, virtual clock
-    std::string dataDir;       // empty: $XDG_DATA_HOME/quillmoor
-    std::string serverUrl;     // empty: the game's default
+    bool headless = false;  // no window, no audio device, virtual clock
+    std::string dataDir;    // empty: $XDG_DATA_HOME/quillmoor
+    std::string serverUrl;  // empty: the game's default
     std::optional<std::uint64_t> seed;
     std::optional<double> runFor;  // seconds of game time, then exit 0
-    std::string screenshot;    // PNG of the last frame, written on exit
-    std::string scene;         // first scene instead of the game's own
+    std::string screenshot;        // PNG of the last frame, written on exit
+    std::string scene;             // first scene instead of the game's own
     bool help = false;
-    int width = 1136;          // window / offscreen size in pixels
+    int width = 1136;  // window / offscreen size in pixels
     int height = 640;
 
     // Registers the options above on a parser that writes into `options`.

@@ -4,12 +4,13 @@
 
 namespace engine {
 
-void CommandLine::AddFlag(const std::string& name, const std::string& help, std::function<void()> set) {
+void CommandLine::AddFlag(const std::string& name, const std::string& help,
+                          std::function<void()> set) {
     _specs.push_back(Spec{name, "", help, std::move(set), {}});
 }
 
-void CommandLine::AddOption(const std::string& name, const std::string& valueName, const std::string& help,
-                            Apply apply) {
+void CommandLine::AddOption(const std::string& name, const std::string& valueName,
+                            const std::string& help, Apply apply) {
     _specs.push_back(Spec{name, valueName, help, {}, std::move(apply)});
 }
 
@@ -67,7 +68,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
 std::string CommandLine::Usage(const std::string& program) const {
     std::ostringstream out;
     out << "usage: " << program;
-    for (auto& s : _specs) out << " [" << s.name << (s.valueName.empty() ? "" : " " + s.valueName) << "]";
+    for (auto& s : _specs)
+        out << " [" << s.name << (s.valueName.empty() ? "" : " " + s.valueName) << "]";
     out << "\n";
     for (auto& s : _specs) {
         std::string left = "  " + s.name + (s.valueName.empty() ? "" : " " + s.valueName);

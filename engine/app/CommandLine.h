@@ -9,19 +9,20 @@
 namespace engine {
 
 class CommandLine {
-public:
+  public:
     // Accepts the text and answers whether it is valid.
     using Apply = std::function<bool(const std::string& value)>;
 
     void AddFlag(const std::string& name, const std::string& help, std::function<void()> set);
-    void AddOption(const std::string& name, const std::string& valueName, const std::string& help, Apply apply);
+    void AddOption(const std::string& name, const std::string& valueName, const std::string& help,
+                   Apply apply);
 
     // argv[0] is the program and is skipped. False with `error` set on a bad line.
     bool Parse(int argc, const char* const* argv, std::string& error) const;
     bool Parse(const std::vector<std::string>& args, std::string& error) const;
     std::string Usage(const std::string& program) const;
 
-private:
+  private:
     struct Spec {
         std::string name, valueName, help;
         std::function<void()> flag;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     virtual Renderer& GetRenderer() = 0;

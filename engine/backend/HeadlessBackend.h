@@ -11,7 +11,7 @@
 namespace engine {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     // pixels: draw into an offscreen surface of width x height; otherwise only
     // count draw calls.
     HeadlessBackend(int width, int height, bool pixels);
@@ -29,7 +29,7 @@ public:
     // Pretend to be another screen (a 320 dpi phone).
     void SetDpi(float dpi) { _dpi = dpi; }
 
-private:
+  private:
     std::unique_ptr<Renderer> _renderer;
     std::deque<InputEvent> _queue;
     bool _pixels;

@@ -14,7 +14,8 @@ void Clock::Advance(Ticks realTicks) {
     _realDelta = realTicks;
     _real += realTicks;
     _realSinceScale += realTicks;
-    Ticks game = _gameAtScale + static_cast<Ticks>(std::llround(static_cast<double>(_realSinceScale) * _scale));
+    Ticks game = _gameAtScale +
+                 static_cast<Ticks>(std::llround(static_cast<double>(_realSinceScale) * _scale));
     _gameDelta = game - _game;
     _game = game;
     ++_frames;

@@ -18,9 +18,11 @@ enum class TimeKind {
 };
 
 class Clock {
-public:
+  public:
     static Ticks SecondsToTicks(double seconds);
-    static double TicksToSeconds(Ticks ticks) { return static_cast<double>(ticks) / TICKS_PER_SECOND; }
+    static double TicksToSeconds(Ticks ticks) {
+        return static_cast<double>(ticks) / TICKS_PER_SECOND;
+    }
 
     // Starts a frame that lasted realTicks of real time.
     void Advance(Ticks realTicks);
@@ -34,8 +36,12 @@ public:
     // Length of the current frame in seconds.
     double DeltaTime() const { return TicksToSeconds(_gameDelta); }
     double UnscaledDeltaTime() const { return TicksToSeconds(_realDelta); }
-    double Delta(TimeKind kind) const { return kind == TimeKind::Game ? DeltaTime() : UnscaledDeltaTime(); }
-    Ticks DeltaTicks(TimeKind kind) const { return kind == TimeKind::Game ? _gameDelta : _realDelta; }
+    double Delta(TimeKind kind) const {
+        return kind == TimeKind::Game ? DeltaTime() : UnscaledDeltaTime();
+    }
+    Ticks DeltaTicks(TimeKind kind) const {
+        return kind == TimeKind::Game ? _gameDelta : _realDelta;
+    }
 
     // Negative scales count as 0 (paused).
     void SetTimeScale(double scale);
@@ -43,7 +49,7 @@ public:
 
     std::uint64_t FrameCount() const { return _frames; }
 
-private:
+  private:
     Ticks _game = 0;
     Ticks _real = 0;
     Ticks _gameDelta = 0;

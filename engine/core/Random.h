@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static Random& Shared();
 
     void Seed(std::uint64_t seed) { _gen.seed(seed); }
@@ -17,7 +17,7 @@ public:
     float Range(float lo, float hi);
     std::mt19937_64& Generator() { return _gen; }
 
-private:
+  private:
     std::mt19937_64 _gen{std::random_device{}()};
 };
 

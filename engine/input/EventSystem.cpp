@@ -39,7 +39,9 @@ Node* RaycastNode(Node& n, Vec2 world) {
 
 }  // namespace
 
-Node* EventSystem::Raycast(Node& root, Vec2 world) { return RaycastNode(root, world); }
+Node* EventSystem::Raycast(Node& root, Vec2 world) {
+    return RaycastNode(root, world);
+}
 
 void EventSystem::CancelPress() {
     _down = false;
@@ -50,7 +52,9 @@ void EventSystem::CancelPress() {
 }
 
 void EventSystem::Process(const InputEvent& e, Node& root, const Affine2D& screenToWorld) {
-    if (e.type != InputType::PointerDown && e.type != InputType::PointerUp && e.type != InputType::PointerMove) return;
+    if (e.type != InputType::PointerDown && e.type != InputType::PointerUp &&
+        e.type != InputType::PointerMove)
+        return;
     Vec2 world = screenToWorld.Apply(e.position);
     _data.delta = world - _data.position;
     _data.position = world;
@@ -123,7 +127,8 @@ void EventSystem::Up(Node& root) {
     if (click && HandlerNode<PointerClickHandler>(hit) == click) {
         Send<PointerClickHandler>(click, [&](auto& h) { h.OnPointerClick(_data); });
     }
-    if (_data.dragging) Send<EndDragHandler>(_dragTarget.Get(), [&](auto& h) { h.OnEndDrag(_data); });
+    if (_data.dragging)
+        Send<EndDragHandler>(_dragTarget.Get(), [&](auto& h) { h.OnEndDrag(_data); });
     UpdateHover(nullptr);
     _data.dragging = false;
     _pressTarget = _clickTarget = _dragTarget = {};

@@ -19,7 +19,7 @@ namespace engine {
 class Node;
 
 class EventSystem {
-public:
+  public:
     // The default threshold: about what fingers wobble on a press.
     static constexpr float DEFAULT_DRAG_THRESHOLD = 10;
 
@@ -35,7 +35,7 @@ public:
     // Lets a handler abandon the current press (a popup closing under it).
     void CancelPress();
 
-private:
+  private:
     void Down(Node& root);
     void Move(Node& root);
     void Up(Node& root);

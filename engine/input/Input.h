@@ -10,7 +10,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     // Called by the App once per frame before the updates.
     void BeginFrame();
     void Feed(const InputEvent& e, Vec2 worldPosition);
@@ -30,7 +30,7 @@ public:
     bool PointerPressedThisFrame() const { return _pressed; }
     bool PointerReleasedThisFrame() const { return _released; }
 
-private:
+  private:
     std::set<Key> _held, _down, _up;
     std::string _typed;
     Vec2 _pointer;

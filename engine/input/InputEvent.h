@@ -9,9 +9,21 @@ namespace engine {
 enum class Key {
     Unknown,
     Escape,  // also the phone's back key
-    Enter, Backspace, Delete, Tab, Space,
-    Left, Right, Up, Down, Home, End,
-    W, A, S, D,
+    Enter,
+    Backspace,
+    Delete,
+    Tab,
+    Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    W,
+    A,
+    S,
+    D,
 };
 
 enum class InputType {
@@ -28,17 +40,25 @@ enum class InputType {
 
 struct InputEvent {
     InputType type = InputType::PointerMove;
-    Vec2 position;    // pointer events, window pixels
+    Vec2 position;  // pointer events, window pixels
     int pointerId = 0;
     Key key = Key::Unknown;
     std::string text;  // TextInput
 
-    static InputEvent PointerDown(Vec2 px, int id = 0) { return {InputType::PointerDown, px, id, Key::Unknown, {}}; }
-    static InputEvent PointerUp(Vec2 px, int id = 0) { return {InputType::PointerUp, px, id, Key::Unknown, {}}; }
-    static InputEvent PointerMove(Vec2 px, int id = 0) { return {InputType::PointerMove, px, id, Key::Unknown, {}}; }
+    static InputEvent PointerDown(Vec2 px, int id = 0) {
+        return {InputType::PointerDown, px, id, Key::Unknown, {}};
+    }
+    static InputEvent PointerUp(Vec2 px, int id = 0) {
+        return {InputType::PointerUp, px, id, Key::Unknown, {}};
+    }
+    static InputEvent PointerMove(Vec2 px, int id = 0) {
+        return {InputType::PointerMove, px, id, Key::Unknown, {}};
+    }
     static InputEvent KeyDown(Key k) { return {InputType::KeyDown, {}, 0, k, {}}; }
     static InputEvent KeyUp(Key k) { return {InputType::KeyUp, {}, 0, k, {}}; }
-    static InputEvent Text(std::string t) { return {InputType::TextInput, {}, 0, Key::Unknown, std::move(t)}; }
+    static InputEvent Text(std::string t) {
+        return {InputType::TextInput, {}, 0, Key::Unknown, std::move(t)};
+    }
 };
 
 }  // namespace engine

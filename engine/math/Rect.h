@@ -14,7 +14,9 @@ struct Rect {
     constexpr float MaxX() const { return x + w; }
     constexpr float MaxY() const { return y + h; }
     constexpr Vec2 Center() const { return {x + w / 2, y + h / 2}; }
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+    }
     constexpr bool Empty() const { return w <= 0 || h <= 0; }
 
     static Rect Intersect(const Rect& a, const Rect& b) {

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-World* Component::GetWorld() const { return _node ? _node->GetWorld() : nullptr; }
+World* Component::GetWorld() const {
+    return _node ? _node->GetWorld() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -18,7 +20,9 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyed && _node && _node->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && !_destroyed && _node && _node->ActiveInHierarchy();
+}
 
 void Component::Destroy() {
     if (_destroyed) return;
@@ -32,8 +36,8 @@ void Component::Destroy() {
 RoutineHandle Component::StartRoutine(Routine routine) {
     World* w = GetWorld();
     if (!w || _destroyed || !_node->ActiveInHierarchy()) {
-        LogWarning("routine not started: a component of '", _node ? _node->Name() : std::string("?"),
-                   "' is inactive or outside the world");
+        LogWarning("routine not started: a component of '",
+                   _node ? _node->Name() : std::string("?"), "' is inactive or outside the world");
         return {};
     }
     return _owned.Start(&w->GetScheduler(), std::move(routine));
@@ -41,12 +45,14 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 
 CallId Component::CallLater(double seconds, std::function<void()> fn) {
     World* w = GetWorld();
-    return _owned.CallLater(w ? &w->GetScheduler() : nullptr, TimeKind::Game, seconds, std::move(fn));
+    return _owned.CallLater(w ? &w->GetScheduler() : nullptr, TimeKind::Game, seconds,
+                            std::move(fn));
 }
 
 CallId Component::CallLaterRealtime(double seconds, std::function<void()> fn) {
     World* w = GetWorld();
-    return _owned.CallLater(w ? &w->GetScheduler() : nullptr, TimeKind::Real, seconds, std::move(fn));
+    return _owned.CallLater(w ? &w->GetScheduler() : nullptr, TimeKind::Real, seconds,
+                            std::move(fn));
 }
 
 void Component::CancelCall(CallId id) {

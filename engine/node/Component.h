@@ -31,7 +31,7 @@ class Component;
 // (alone or with its node). For services and popups that outlive a frame.
 template <class T>
 class ComponentRef {
-public:
+  public:
     ComponentRef() = default;
     ComponentRef(T* component);
     T* Get() const {
@@ -41,12 +41,12 @@ public:
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
-private:
+  private:
     std::weak_ptr<Component*> _life;
 };
 
 class Component {
-public:
+  public:
     Component() : _life(std::make_shared<Component*>(this)) {}
     virtual ~Component() { *_life = nullptr; }
     Component(const Component&) = delete;
@@ -109,7 +109,7 @@ public:
     bool TakeDestroyNotice() { return !std::exchange(_destroyNoticed, true); }
     RoutineOwner& Owned() { return _owned; }
 
-private:
+  private:
     Node* _node = nullptr;
     bool _enabled = true;
     bool _started = false;

@@ -27,7 +27,9 @@ void ChangeActive(Node* n, bool nowActive) {
 
 }  // namespace
 
-Node::Node(std::string name) : _name(std::move(name)), _life(std::make_shared<NodeLife>()) { _life->node = this; }
+Node::Node(std::string name) : _name(std::move(name)), _life(std::make_shared<NodeLife>()) {
+    _life->node = this;
+}
 
 Node::~Node() {
     _life->node = nullptr;
@@ -81,12 +83,15 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
     return raw;
 }
 
-Node* Node::CreateChild(std::string name) { return AddChild(std::make_unique<Node>(std::move(name))); }
+Node* Node::CreateChild(std::string name) {
+    return AddChild(std::make_unique<Node>(std::move(name)));
+}
 
 std::unique_ptr<Node> Node::DetachFromParent() {
     if (!_parent) return nullptr;
     auto& siblings = _parent->_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
     std::unique_ptr<Node> me = std::move(*it);
     siblings.erase(it);
     _parent = nullptr;
@@ -142,7 +147,9 @@ void Node::SetSiblingIndex(std::size_t index) {
 void Node::SetAsLastSibling() {
     if (_parent) SetSiblingIndex(_parent->_children.size() - 1);
 }
-void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Node::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Node* Node::Find(const std::string& path) const {
     if (path.empty()) return nullptr;
@@ -150,7 +157,8 @@ Node* Node::Find(const std::string& path) const {
     std::size_t start = 0;
     while (true) {
         std::size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Node* next = nullptr;
         for (auto& c : cur->_children) {
             if (c->_name == part) {
@@ -214,9 +222,11 @@ Affine2D Node::LocalToParent() const {
     // parent's pivot when that pivot is off-centre.
     Vec2 offset{0, 0};
     if (_parent) {
-        offset = {(0.5f - _parent->_pivot.x) * _parent->_size.x, (0.5f - _parent->_pivot.y) * _parent->_size.y};
+        offset = {(0.5f - _parent->_pivot.x) * _parent->_size.x,
+                  (0.5f - _parent->_pivot.y) * _parent->_size.y};
     }
-    return Affine2D::Translate(offset + _position) * Affine2D::Rotate(_rotation) * Affine2D::Scale(_scale);
+    return Affine2D::Translate(offset + _position) * Affine2D::Rotate(_rotation) *
+           Affine2D::Scale(_scale);
 }
 
 Affine2D Node::LocalToWorld() const {
@@ -231,7 +241,8 @@ void Node::SetWorldPosition(Vec2 world) {
         return;
     }
     Vec2 inParent = _parent->WorldToLocal().Apply(world);
-    Vec2 offset{(0.5f - _parent->_pivot.x) * _parent->_size.x, (0.5f - _parent->_pivot.y) * _parent->_size.y};
+    Vec2 offset{(0.5f - _parent->_pivot.x) * _parent->_size.x,
+                (0.5f - _parent->_pivot.y) * _parent->_size.y};
     _position = inParent - offset;
 }
 
@@ -251,7 +262,9 @@ bool Node::InteractableInHierarchy() const {
     return true;
 }
 
-Scheduler* Node::GetScheduler() const { return _world ? &_world->GetScheduler() : nullptr; }
+Scheduler* Node::GetScheduler() const {
+    return _world ? &_world->GetScheduler() : nullptr;
+}
 
 RoutineHandle Node::StartRoutine(Routine routine) {
     if (!_world || _destroyed || !ActiveInHierarchy()) {
@@ -267,8 +280,12 @@ CallId Node::CallLater(double seconds, std::function<void()> fn) {
 CallId Node::CallLaterRealtime(double seconds, std::function<void()> fn) {
     return _owned.CallLater(GetScheduler(), TimeKind::Real, seconds, std::move(fn));
 }
-void Node::CancelCall(CallId id) { _owned.Cancel(GetScheduler(), id); }
-void Node::CancelAllCalls() { _owned.CancelAll(GetScheduler()); }
+void Node::CancelCall(CallId id) {
+    _owned.Cancel(GetScheduler(), id);
+}
+void Node::CancelAllCalls() {
+    _owned.CancelAll(GetScheduler());
+}
 
 std::vector<Node*> Node::ChildSnapshot() const {
     std::vector<Node*> out;

@@ -27,7 +27,7 @@ class World;
 class Component;
 
 class Node {
-public:
+  public:
     explicit Node(std::string name = "Node");
     ~Node();
     Node(const Node&) = delete;
@@ -135,7 +135,9 @@ public:
     Vec2 WorldPosition() const { return LocalToWorld().Apply({0, 0}); }
     void SetWorldPosition(Vec2 world);
     Vec2 WorldToLocalPoint(Vec2 world) const { return WorldToLocal().Apply(world); }
-    bool ContainsWorldPoint(Vec2 world) const { return LocalRect().Contains(WorldToLocalPoint(world)); }
+    bool ContainsWorldPoint(Vec2 world) const {
+        return LocalRect().Contains(WorldToLocalPoint(world));
+    }
 
     // --- colour -----------------------------------------------------------------
     // Tint of the node's own graphic; alpha multiplies into it. Children are
@@ -175,7 +177,7 @@ public:
     bool HasDestroyedComponents() const { return _componentsToFree; }
     void MarkComponentToFree() { _componentsToFree = true; }
 
-private:
+  private:
     void AttachComponent(std::unique_ptr<Component> c);
     void Link(std::unique_ptr<Node> child);
     Scheduler* GetScheduler() const;

@@ -13,7 +13,7 @@ struct NodeLife {
 
 template <class T = Node>
 class Ref {
-public:
+  public:
     Ref() = default;
     explicit Ref(std::weak_ptr<NodeLife> life) : _life(std::move(life)) {}
     template <class U>
@@ -29,7 +29,7 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     const std::weak_ptr<NodeLife>& Life() const { return _life; }
 
-private:
+  private:
     std::weak_ptr<NodeLife> _life;
 };
 

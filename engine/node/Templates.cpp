@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void Templates::Register(const std::string& name, Builder builder) { _builders[name] = std::move(builder); }
+void Templates::Register(const std::string& name, Builder builder) {
+    _builders[name] = std::move(builder);
+}
 
 Node* Templates::Instantiate(const std::string& name, Node& parent) const {
     auto it = _builders.find(name);

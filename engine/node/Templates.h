@@ -11,7 +11,7 @@ namespace engine {
 class Node;
 
 class Templates {
-public:
+  public:
     // The builder fills `root`, a fresh node already named after the template
     // and placed under its parent.
     using Builder = std::function<void(Node& root)>;
@@ -23,7 +23,7 @@ public:
     // nothing created) for an unknown name.
     Node* Instantiate(const std::string& name, Node& parent) const;
 
-private:
+  private:
     std::unordered_map<std::string, Builder> _builders;
 };
 

@@ -22,9 +22,13 @@ void World::SetViewSize(Vec2 units) {
     _serviceLayer->SetSize(units);
 }
 
-void World::AddPreUpdateHook(std::function<void()> hook) { _preUpdate.push_back(std::move(hook)); }
+void World::AddPreUpdateHook(std::function<void()> hook) {
+    _preUpdate.push_back(std::move(hook));
+}
 
-void World::BeginFrame(Ticks realTicks) { _clock.Advance(realTicks); }
+void World::BeginFrame(Ticks realTicks) {
+    _clock.Advance(realTicks);
+}
 
 void World::RunPreUpdate() {
     for (auto& h : _preUpdate) h();
@@ -66,13 +70,25 @@ void World::Walk(Node* n, double dt, bool late) {
     _nodeScratch.resize(base);
 }
 
-void World::UpdateTree() { Walk(_root.get(), _clock.DeltaTime(), false); }
-void World::LateUpdateTree() { Walk(_root.get(), _clock.DeltaTime(), true); }
-void World::RunRoutines() { _scheduler.RunDue(); }
-void World::StepTweens() { _tweens.Step(); }
-void World::RunEndOfFrame() { _scheduler.RunEndOfFrame(); }
+void World::UpdateTree() {
+    Walk(_root.get(), _clock.DeltaTime(), false);
+}
+void World::LateUpdateTree() {
+    Walk(_root.get(), _clock.DeltaTime(), true);
+}
+void World::RunRoutines() {
+    _scheduler.RunDue();
+}
+void World::StepTweens() {
+    _tweens.Step();
+}
+void World::RunEndOfFrame() {
+    _scheduler.RunEndOfFrame();
+}
 
-void World::QueueFree(Node* node) { _toFree.push_back(node->Handle()); }
+void World::QueueFree(Node* node) {
+    _toFree.push_back(node->Handle());
+}
 
 void World::QueueComponentFree(Node* owner) {
     if (!owner->HasDestroyedComponents()) {

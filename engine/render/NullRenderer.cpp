@@ -4,7 +4,7 @@ namespace engine {
 namespace {
 
 class NullTexture : public Texture {
-public:
+  public:
     NullTexture(int w, int h) : Texture(w, h) {}
 };
 

@@ -18,11 +18,14 @@ float RenderContext::PixelsPerUnit() const {
 
 void RenderContext::PushClip(const Rect& local) {
     Vec2 p[4] = {_transform.Apply({local.x, local.y}), _transform.Apply({local.MaxX(), local.y}),
-                 _transform.Apply({local.MaxX(), local.MaxY()}), _transform.Apply({local.x, local.MaxY()})};
+                 _transform.Apply({local.MaxX(), local.MaxY()}),
+                 _transform.Apply({local.x, local.MaxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) {
-        x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
     }
     Rect r{x0, y0, x1 - x0, y1 - y0};
     if (!_clips.empty()) r = Rect::Intersect(r, _clips.back());
@@ -55,7 +58,8 @@ void RenderContext::DrawRect(const Texture* texture, const Rect& r, const Rect& 
     _renderer.DrawTriangles(texture, v, 4, idx, 6);
 }
 
-void RenderContext::DrawLocalTriangles(const Texture* texture, std::vector<Vertex> vs, const std::vector<int>& indices) {
+void RenderContext::DrawLocalTriangles(const Texture* texture, std::vector<Vertex> vs,
+                                       const std::vector<int>& indices) {
     for (auto& v : vs) {
         v.position = _transform.Apply(v.position);
         v.color.a *= GroupAlpha();

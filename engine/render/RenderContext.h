@@ -14,7 +14,7 @@ namespace engine {
 class Node;
 
 class RenderContext {
-public:
+  public:
     // view maps world units (y up) to window pixels (y down).
     RenderContext(Renderer& renderer, const Affine2D& view);
 
@@ -41,9 +41,10 @@ public:
     // A rectangle in local units with a texture region (uv 0..1, v down).
     void DrawRect(const Texture* texture, const Rect& local, const Rect& uv, Color color);
     // Triangles in local units.
-    void DrawLocalTriangles(const Texture* texture, std::vector<Vertex> localVertices, const std::vector<int>& indices);
+    void DrawLocalTriangles(const Texture* texture, std::vector<Vertex> localVertices,
+                            const std::vector<int>& indices);
 
-private:
+  private:
     Renderer& _renderer;
     Affine2D _view;
     Affine2D _transform;

@@ -14,15 +14,15 @@
 namespace engine {
 
 class Texture {
-public:
+  public:
     virtual ~Texture() = default;
     int Width() const { return _width; }
     int Height() const { return _height; }
 
-protected:
+  protected:
     Texture(int w, int h) : _width(w), _height(h) {}
 
-private:
+  private:
     int _width, _height;
 };
 
@@ -33,7 +33,7 @@ struct Vertex {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // Size of the drawing surface in pixels.
@@ -41,8 +41,8 @@ public:
     // Uploads a picture; nullptr when the back end cannot hold it.
     virtual std::unique_ptr<Texture> CreateTexture(const PixelImage& image) = 0;
     // Indexed triangles; texture may be null for flat colour.
-    virtual void DrawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                               int indexCount) = 0;
+    virtual void DrawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount) = 0;
     // Pixel rectangle (y down) outside which nothing is drawn; none = everything.
     virtual void SetClip(std::optional<Rect> pixels) = 0;
     virtual void Clear(Color color) = 0;

@@ -34,8 +34,12 @@ std::shared_ptr<Font> Font::Open(const std::string& path, int pixelSize) {
     return std::shared_ptr<Font>(new Font(std::move(impl), pixelSize));
 }
 
-int Font::LineHeight() const { return TTF_FontLineSkip(_impl->font); }
-int Font::Ascent() const { return TTF_FontAscent(_impl->font); }
+int Font::LineHeight() const {
+    return TTF_FontLineSkip(_impl->font);
+}
+int Font::Ascent() const {
+    return TTF_FontAscent(_impl->font);
+}
 
 Vec2 Font::Measure(const std::string& utf8) const {
     int w = 0, h = 0;
@@ -47,7 +51,8 @@ Vec2 Font::Measure(const std::string& utf8) const {
 PixelImage Font::Render(const std::string& utf8, int outline) const {
     if (utf8.empty()) return {};
     TTF_SetFontOutline(_impl->font, outline);
-    SDL_Surface* s = TTF_RenderUTF8_Blended(_impl->font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended(_impl->font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     TTF_SetFontOutline(_impl->font, 0);
     if (!s) return {};
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -55,8 +60,10 @@ PixelImage Font::Render(const std::string& utf8, int outline) const {
     if (!rgba) return {};
     PixelImage img(rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(img.At(0, y), static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
+        std::memcpy(
+            img.At(0, y),
+            static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+            static_cast<std::size_t>(rgba->w) * 4);
     }
     SDL_FreeSurface(rgba);
     return img;

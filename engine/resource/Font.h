@@ -10,7 +10,7 @@
 namespace engine {
 
 class Font {
-public:
+  public:
     // nullptr when the file cannot be opened.
     static std::shared_ptr<Font> Open(const std::string& path, int pixelSize);
     ~Font();
@@ -24,7 +24,7 @@ public:
     // (drawn beneath the text for outlined labels).
     PixelImage Render(const std::string& utf8, int outline = 0) const;
 
-private:
+  private:
     struct Impl;
     Font(std::unique_ptr<Impl> impl, int size);
     std::unique_ptr<Impl> _impl;

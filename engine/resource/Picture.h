@@ -11,7 +11,7 @@
 namespace engine {
 
 class Picture {
-public:
+  public:
     // pixels may be empty (size-only loads); rasterScale = pixels per unit.
     Picture(Vec2 nativeSize, PixelImage pixels, float rasterScale);
     static std::shared_ptr<Picture> FromPixels(PixelImage pixels, float rasterScale = 1);
@@ -26,7 +26,7 @@ public:
     // The same picture in grey (disabled looks).
     const Texture* GetGrayTexture(Renderer& renderer);
 
-private:
+  private:
     Vec2 _native;
     PixelImage _pixels;
     float _scale;

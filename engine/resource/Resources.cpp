@@ -36,8 +36,10 @@ bool LoadPng(const std::string& path, PixelImage& out) {
     if (!rgba) return false;
     out = PixelImage(rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(out.At(0, y), static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
+        std::memcpy(
+            out.At(0, y),
+            static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+            static_cast<std::size_t>(rgba->w) * 4);
     }
     SDL_FreeSurface(rgba);
     return true;
@@ -57,14 +59,17 @@ std::string Resources::FindRoot(const char* argv0) {
 }
 
 bool Resources::SafeName(const std::string& relative) {
-    if (relative.empty() || relative[0] == '/' || relative.find('\\') != std::string::npos) return false;
+    if (relative.empty() || relative[0] == '/' || relative.find('\\') != std::string::npos)
+        return false;
     for (const auto& part : fs::path(relative)) {
         if (part == "..") return false;
     }
     return true;
 }
 
-std::string Resources::PathOf(const std::string& relative) const { return (fs::path(_root) / relative).string(); }
+std::string Resources::PathOf(const std::string& relative) const {
+    return (fs::path(_root) / relative).string();
+}
 
 bool Resources::ReadText(const std::string& relative, std::string& out) const {
     if (!SafeName(relative)) return false;
@@ -107,7 +112,8 @@ std::shared_ptr<Picture> Resources::Load(const std::string& name) {
         Vec2 size;
         PixelImage pixels;
         if (_pixels ? LoadPng(png, pixels) : PngSize(png, size)) {
-            if (_pixels) size = {static_cast<float>(pixels.width), static_cast<float>(pixels.height)};
+            if (_pixels)
+                size = {static_cast<float>(pixels.width), static_cast<float>(pixels.height)};
             return std::make_shared<Picture>(size, std::move(pixels), 1);
         }
         error = "unreadable PNG";

@@ -19,7 +19,7 @@ inline constexpr const char* DEFAULT_FONT = "DejaVuSans";
 inline constexpr const char* BOLD_FONT = "DejaVuSans-Bold";
 
 class Resources {
-public:
+  public:
     // rasterScale: pixels per layout unit at which pictures are rasterised.
     Resources(std::string root, bool pixels, float rasterScale = 1);
 
@@ -49,7 +49,7 @@ public:
     void UnloadUnused();
     std::size_t LoadedPictures() const { return _pictures.size(); }
 
-private:
+  private:
     std::shared_ptr<Picture> Load(const std::string& name);
 
     std::string _root;

@@ -56,7 +56,8 @@ bool Render(RsvgHandle* h, float scale, PixelImage& out, Vec2& size, std::string
         const unsigned char* data = cairo_image_surface_get_data(surface);
         int stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < hh; ++y) {
-            auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+            auto* row =
+                reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
             for (int x = 0; x < w; ++x) {
                 // Cairo keeps premultiplied native-endian ARGB; we keep straight RGBA.
                 std::uint32_t p = row[x];
@@ -94,7 +95,8 @@ bool SvgRasterizer::ReadSize(const std::string& path, Vec2& size, std::string& e
     return true;
 }
 
-bool SvgRasterizer::Rasterize(const std::string& path, float scale, PixelImage& out, Vec2& size, std::string& error) {
+bool SvgRasterizer::Rasterize(const std::string& path, float scale, PixelImage& out, Vec2& size,
+                              std::string& error) {
     GError* err = nullptr;
     Handle h{rsvg_handle_new_from_file(path.c_str(), &err)};
     if (!h.h) {
@@ -108,7 +110,8 @@ bool SvgRasterizer::Rasterize(const std::string& path, float scale, PixelImage& 
 bool SvgRasterizer::RasterizeData(const std::string& svg, float scale, PixelImage& out, Vec2& size,
                                   std::string& error) {
     GError* err = nullptr;
-    Handle h{rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err)};
+    Handle h{
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err)};
     if (!h.h) {
         error = err ? err->message : "unreadable SVG";
         if (err) g_error_free(err);

@@ -9,12 +9,14 @@
 namespace engine {
 
 class SvgRasterizer {
-public:
+  public:
     // The document's own size in its pixels; false when unreadable.
     static bool ReadSize(const std::string& path, Vec2& size, std::string& error);
     // Rasterises at `scale` output pixels per document pixel, straight alpha.
-    static bool Rasterize(const std::string& path, float scale, PixelImage& out, Vec2& size, std::string& error);
-    static bool RasterizeData(const std::string& svg, float scale, PixelImage& out, Vec2& size, std::string& error);
+    static bool Rasterize(const std::string& path, float scale, PixelImage& out, Vec2& size,
+                          std::string& error);
+    static bool RasterizeData(const std::string& svg, float scale, PixelImage& out, Vec2& size,
+                              std::string& error);
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class Scheduler;
 struct RoutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = coro::coroutine_handle<promise_type>;
 
@@ -36,8 +36,8 @@ public:
     };
 
     struct promise_type {
-        RoutineState* root = nullptr;            // the started routine this frame runs under
-        coro::coroutine_handle<> continuation;   // the frame waiting on this one, if nested
+        RoutineState* root = nullptr;           // the started routine this frame runs under
+        coro::coroutine_handle<> continuation;  // the frame waiting on this one, if nested
         bool failed = false;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -66,7 +66,7 @@ public:
     // Hands the frame over to a scheduler.
     Handle Release() { return std::exchange(_h, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : _h(h) {}
     Handle _h;
 };
@@ -93,7 +93,7 @@ struct RoutineState {
 // What Node::StartRoutine hands back: lets the starter stop the routine or ask
 // whether it still runs. Empty handles answer "not running".
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> s) : _state(std::move(s)) {}
     bool Running() const {
@@ -101,9 +101,11 @@ public:
         return s && s->Alive();
     }
     std::shared_ptr<RoutineState> Lock() const { return _state.lock(); }
-    bool operator==(const RoutineHandle& o) const { return !_state.owner_before(o._state) && !o._state.owner_before(_state); }
+    bool operator==(const RoutineHandle& o) const {
+        return !_state.owner_before(o._state) && !o._state.owner_before(_state);
+    }
 
-private:
+  private:
     std::weak_ptr<RoutineState> _state;
 };
 

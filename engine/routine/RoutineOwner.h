@@ -12,7 +12,7 @@
 namespace engine {
 
 class RoutineOwner {
-public:
+  public:
     RoutineOwner() : _token(std::make_shared<char>(0)) {}
     ~RoutineOwner();
     RoutineOwner(const RoutineOwner&) = delete;
@@ -28,7 +28,7 @@ public:
     void Cancel(Scheduler* scheduler, CallId id);
     void CancelAll(Scheduler* scheduler);
 
-private:
+  private:
     std::vector<std::shared_ptr<RoutineState>> _routines;
     std::vector<CallId> _calls;
     std::shared_ptr<char> _token;  // delayed calls check it is still there

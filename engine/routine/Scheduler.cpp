@@ -47,8 +47,12 @@ void Scheduler::WaitTicks(RoutineState& s, TimeKind kind, Ticks duration) {
     _timers[static_cast<int>(kind)].push(Timer{_clock.Now(kind) + duration, _seq++, s.self});
 }
 
-void Scheduler::WaitNextFrame(RoutineState& s) { _nextFrame.push_back(s.self); }
-void Scheduler::WaitEndOfFrame(RoutineState& s) { _endOfFrame.push_back(s.self); }
+void Scheduler::WaitNextFrame(RoutineState& s) {
+    _nextFrame.push_back(s.self);
+}
+void Scheduler::WaitEndOfFrame(RoutineState& s) {
+    _endOfFrame.push_back(s.self);
+}
 
 void Scheduler::WaitCondition(RoutineState& s, std::function<bool()> condition) {
     _conditions.push_back(Condition{s.self, std::move(condition)});
@@ -74,7 +78,8 @@ void Scheduler::RunCalls(CallHeap& heap, TimeKind kind, std::uint64_t passStart)
         heap.pop();
     }
     for (CallId id : due) {
-        auto it = std::find_if(_callBodies.begin(), _callBodies.end(), [&](auto& p) { return p.first == id; });
+        auto it = std::find_if(_callBodies.begin(), _callBodies.end(),
+                               [&](auto& p) { return p.first == id; });
         if (it == _callBodies.end()) continue;  // cancelled
         CallBody body = std::move(it->second);
         _callBodies.erase(it);
@@ -116,11 +121,12 @@ void Scheduler::RunEndOfFrame() {
     Bury();
 }
 
-CallId Scheduler::CallLater(TimeKind kind, double seconds, std::function<void()> fn, std::weak_ptr<void> owner,
-                            bool hasOwner) {
+CallId Scheduler::CallLater(TimeKind kind, double seconds, std::function<void()> fn,
+                            std::weak_ptr<void> owner, bool hasOwner) {
     CallId id = _nextCall++;
     _callBodies.emplace_back(id, CallBody{std::move(fn), std::move(owner), hasOwner});
-    _calls[static_cast<int>(kind)].push(Call{_clock.Now(kind) + Clock::SecondsToTicks(seconds), _seq++, id});
+    _calls[static_cast<int>(kind)].push(
+        Call{_clock.Now(kind) + Clock::SecondsToTicks(seconds), _seq++, id});
     return id;
 }
 
@@ -129,7 +135,8 @@ void Scheduler::Cancel(CallId id) {
 }
 
 bool Scheduler::Pending(CallId id) const {
-    return std::any_of(_callBodies.begin(), _callBodies.end(), [&](auto& p) { return p.first == id; });
+    return std::any_of(_callBodies.begin(), _callBodies.end(),
+                       [&](auto& p) { return p.first == id; });
 }
 
 std::size_t Scheduler::Waiting() const {

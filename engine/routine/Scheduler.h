@@ -17,7 +17,7 @@ namespace engine {
 using CallId = std::uint64_t;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Clock& clock) : _clock(clock) {}
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -51,12 +51,14 @@ public:
     void WaitEndOfFrame(RoutineState& s);
     void WaitCondition(RoutineState& s, std::function<bool()> condition);
 
-private:
+  private:
     struct Timer {
         Ticks wake;
         std::uint64_t seq;
         std::weak_ptr<RoutineState> state;
-        bool operator>(const Timer& o) const { return wake != o.wake ? wake > o.wake : seq > o.seq; }
+        bool operator>(const Timer& o) const {
+            return wake != o.wake ? wake > o.wake : seq > o.seq;
+        }
     };
     struct Call {
         Ticks wake;

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void SceneManager::Register(const std::string& name, Builder builder) { _scenes[name] = Entry{std::move(builder), {}}; }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    _scenes[name] = Entry{std::move(builder), {}};
+}
 
 void SceneManager::RegisterSteps(const std::string& name, StepBuilder builder) {
     _scenes[name] = Entry{{}, std::move(builder)};
@@ -48,7 +50,8 @@ std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(const std::string& name)
     return load;
 }
 
-Routine SceneManager::BuildInBackground(std::string name, Node* loader, std::shared_ptr<SceneLoad> load) {
+Routine SceneManager::BuildInBackground(std::string name, Node* loader,
+                                        std::shared_ptr<SceneLoad> load) {
     Node* root = loader->CreateChild(name);
     root->SetActive(false);  // built unseen: no updates, no drawing
     root->SetSize(_world.ViewSize());
@@ -72,7 +75,8 @@ void SceneManager::ApplyPending() {
     std::string name = std::move(_pendingName);
     _pendingName.clear();
     Node* loader = _loader.Get();
-    bool prebuilt = loader && _asyncName == name && loader->ChildCount() > 0 && _asyncLoad && _asyncLoad->progress >= 1;
+    bool prebuilt = loader && _asyncName == name && loader->ChildCount() > 0 && _asyncLoad &&
+                    _asyncLoad->progress >= 1;
     std::unique_ptr<Node> root = prebuilt ? loader->Child(0)->DetachFromParent() : nullptr;
     if (loader && _asyncName == name) {
         loader->Destroy();
@@ -104,6 +108,8 @@ void SceneManager::SwitchTo(const std::string& name, std::unique_ptr<Node> root)
     LogInfo("scene ", name);
 }
 
-void SceneManager::KeepAcrossScenes(Node& node) { node.SetParentKeepWorld(&_world.ServiceLayer()); }
+void SceneManager::KeepAcrossScenes(Node& node) {
+    node.SetParentKeepWorld(&_world.ServiceLayer());
+}
 
 }  // namespace engine

@@ -20,14 +20,14 @@ class World;
 
 // What a background load reports; shared with whoever asked for it.
 struct SceneLoad {
-    float progress = 0;             // 0..1, set by the builder
-    bool done = false;              // built and switched to
+    float progress = 0;                // 0..1, set by the builder
+    bool done = false;                 // built and switched to
     bool allowSceneActivation = true;  // hold the switch while false
-    bool failed = false;            // no scene of that name, or replaced by a later load
+    bool failed = false;               // no scene of that name, or replaced by a later load
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Node& root)>;
     // Builds step by step: co_await between parts and write progress.
     using StepBuilder = std::function<Routine(Node& root, SceneLoad& load)>;
@@ -55,7 +55,7 @@ public:
     // Moves a node into the service layer so it outlives scene changes.
     void KeepAcrossScenes(Node& node);
 
-private:
+  private:
     struct Entry {
         Builder builder;
         StepBuilder steps;

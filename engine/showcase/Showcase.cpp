@@ -1,18 +1,19 @@
 #include "engine/showcase/Showcase.h"
 
 #include "engine/node/Node.h"
+#include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/showcase/ShowcaseScene.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/node/World.h"
 
 namespace engine {
 namespace {
 
-Text* Label(Node& parent, const std::string& name, const std::string& text, float size, Vec2 pos, Color color) {
+Text* Label(Node& parent, const std::string& name, const std::string& text, float size, Vec2 pos,
+            Color color) {
     Node* n = parent.CreateChild(name);
     n->SetPosition(pos);
     n->SetSize({600, size * 2});
@@ -63,11 +64,14 @@ void Build(Node& root) {
     auto* b = button->AddComponent<Button>();
     b->AddListener([scene] { scene->OnClickPress(); });
     Label(*button, "Label", "Press me", 28, {0, 0}, Color::Rgb(0x003d1f));
-    scene->counter = Label(root, "Counter", "Pressed <SIZE=40>0</SIZE> times", 26, {380, -240}, Color::White());
+    scene->counter =
+        Label(root, "Counter", "Pressed <SIZE=40>0</SIZE> times", 26, {380, -240}, Color::White());
 }
 
 }  // namespace
 
-void RegisterShowcase(SceneManager& scenes) { scenes.Register(SHOWCASE_SCENE, Build); }
+void RegisterShowcase(SceneManager& scenes) {
+    scenes.Register(SHOWCASE_SCENE, Build);
+}
 
 }  // namespace engine

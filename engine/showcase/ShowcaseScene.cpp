@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void ShowcaseScene::Start() { StartRoutine(CountSeconds()); }
+void ShowcaseScene::Start() {
+    StartRoutine(CountSeconds());
+}
 
 Routine ShowcaseScene::CountSeconds() {
     for (int s = 0;; ++s) {

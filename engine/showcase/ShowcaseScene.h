@@ -7,7 +7,7 @@ namespace engine {
 class Text;
 
 class ShowcaseScene : public Component {
-public:
+  public:
     Text* clock = nullptr;    // seconds since the scene started
     Text* counter = nullptr;  // presses of the button
     int presses = 0;
@@ -15,7 +15,7 @@ public:
     void Start() override;
     void OnClickPress();
 
-private:
+  private:
     Routine CountSeconds();
 };
 

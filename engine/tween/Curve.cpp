@@ -8,13 +8,16 @@ Curve::Curve(std::vector<Keyframe> keys) : _keys(std::move(keys)) {
     std::stable_sort(_keys.begin(), _keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
 }
 
-Curve Curve::Linear() { return Curve({{0, 0, 1, 1}, {1, 1, 1, 1}}); }
+Curve Curve::Linear() {
+    return Curve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+}
 
 float Curve::Evaluate(float t) const {
     if (_keys.empty()) return t;
     if (t <= _keys.front().time) return _keys.front().value;
     if (t >= _keys.back().time) return _keys.back().value;
-    auto hi = std::upper_bound(_keys.begin(), _keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+    auto hi = std::upper_bound(_keys.begin(), _keys.end(), t,
+                               [](float v, const Keyframe& k) { return v < k.time; });
     const Keyframe& k1 = *hi;
     const Keyframe& k0 = *(hi - 1);
     float dt = k1.time - k0.time;

@@ -13,7 +13,7 @@ struct Keyframe {
 };
 
 class Curve {
-public:
+  public:
     Curve() = default;
     explicit Curve(std::vector<Keyframe> keys);
 
@@ -25,7 +25,7 @@ public:
 
     static Curve Linear();
 
-private:
+  private:
     std::vector<Keyframe> _keys;  // sorted by time
 };
 

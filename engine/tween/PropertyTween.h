@@ -12,17 +12,29 @@
 
 namespace engine {
 
-inline float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec2 LerpValue(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
-inline Color LerpValue(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
+inline float LerpValue(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec2 LerpValue(Vec2 a, Vec2 b, float t) {
+    return Vec2::Lerp(a, b, t);
+}
+inline Color LerpValue(const Color& a, const Color& b, float t) {
+    return Color::Lerp(a, b, t);
+}
 
-inline float SnapValue(float v) { return std::round(v); }
-inline Vec2 SnapValue(Vec2 v) { return {std::round(v.x), std::round(v.y)}; }
-inline Color SnapValue(const Color& c) { return c; }  // colours have no whole units
+inline float SnapValue(float v) {
+    return std::round(v);
+}
+inline Vec2 SnapValue(Vec2 v) {
+    return {std::round(v.x), std::round(v.y)};
+}
+inline Color SnapValue(const Color& c) {
+    return c;
+}  // colours have no whole units
 
 template <class T>
 class PropertyTween : public Tween {
-public:
+  public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(const T&)>;
 
@@ -41,7 +53,7 @@ public:
     }
     const T& To() const { return _to; }
 
-protected:
+  protected:
     void Begin() override {
         if (!_fixedFrom) _from = _get();
     }
@@ -58,7 +70,7 @@ protected:
         _set(Snapping() ? SnapValue(v) : v);
     }
 
-private:
+  private:
     Getter _get;
     Setter _set;
     T _from{};

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Sequence::Sequence() : Tween(0) { SetEaseLinearInternal(); }
+Sequence::Sequence() : Tween(0) {
+    SetEaseLinearInternal();
+}
 
 void Sequence::Place(Ticks at, TweenPtr tween) {
     if (!tween) return;
@@ -53,7 +55,9 @@ SequencePtr Sequence::InsertCallback(double atSeconds, std::function<void()> fn)
 }
 
 void Sequence::Apply(float eased, int loop, Ticks local) {
-    Ticks t = LinearTime() ? local : static_cast<Ticks>(std::llround(eased * static_cast<double>(_duration)));
+    Ticks t = LinearTime()
+                  ? local
+                  : static_cast<Ticks>(std::llround(eased * static_cast<double>(_duration)));
     if (loop != _lastLoop) {
         if (_lastLoop >= 0 && Loops() != LoopType::Yoyo) {
             // Finish the loop that just ended, then start the timeline over.

@@ -14,7 +14,7 @@ class Sequence;
 using SequencePtr = std::shared_ptr<Sequence>;
 
 class Sequence : public Tween {
-public:
+  public:
     Sequence();
     static SequencePtr Make() { return std::make_shared<Sequence>(); }
 
@@ -28,10 +28,10 @@ public:
     SequencePtr AppendCallback(std::function<void()> fn);
     SequencePtr InsertCallback(double atSeconds, std::function<void()> fn);
 
-protected:
+  protected:
     void Apply(float eased, int loop, Ticks local) override;
 
-private:
+  private:
     struct Element {
         Ticks at;
         TweenPtr tween;

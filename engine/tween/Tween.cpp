@@ -52,14 +52,30 @@ TweenPtr Tween::SetSnapping(bool snap) {
     return shared_from_this();
 }
 
-TweenPtr Tween::OnStart(std::function<void()> fn) { _onStart = std::move(fn); return shared_from_this(); }
-TweenPtr Tween::OnStepComplete(std::function<void()> fn) { _onStep = std::move(fn); return shared_from_this(); }
-TweenPtr Tween::OnComplete(std::function<void()> fn) { _onComplete = std::move(fn); return shared_from_this(); }
-TweenPtr Tween::OnKill(std::function<void()> fn) { _onKill = std::move(fn); return shared_from_this(); }
+TweenPtr Tween::OnStart(std::function<void()> fn) {
+    _onStart = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::OnStepComplete(std::function<void()> fn) {
+    _onStep = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::OnComplete(std::function<void()> fn) {
+    _onComplete = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::OnKill(std::function<void()> fn) {
+    _onKill = std::move(fn);
+    return shared_from_this();
+}
 
-float Tween::EaseOf(float t) const { return _useCurve ? _curve.Evaluate(t) : EaseValue(_ease, t, _overshoot); }
+float Tween::EaseOf(float t) const {
+    return _useCurve ? _curve.Evaluate(t) : EaseValue(_ease, t, _overshoot);
+}
 
-int Tween::LoopsTotal() const { return _loops < 0 ? std::numeric_limits<int>::max() : _loops; }
+int Tween::LoopsTotal() const {
+    return _loops < 0 ? std::numeric_limits<int>::max() : _loops;
+}
 
 Ticks Tween::TotalTicks() const {
     if (_loops < 0) return std::numeric_limits<Ticks>::max();

@@ -27,7 +27,7 @@ enum class LoopType {
 };
 
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     virtual ~Tween() = default;
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
@@ -90,7 +90,7 @@ public:
     std::uint64_t BornFrame() const { return _bornFrame; }
     void SetBornFrame(std::uint64_t f) { _bornFrame = f; }
 
-protected:
+  protected:
     explicit Tween(double seconds);
     // Captures start values, the first time the tween passes its delay.
     virtual void Begin() {}
@@ -109,7 +109,7 @@ protected:
 
     Ticks _duration;
 
-private:
+  private:
     int LoopsTotal() const;
     int LoopsDoneAt(Ticks t) const;
 

@@ -43,14 +43,15 @@ std::vector<TweenPtr> TweenManager::TweensOf(const Node* target) const {
     std::vector<TweenPtr> out;
     if (!target) return out;
     for (auto& t : _tweens) {
-        if (!t->Nested() && t->IsActive() && t->HasTarget() && t->Target().Get() == target) out.push_back(t);
+        if (!t->Nested() && t->IsActive() && t->HasTarget() && t->Target().Get() == target)
+            out.push_back(t);
     }
     return out;
 }
 
 std::size_t TweenManager::ActiveCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(_tweens.begin(), _tweens.end(), [](auto& t) { return !t->Nested() && t->IsActive(); }));
+    return static_cast<std::size_t>(std::count_if(
+        _tweens.begin(), _tweens.end(), [](auto& t) { return !t->Nested() && t->IsActive(); }));
 }
 
 }  // namespace engine

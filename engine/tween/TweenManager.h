@@ -13,7 +13,7 @@ namespace engine {
 class Node;
 
 class TweenManager {
-public:
+  public:
     explicit TweenManager(const Clock& clock) : _clock(clock) {}
 
     // Registers a tween; returns it for chaining.
@@ -27,7 +27,7 @@ public:
     std::vector<TweenPtr> TweensOf(const Node* target) const;
     std::size_t ActiveCount() const;
 
-private:
+  private:
     const Clock& _clock;
     std::vector<TweenPtr> _tweens;
 };

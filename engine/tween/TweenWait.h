@@ -9,7 +9,8 @@
 namespace engine {
 
 struct WaitForTween : WaitUntil {
-    explicit WaitForTween(TweenPtr t) : WaitUntil([t = std::move(t)] { return !t || !t->IsActive(); }) {}
+    explicit WaitForTween(TweenPtr t)
+        : WaitUntil([t = std::move(t)] { return !t || !t->IsActive(); }) {}
 };
 
 }  // namespace engine

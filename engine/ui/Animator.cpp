@@ -7,7 +7,8 @@
 
 namespace engine {
 
-AnimTrack AnimTrack::Linear(std::string path, AnimProperty property, std::vector<std::pair<float, float>> pts) {
+AnimTrack AnimTrack::Linear(std::string path, AnimProperty property,
+                            std::vector<std::pair<float, float>> pts) {
     std::vector<Keyframe> keys;
     for (std::size_t i = 0; i < pts.size(); ++i) {
         Keyframe k{pts[i].first, pts[i].second, 0, 0};
@@ -42,12 +43,15 @@ bool Animator::Play(const std::string& name, int layer, double normalizedTime) {
     l.finished = false;
     l.fired.assign(it->second.events.size(), false);
     // Events before the starting point count as passed.
-    for (std::size_t i = 0; i < it->second.events.size(); ++i) l.fired[i] = it->second.events[i].time < l.time;
+    for (std::size_t i = 0; i < it->second.events.size(); ++i)
+        l.fired[i] = it->second.events[i].time < l.time;
     Apply(it->second, l.time);
     return true;
 }
 
-void Animator::StopLayer(int layer) { _layers.erase(layer); }
+void Animator::StopLayer(int layer) {
+    _layers.erase(layer);
+}
 
 std::string Animator::CurrentState(int layer) const {
     auto it = _layers.find(layer);
@@ -71,14 +75,30 @@ void Animator::Apply(const AnimState& s, double t) {
         if (!n) continue;
         float v = track.curve.Evaluate(static_cast<float>(t));
         switch (track.property) {
-        case AnimProperty::PositionX: n->SetPositionX(v); break;
-        case AnimProperty::PositionY: n->SetPositionY(v); break;
-        case AnimProperty::Scale: n->SetScale(v); break;
-        case AnimProperty::ScaleX: n->SetScale(Vec2{v, n->Scale().y}); break;
-        case AnimProperty::ScaleY: n->SetScale(Vec2{n->Scale().x, v}); break;
-        case AnimProperty::Rotation: n->SetRotation(v); break;
-        case AnimProperty::Alpha: n->SetAlpha(v); break;
-        case AnimProperty::Active: n->SetActive(v > 0.5f); break;
+            case AnimProperty::PositionX:
+                n->SetPositionX(v);
+                break;
+            case AnimProperty::PositionY:
+                n->SetPositionY(v);
+                break;
+            case AnimProperty::Scale:
+                n->SetScale(v);
+                break;
+            case AnimProperty::ScaleX:
+                n->SetScale(Vec2{v, n->Scale().y});
+                break;
+            case AnimProperty::ScaleY:
+                n->SetScale(Vec2{n->Scale().x, v});
+                break;
+            case AnimProperty::Rotation:
+                n->SetRotation(v);
+                break;
+            case AnimProperty::Alpha:
+                n->SetAlpha(v);
+                break;
+            case AnimProperty::Active:
+                n->SetActive(v > 0.5f);
+                break;
         }
     }
 }

@@ -20,10 +20,11 @@ enum class AnimProperty { PositionX, PositionY, Scale, ScaleX, ScaleY, Rotation,
 struct AnimTrack {
     std::string path;  // "" = the animator's own node, else a child path "a/b"
     AnimProperty property = AnimProperty::Alpha;
-    Curve curve;       // time in seconds -> value (Active: > 0.5 is shown)
+    Curve curve;  // time in seconds -> value (Active: > 0.5 is shown)
 
     // Straight lines between (time, value) points.
-    static AnimTrack Linear(std::string path, AnimProperty property, std::vector<std::pair<float, float>> points);
+    static AnimTrack Linear(std::string path, AnimProperty property,
+                            std::vector<std::pair<float, float>> points);
 };
 
 struct AnimEvent {
@@ -37,11 +38,11 @@ struct AnimState {
     bool loop = false;
     std::vector<AnimTrack> tracks;
     std::vector<AnimEvent> events;
-    std::string next;   // played when this one ends (not looping)
+    std::string next;  // played when this one ends (not looping)
 };
 
 class Animator : public Component {
-public:
+  public:
     float speed = 1;
     // Runs when a non-looping state reaches its end: (state, layer).
     std::vector<std::function<void(const std::string&, int)>> onStateEnd;
@@ -59,7 +60,7 @@ public:
 
     void Update(double dt) override;
 
-private:
+  private:
     struct Layer {
         const AnimState* state = nullptr;
         double time = 0;

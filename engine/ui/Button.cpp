@@ -16,7 +16,9 @@ void Button::SetInteractable(bool on) {
     ApplyLook();
 }
 
-bool Button::IsInteractable() const { return _interactable && GetNode().InteractableInHierarchy(); }
+bool Button::IsInteractable() const {
+    return _interactable && GetNode().InteractableInHierarchy();
+}
 
 int Button::AddListener(std::function<void()> fn) {
     _listeners.emplace_back(_nextId, std::move(fn));
@@ -64,7 +66,9 @@ void Button::ApplyLook() {
             _normalPicture = img->GetPicture();
             _normalCaptured = true;
         }
-        auto want = !enabled && disabledPicture ? disabledPicture : down && pressedPicture ? pressedPicture : _normalPicture;
+        auto want = !enabled && disabledPicture ? disabledPicture
+                    : down && pressedPicture    ? pressedPicture
+                                                : _normalPicture;
         if (img->GetPicture() != want) img->SetPicture(want);
     }
 }

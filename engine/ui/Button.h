@@ -20,7 +20,7 @@ class Button : public Component,
                public PointerClickHandler,
                public PointerEnterHandler,
                public PointerExitHandler {
-public:
+  public:
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
@@ -52,7 +52,7 @@ public:
     void OnPointerEnter(PointerEventData&) override { _inside = true; }
     void OnPointerExit(PointerEventData&) override { _inside = false; }
 
-private:
+  private:
     void ApplyLook();
 
     bool _interactable = true;

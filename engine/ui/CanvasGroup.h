@@ -6,10 +6,10 @@
 namespace engine {
 
 class CanvasGroup : public Component {
-public:
-    float alpha = 1;              // multiplies everything drawn below
-    bool interactable = true;     // false: controls below ignore the player
-    bool blocksRaycasts = true;   // false: pointers pass through the subtree
+  public:
+    float alpha = 1;             // multiplies everything drawn below
+    bool interactable = true;    // false: controls below ignore the player
+    bool blocksRaycasts = true;  // false: pointers pass through the subtree
 
     void BeginSubtree(RenderContext& ctx) override;
     void EndSubtree(RenderContext& ctx) override;

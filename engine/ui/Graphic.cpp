@@ -22,7 +22,8 @@ void Graphic::Draw(RenderContext& ctx) {
         Color c = o->effectColor;
         c.a *= color.a;
         Vec2 d = o->effectDistance;
-        for (Vec2 off : {Vec2{d.x, d.y}, Vec2{-d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, -d.y}}) DrawGraphic(ctx, off, c);
+        for (Vec2 off : {Vec2{d.x, d.y}, Vec2{-d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, -d.y}})
+            DrawGraphic(ctx, off, c);
     }
     DrawGraphic(ctx, {0, 0}, color);
 }

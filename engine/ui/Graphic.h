@@ -11,7 +11,7 @@ namespace engine {
 class Resources;
 
 class Graphic : public Component {
-public:
+  public:
     // Whether pointers hit this node's rectangle.
     bool raycastTarget = true;
     // Draw in grey (the disabled look of pictures).
@@ -23,27 +23,27 @@ public:
     bool RaycastTarget() const override { return raycastTarget; }
     void Draw(RenderContext& ctx) override;
 
-protected:
+  protected:
     // Paints the graphic moved by `offset` (layout units); `color` already
     // holds node colour, tint and effects.
     virtual void DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) = 0;
     // The running app's resources (nullptr outside an app).
     static Resources* AppResources();
 
-private:
+  private:
     Color _stateTint = Color::White();
 };
 
 // Draws the node's graphic four more times around it in a colour.
 class Outline : public Component {
-public:
+  public:
     Color effectColor{0, 0, 0, 0.5f};
     Vec2 effectDistance{1, -1};
 };
 
 // Draws the node's graphic once more, offset, in a colour.
 class Shadow : public Component {
-public:
+  public:
     Color effectColor{0, 0, 0, 0.5f};
     Vec2 effectDistance{1, -1};
 };

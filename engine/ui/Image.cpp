@@ -22,12 +22,15 @@ void Image::SetNativeSize() {
     if (_picture) GetNode().SetSize(_picture->NativeSize());
 }
 
-void Image::SetFillAmount(float amount) { _fill = std::clamp(amount, 0.f, 1.f); }
+void Image::SetFillAmount(float amount) {
+    _fill = std::clamp(amount, 0.f, 1.f);
+}
 
 void Image::DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) {
     const Texture* tex = nullptr;
     if (_picture) {
-        tex = grayscale ? _picture->GetGrayTexture(ctx.GetRenderer()) : _picture->GetTexture(ctx.GetRenderer());
+        tex = grayscale ? _picture->GetGrayTexture(ctx.GetRenderer())
+                        : _picture->GetTexture(ctx.GetRenderer());
         if (!tex && _picture->HasPixels()) return;
     }
     Rect r = GetNode().LocalRect();
@@ -44,36 +47,37 @@ void Image::DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) {
     if (_fill <= 0 && fillMethod != FillMethod::Simple) return;
     Rect uv{0, 0, 1, 1};
     switch (fillMethod) {
-    case FillMethod::Simple: break;
-    case FillMethod::Horizontal:
-        if (fillOrigin == 0) {
-            r.w *= _fill;
-            uv.w = _fill;
-        } else {
-            r.x += r.w * (1 - _fill);
-            r.w *= _fill;
-            uv.x = 1 - _fill;
-            uv.w = _fill;
-        }
-        break;
-    case FillMethod::Vertical:
-        // uv v runs down the picture; local y runs up.
-        if (fillOrigin == 0) {
-            r.h *= _fill;
-            uv.y = 1 - _fill;
-            uv.h = _fill;
-        } else {
-            r.y += r.h * (1 - _fill);
-            r.h *= _fill;
-            uv.h = _fill;
-        }
-        break;
-    case FillMethod::Radial360:
-        if (_fill < 1) {
-            DrawRadial(ctx, tex, r, color);
-            return;
-        }
-        break;
+        case FillMethod::Simple:
+            break;
+        case FillMethod::Horizontal:
+            if (fillOrigin == 0) {
+                r.w *= _fill;
+                uv.w = _fill;
+            } else {
+                r.x += r.w * (1 - _fill);
+                r.w *= _fill;
+                uv.x = 1 - _fill;
+                uv.w = _fill;
+            }
+            break;
+        case FillMethod::Vertical:
+            // uv v runs down the picture; local y runs up.
+            if (fillOrigin == 0) {
+                r.h *= _fill;
+                uv.y = 1 - _fill;
+                uv.h = _fill;
+            } else {
+                r.y += r.h * (1 - _fill);
+                r.h *= _fill;
+                uv.h = _fill;
+            }
+            break;
+        case FillMethod::Radial360:
+            if (_fill < 1) {
+                DrawRadial(ctx, tex, r, color);
+                return;
+            }
+            break;
     }
     ctx.DrawRect(tex, r, uv, color);
 }
@@ -126,8 +130,8 @@ void Image::DrawRadial(RenderContext& ctx, const Texture* tex, const Rect& r, Co
 
 TweenPtr DoFillAmount(Image& image, float to, double seconds) {
     Image* p = &image;
-    auto t = PropertyTween<float>::Make([p] { return p->FillAmount(); }, [p](const float& v) { p->SetFillAmount(v); },
-                                        to, seconds);
+    auto t = PropertyTween<float>::Make([p] { return p->FillAmount(); },
+                                        [p](const float& v) { p->SetFillAmount(v); }, to, seconds);
     return StartTween(image.GetNode(), t);
 }
 

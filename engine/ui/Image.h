@@ -18,7 +18,7 @@ enum class FillMethod {
 };
 
 class Image : public Graphic {
-public:
+  public:
     FillMethod fillMethod = FillMethod::Simple;
     int fillOrigin = 0;
     bool fillClockwise = true;  // radial sweeps
@@ -34,11 +34,12 @@ public:
     float FillAmount() const { return _fill; }
     void SetFillAmount(float amount);
 
-protected:
+  protected:
     void DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) override;
 
-private:
-    void DrawRadial(RenderContext& ctx, const class Texture* tex, const struct Rect& r, Color color);
+  private:
+    void DrawRadial(RenderContext& ctx, const class Texture* tex, const struct Rect& r,
+                    Color color);
 
     std::shared_ptr<Picture> _picture;
     float _fill = 1;

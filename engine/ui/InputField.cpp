@@ -37,7 +37,11 @@ void InputField::SetText(const std::string& text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        std::size_t len = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 1;
         if (characterLimit > 0 && count >= static_cast<std::size_t>(characterLimit)) break;
         if (c == '\n' || c == '\r') {
             ++i;
@@ -78,7 +82,8 @@ void InputField::Update(double) {
     if (!_focused || !app) return;
     const Input& in = app->GetInput();
     // A press anywhere else ends the edit (the press that focused us does not).
-    if (in.PointerPressedThisFrame() && !_focusedThisFrame && !GetNode().ContainsWorldPoint(in.PointerPosition())) {
+    if (in.PointerPressedThisFrame() && !_focusedThisFrame &&
+        !GetNode().ContainsWorldPoint(in.PointerPosition())) {
         Unfocus();
         return;
     }

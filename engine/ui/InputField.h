@@ -13,7 +13,7 @@
 namespace engine {
 
 class InputField : public Component, public PointerClickHandler {
-public:
+  public:
     NodeHandle textNode;         // shows the text (has a Text)
     NodeHandle placeholderNode;  // shown while the text is empty
     int characterLimit = 0;      // 0: no limit
@@ -32,7 +32,7 @@ public:
     void Update(double) override;
     void OnPointerClick(PointerEventData&) override;
 
-private:
+  private:
     void Show();
     std::string _text;
     bool _focused = false;

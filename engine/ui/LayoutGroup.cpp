@@ -26,8 +26,9 @@ Vec2 LayoutGroup::PreferredSize() const {
     float w = 0, h = 0;
     if (kind == Kind::Grid) {
         int cols = columns > 0 ? columns
-                               : std::max(1, static_cast<int>((GetNode().Size().x - padding.left - padding.right +
-                                                               gridSpacing.x) / (cellSize.x + gridSpacing.x)));
+                               : std::max(1, static_cast<int>((GetNode().Size().x - padding.left -
+                                                               padding.right + gridSpacing.x) /
+                                                              (cellSize.x + gridSpacing.x)));
         int n = static_cast<int>(kids.size());
         int rows = n == 0 ? 0 : (n + cols - 1) / cols;
         int usedCols = std::min(cols, n);
@@ -60,7 +61,8 @@ void LayoutGroup::Rebuild() {
     float left = box.x + padding.left, right = box.MaxX() - padding.right;
     float top = box.MaxY() - padding.top, bottom = box.y + padding.bottom;
     Vec2 pref = PreferredSize();
-    float contentW = pref.x - padding.left - padding.right, contentH = pref.y - padding.top - padding.bottom;
+    float contentW = pref.x - padding.left - padding.right,
+          contentH = pref.y - padding.top - padding.bottom;
     float startX = left + (right - left - contentW) * childAlignment.x;
     float startY = top - (top - bottom - contentH) * childAlignment.y;
     // Children are placed by their pivot; positions are relative to our centre.
@@ -71,12 +73,13 @@ void LayoutGroup::Rebuild() {
     };
     if (kind == Kind::Grid) {
         int cols = columns > 0 ? columns
-                               : std::max(1, static_cast<int>((right - left + gridSpacing.x) / (cellSize.x + gridSpacing.x)));
+                               : std::max(1, static_cast<int>((right - left + gridSpacing.x) /
+                                                              (cellSize.x + gridSpacing.x)));
         for (std::size_t i = 0; i < kids.size(); ++i) {
             int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
             kids[i]->SetSize(cellSize);
-            place(kids[i], startX + col * (cellSize.x + gridSpacing.x), startY - row * (cellSize.y + gridSpacing.y),
-                  cellSize);
+            place(kids[i], startX + col * (cellSize.x + gridSpacing.x),
+                  startY - row * (cellSize.y + gridSpacing.y), cellSize);
         }
         return;
     }

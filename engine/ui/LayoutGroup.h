@@ -19,17 +19,17 @@ struct ChildAlignment {
 };
 
 class LayoutGroup : public Component {
-public:
+  public:
     enum class Kind { Horizontal, Vertical, Grid };
 
     Kind kind = Kind::Horizontal;
-    float spacing = 0;          // between children (row and column)
-    Vec2 gridSpacing{0, 0};     // grids: between columns (x) and rows (y)
-    Vec2 cellSize{100, 100};    // grids
-    int columns = 0;            // grids: 0 fits as many as the width allows
+    float spacing = 0;        // between children (row and column)
+    Vec2 gridSpacing{0, 0};   // grids: between columns (x) and rows (y)
+    Vec2 cellSize{100, 100};  // grids
+    int columns = 0;          // grids: 0 fits as many as the width allows
     Padding padding;
     ChildAlignment childAlignment;
-    bool reverse = false;       // last child first
+    bool reverse = false;  // last child first
 
     void LateUpdate(double) override { Rebuild(); }
     void Rebuild();

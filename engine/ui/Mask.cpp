@@ -5,8 +5,14 @@
 
 namespace engine {
 
-void Mask::BeginSubtree(RenderContext& ctx) { ctx.PushClip(GetNode().LocalRect()); }
-void Mask::EndSubtree(RenderContext& ctx) { ctx.PopClip(); }
-bool Mask::AcceptsPointerAt(Vec2 world) const { return GetNode().ContainsWorldPoint(world); }
+void Mask::BeginSubtree(RenderContext& ctx) {
+    ctx.PushClip(GetNode().LocalRect());
+}
+void Mask::EndSubtree(RenderContext& ctx) {
+    ctx.PopClip();
+}
+bool Mask::AcceptsPointerAt(Vec2 world) const {
+    return GetNode().ContainsWorldPoint(world);
+}
 
 }  // namespace engine

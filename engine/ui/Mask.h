@@ -6,7 +6,7 @@
 namespace engine {
 
 class Mask : public Component {
-public:
+  public:
     void BeginSubtree(RenderContext& ctx) override;
     void EndSubtree(RenderContext& ctx) override;
     bool AcceptsPointerAt(Vec2 world) const override;

@@ -27,11 +27,11 @@ struct Particle {
 };
 
 class ParticleEffect : public Component {
-public:
+  public:
     std::shared_ptr<Picture> picture;  // null: flat squares
     int maxParticles = 200;
-    float rate = 10;       // per second while playing
-    float duration = 1;    // seconds of emission per cycle
+    float rate = 10;     // per second while playing
+    float duration = 1;  // seconds of emission per cycle
     bool loop = true;
     bool playOnAwake = true;
     float lifetimeMin = 1, lifetimeMax = 1;
@@ -57,7 +57,7 @@ public:
     void Update(double dt) override;
     void Draw(RenderContext& ctx) override;
 
-private:
+  private:
     std::vector<Particle> _particles;
     bool _playing = false;
     double _time = 0;

@@ -13,7 +13,9 @@ void RecycledList::SetCount(int count) {
     Layout(true);
 }
 
-void RecycledList::Refresh() { Layout(true); }
+void RecycledList::Refresh() {
+    Layout(true);
+}
 
 void RecycledList::ScrollTo(int index) {
     auto* sv = GetNode().GetComponent<ScrollView>();

@@ -12,7 +12,7 @@ namespace engine {
 class Node;
 
 class RecycledList : public Component {
-public:
+  public:
     float itemHeight = 80;
     float spacing = 0;
     // Builds one row under `content` and returns it.
@@ -31,7 +31,7 @@ public:
 
     void LateUpdate(double) override { Layout(false); }
 
-private:
+  private:
     void Layout(bool rebindAll);
     int _count = 0;
     int _first = 0;

@@ -8,7 +8,8 @@ namespace {
 
 bool StartsWithNoCase(const std::string& s, std::size_t at, const char* word) {
     for (std::size_t i = 0; word[i]; ++i) {
-        if (at + i >= s.size() || std::toupper(static_cast<unsigned char>(s[at + i])) != word[i]) return false;
+        if (at + i >= s.size() || std::toupper(static_cast<unsigned char>(s[at + i])) != word[i])
+            return false;
     }
     return true;
 }

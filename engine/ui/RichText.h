@@ -7,8 +7,8 @@
 namespace engine {
 
 struct TextRun {
-    std::string text;  // no line breaks inside a run
-    float size;        // layout units
+    std::string text;        // no line breaks inside a run
+    float size;              // layout units
     bool lineBreak = false;  // this run ends its line
 };
 

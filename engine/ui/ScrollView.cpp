@@ -10,9 +10,15 @@ namespace engine {
 
 void ScrollView::Awake() {}
 
-bool ScrollView::AcceptsPointerAt(Vec2 world) const { return GetNode().ContainsWorldPoint(world); }
-void ScrollView::BeginSubtree(RenderContext& ctx) { ctx.PushClip(GetNode().LocalRect()); }
-void ScrollView::EndSubtree(RenderContext& ctx) { ctx.PopClip(); }
+bool ScrollView::AcceptsPointerAt(Vec2 world) const {
+    return GetNode().ContainsWorldPoint(world);
+}
+void ScrollView::BeginSubtree(RenderContext& ctx) {
+    ctx.PushClip(GetNode().LocalRect());
+}
+void ScrollView::EndSubtree(RenderContext& ctx) {
+    ctx.PopClip();
+}
 
 // Content rests with its top-left corner at the viewport's top-left corner.
 Vec2 ScrollView::RestPosition() const {
@@ -74,7 +80,9 @@ void ScrollView::OnDrag(PointerEventData& e) {
     c->SetPosition(Clamp(_dragStartContent + (now - _dragStartPointer)));
 }
 
-void ScrollView::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollView::OnEndDrag(PointerEventData&) {
+    _dragging = false;
+}
 
 void ScrollView::LateUpdate(double dt) {
     Node* c = content.Get();

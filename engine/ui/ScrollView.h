@@ -9,8 +9,11 @@
 
 namespace engine {
 
-class ScrollView : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
-public:
+class ScrollView : public Component,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler {
+  public:
     NodeHandle content;
     bool horizontal = false;
     bool vertical = true;
@@ -33,7 +36,7 @@ public:
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
 
-private:
+  private:
     // How far the content can move from its resting place on each axis.
     Vec2 Range() const;
     Vec2 Clamp(Vec2 contentPos) const;

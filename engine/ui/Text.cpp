@@ -58,7 +58,9 @@ bool Text::Rebuild(float ppu, Renderer* renderer) {
     if (!res || _text.empty() || ppu <= 0) return false;
     float maxWidthPx = _wrap ? GetNode().Size().x * ppu : 1e9f;
     std::vector<Line> lines(1);
-    auto fontFor = [&](float units) { return res->GetFont(_font, std::max(1, static_cast<int>(std::lround(units * ppu)))); };
+    auto fontFor = [&](float units) {
+        return res->GetFont(_font, std::max(1, static_cast<int>(std::lround(units * ppu))));
+    };
     for (const TextRun& run : ParseRichText(_text, _size, _rich)) {
         auto font = fontFor(run.size);
         if (!font) return false;
@@ -90,7 +92,8 @@ bool Text::Rebuild(float ppu, Renderer* renderer) {
             l.width = 0;
             for (auto& p : l.pieces) l.width += p.size.x;
             l.ascent = std::max(l.ascent, static_cast<float>(font->Ascent()));
-            l.descent = std::max(l.descent, static_cast<float>(font->LineHeight() - font->Ascent()));
+            l.descent =
+                std::max(l.descent, static_cast<float>(font->LineHeight() - font->Ascent()));
         }
         if (run.lineBreak) {
             if (lines.back().pieces.empty()) {
@@ -156,7 +159,8 @@ void Text::DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) {
     float exact = std::max(0.01f, ctx.PixelsPerUnit());
     float ppu = std::pow(2.f, std::ceil(std::log2(exact) * 4 - 1e-4f) / 4);
     float width = GetNode().Size().x;
-    if (_dirty || ppu != _cachedScale || _cachedRenderer != &ctx.GetRenderer() || (_wrap && width != _cachedWidth)) {
+    if (_dirty || ppu != _cachedScale || _cachedRenderer != &ctx.GetRenderer() ||
+        (_wrap && width != _cachedWidth)) {
         Rebuild(ppu, &ctx.GetRenderer());
         _cachedScale = ppu;
         _cachedRenderer = &ctx.GetRenderer();
@@ -167,13 +171,18 @@ void Text::DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) {
     if (!_texture) return;
     Rect box = GetNode().LocalRect();
     int h = static_cast<int>(_align) % 3, v = static_cast<int>(_align) / 3;
-    float x = h == 0 ? box.x : h == 1 ? box.Center().x - _unitsSize.x / 2 : box.MaxX() - _unitsSize.x;
-    float y = v == 0 ? box.MaxY() - _unitsSize.y : v == 1 ? box.Center().y - _unitsSize.y / 2 : box.y;
+    float x = h == 0   ? box.x
+              : h == 1 ? box.Center().x - _unitsSize.x / 2
+                       : box.MaxX() - _unitsSize.x;
+    float y = v == 0   ? box.MaxY() - _unitsSize.y
+              : v == 1 ? box.Center().y - _unitsSize.y / 2
+                       : box.y;
     if (grayscale) {
         float g = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
         color = {g, g, g, color.a};
     }
-    ctx.DrawRect(_texture.get(), {x + offset.x, y + offset.y, _unitsSize.x, _unitsSize.y}, {0, 0, 1, 1}, color);
+    ctx.DrawRect(_texture.get(), {x + offset.x, y + offset.y, _unitsSize.x, _unitsSize.y},
+                 {0, 0, 1, 1}, color);
 }
 
 }  // namespace engine

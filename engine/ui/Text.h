@@ -12,10 +12,20 @@
 
 namespace engine {
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }  // labels let presses through to what they label
 
     void SetText(std::string text);
@@ -35,10 +45,10 @@ public:
     // How often the text was laid out and rendered (diagnostics, tests).
     std::size_t Rasterisations() const { return _rasterisations; }
 
-protected:
+  protected:
     void DrawGraphic(RenderContext& ctx, Vec2 offset, Color color) override;
 
-private:
+  private:
     struct Layout;
     bool Rebuild(float pixelsPerUnit, Renderer* renderer);
 

@@ -56,7 +56,9 @@ void ToggleGroup::Register(Toggle* t) {
     if (std::find(_toggles.begin(), _toggles.end(), t) == _toggles.end()) _toggles.push_back(t);
 }
 
-void ToggleGroup::Unregister(Toggle* t) { std::erase(_toggles, t); }
+void ToggleGroup::Unregister(Toggle* t) {
+    std::erase(_toggles, t);
+}
 
 void ToggleGroup::NotifyOn(Toggle* on) {
     for (Toggle* t : std::vector<Toggle*>(_toggles)) {

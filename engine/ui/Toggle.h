@@ -13,7 +13,7 @@ namespace engine {
 class ToggleGroup;
 
 class Toggle : public Component, public PointerClickHandler {
-public:
+  public:
     NodeHandle checkmark;  // shown while on
     bool interactable = true;
     std::vector<std::function<void(bool)>> onValueChanged;
@@ -31,14 +31,14 @@ public:
     void OnDestroy() override;
     void OnPointerClick(PointerEventData&) override;
 
-private:
+  private:
     void ShowCheckmark();
     bool _on = false;
     ToggleGroup* _group = nullptr;
 };
 
 class ToggleGroup : public Component {
-public:
+  public:
     // With false, the one that is on cannot be turned off by clicking it.
     bool allowSwitchOff = false;
 
@@ -50,7 +50,7 @@ public:
     void SetAllTogglesOff();
     void OnDestroy() override;
 
-private:
+  private:
     std::vector<Toggle*> _toggles;
 };
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/net/GameData.h"
 #include "common/records/JsonRecord.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 namespace {
@@ -22,7 +22,8 @@ std::optional<Json> ReadContent(const std::string& path, std::string& error) {
     return json;
 }
 
-bool ReadRooms(const Json& content, const char* key, std::vector<ThemeModel>& out, std::string& error) {
+bool ReadRooms(const Json& content, const char* key, std::vector<ThemeModel>& out,
+               std::string& error) {
     auto it = content.find(key);
     if (it == content.end() || !it->is_array()) {
         error = std::string("the content has no ") + key;
@@ -58,7 +59,8 @@ bool LoadContentRooms(const std::string& contentPath, std::string& error) {
     user.name = "Local Player";
     user.level = 1;
     user.avatar = 1;
-    if (auto levels = content->find("levels"); levels != content->end() && levels->is_array() && levels->size() > 1) {
+    if (auto levels = content->find("levels");
+        levels != content->end() && levels->is_array() && levels->size() > 1) {
         user.expMin = (*levels)[0].is_number_integer() ? (*levels)[0].get<int>() : 0;
         user.expMax = (*levels)[1].is_number_integer() ? (*levels)[1].get<int>() : 0;
     }
@@ -80,7 +82,8 @@ bool SetUpDevRound(const std::string& assetsRoot, const DevRoundSettings& s, std
         return false;
     }
     if (s.cards < 1 || s.cards > room->cardCountMax) {
-        error = "room " + std::to_string(s.roomId) + " takes 1 to " + std::to_string(room->cardCountMax) + " cards";
+        error = "room " + std::to_string(s.roomId) + " takes 1 to " +
+                std::to_string(room->cardCountMax) + " cards";
         return false;
     }
     if (s.autoDaub < 0 || s.autoDaub > s.cards || (s.autoDaub > 0 && s.cards < 3)) {

@@ -17,6 +17,7 @@ struct DevRoundSettings {
 bool LoadContentRooms(const std::string& contentPath, std::string& error);
 // Fills GameData for a round of that room from the content under the assets
 // root; false with a message (unknown room, too many cards, ...).
-bool SetUpDevRound(const std::string& assetsRoot, const DevRoundSettings& settings, std::string& error);
+bool SetUpDevRound(const std::string& assetsRoot, const DevRoundSettings& settings,
+                   std::string& error);
 
 }  // namespace quill

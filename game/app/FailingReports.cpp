@@ -6,14 +6,16 @@ namespace quill {
 
 bool FailingReports::IsRoundReport(const std::string& url) {
     auto endsWith = [&url](const std::string& tail) {
-        return url.size() >= tail.size() && url.compare(url.size() - tail.size(), tail.size(), tail) == 0;
+        return url.size() >= tail.size() &&
+               url.compare(url.size() - tail.size(), tail.size(), tail) == 0;
     };
     return endsWith("/Game/finishGame") || endsWith("/Tournament/finishTournament");
 }
 
-engine::HttpRequestId FailingReports::PostForm(const std::string& url, const engine::HttpFormFields& fields,
-                                               const engine::HttpHeaders& headers, double timeoutSeconds,
-                                               engine::HttpCallback done) {
+engine::HttpRequestId FailingReports::PostForm(const std::string& url,
+                                               const engine::HttpFormFields& fields,
+                                               const engine::HttpHeaders& headers,
+                                               double timeoutSeconds, engine::HttpCallback done) {
     if (_failures <= 0 || !IsRoundReport(url)) {
         return _inner->PostForm(url, fields, headers, timeoutSeconds, std::move(done));
     }

@@ -11,15 +11,15 @@
 namespace quill {
 
 class FailingReports : public engine::HttpClient {
-public:
+  public:
     FailingReports(std::unique_ptr<engine::HttpClient> inner, int failures)
         : _inner(std::move(inner)), _failures(failures) {}
 
     engine::HttpRequestId PostForm(const std::string& url, const engine::HttpFormFields& fields,
                                    const engine::HttpHeaders& headers, double timeoutSeconds,
                                    engine::HttpCallback done) override;
-    engine::HttpRequestId Get(const std::string& url, const engine::HttpHeaders& headers, double timeoutSeconds,
-                              engine::HttpCallback done) override {
+    engine::HttpRequestId Get(const std::string& url, const engine::HttpHeaders& headers,
+                              double timeoutSeconds, engine::HttpCallback done) override {
         return _inner->Get(url, headers, timeoutSeconds, std::move(done));
     }
     void Cancel(engine::HttpRequestId id) override;
@@ -30,7 +30,7 @@ public:
     int FailuresLeft() const { return _failures; }
     static bool IsRoundReport(const std::string& url);
 
-private:
+  private:
     struct Lost {
         engine::HttpRequestId id;
         engine::HttpCallback done;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/records/Define.h"
+#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
@@ -15,26 +17,24 @@
 #include "game/app/ReportResender.h"
 #include "game/app/RoadBot.h"
 #include "game/app/RoundPlayer.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
+#include "game/app/SceneTable.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
+#include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
 #include "game/round/RoundLayout.h"
 #include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
-#include "game/ui/Analytics.h"
 #include "game/shell/GameCenterManager.h"
 #include "game/shell/PrefabPool.h"
-#include "game/app/SceneTable.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
-#include "common/util/Random.h"
+#include "game/ui/Analytics.h"
 #include "platform/Platform.h"
 
 namespace quill {

@@ -26,13 +26,18 @@ void ReportResender::Update(double) {
 
 const char* ReportResender::Describe(RoundReportStore::Resend outcome) {
     switch (outcome) {
-        case RoundReportStore::Resend::Nothing: return "none kept";
-        case RoundReportStore::Resend::Accepted: return "accepted";
-        case RoundReportStore::Resend::Refused: return "refused, dropped";
+        case RoundReportStore::Resend::Nothing:
+            return "none kept";
+        case RoundReportStore::Resend::Accepted:
+            return "accepted";
+        case RoundReportStore::Resend::Refused:
+            return "refused, dropped";
         case RoundReportStore::Resend::NotSignedIn:
             return "not signed in, kept";
-        case RoundReportStore::Resend::Failed: return "no answer, kept";
-        case RoundReportStore::Resend::OtherPlayer: return "another player's, kept";
+        case RoundReportStore::Resend::Failed:
+            return "no answer, kept";
+        case RoundReportStore::Resend::OtherPlayer:
+            return "another player's, kept";
     }
     return "?";
 }

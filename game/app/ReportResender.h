@@ -11,7 +11,7 @@
 namespace quill {
 
 class ReportResender : public engine::Component {
-public:
+  public:
     // Runs with the outcome of every resend (tests, the road bot).
     std::function<void(RoundReportStore::Resend)> onResend;
     // Also print each outcome on stdout (automation reads it).
@@ -21,7 +21,7 @@ public:
 
     static const char* Describe(RoundReportStore::Resend outcome);
 
-private:
+  private:
     std::string _session;  // the session the last resend ran for
 };
 

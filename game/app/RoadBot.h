@@ -23,7 +23,7 @@ class RoundPlayer;
 class TarnPopup;
 
 class RoadBot : public engine::Component {
-public:
+  public:
     explicit RoadBot(std::uint64_t seed) : _rng(seed ^ 0x9e3779b97f4a7c15ull), _seed(seed) {}
 
     // Seconds between two of the bot's steps outside the round.
@@ -37,7 +37,7 @@ public:
     RoundPlayer* Rounds() const { return _rounds; }
     bool ReachedLobby() const { return _reachedLobby; }
 
-private:
+  private:
     bool Step(engine::App& app);
     bool HandlePopup(engine::App& app, TarnPopup& popup);
     bool Login(engine::App& app);

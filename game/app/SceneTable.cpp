@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/SceneManager.h"
 #include "common/records/Define.h"
+#include "engine/scene/SceneManager.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/round/RoundLayout.h"
 #include "game/round/select/CardSelectLayout.h"

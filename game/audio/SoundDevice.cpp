@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "common/util/AssetPaths.h"
 #include "engine/app/App.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
-#include "common/util/AssetPaths.h"
 
 namespace quill {
 namespace {

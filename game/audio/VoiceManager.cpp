@@ -1,11 +1,11 @@
 #include "game/audio/VoiceManager.h"
 
+#include "common/util/Random.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
 #include "engine/routine/Waits.h"
 #include "game/audio/SoundDevice.h"
 #include "game/net/GameData.h"
-#include "common/util/Random.h"
 
 namespace quill {
 namespace {
@@ -27,7 +27,9 @@ void VoiceManager::Init() {
     }
 }
 
-void VoiceManager::ChooseVoice() { currentVoice = NextVoice(GameData::Instance().Voice(), currentVoice); }
+void VoiceManager::ChooseVoice() {
+    currentVoice = NextVoice(GameData::Instance().Voice(), currentVoice);
+}
 
 VoiceType VoiceManager::NextVoice(VoiceType setting, VoiceType previous) {
     if (setting != VoiceType::Both) return setting;

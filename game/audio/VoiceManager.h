@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/routine/Routine.h"
 #include "common/records/Enums.h"
+#include "engine/routine/Routine.h"
 #include "game/ui/TarnSingleton.h"
 
 namespace engine {

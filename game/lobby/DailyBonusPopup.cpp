@@ -1,15 +1,15 @@
 #include "game/lobby/DailyBonusPopup.h"
 
+#include "common/util/TarnMisc.h"
+#include "common/wire/Requests.h"
 #include "engine/ui/Button.h"
-#include "game/net/GameData.h"
 #include "game/lobby/PlayerRequest.h"
-#include "game/shell/topbar/UserDisplay.h"
+#include "game/net/Answers.h"
+#include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/Answers.h"
-#include "common/wire/Requests.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/PopupParts.h"
-#include "common/util/TarnMisc.h"
 
 namespace quill {
 

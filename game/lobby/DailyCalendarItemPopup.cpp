@@ -4,8 +4,8 @@
 
 #include "engine/ui/Animator.h"
 #include "game/lobby/BonusRewards.h"
-#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/SpritePool.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/PopupParts.h"
 
 namespace quill {

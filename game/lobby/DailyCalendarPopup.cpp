@@ -2,24 +2,24 @@
 
 #include <string>
 
+#include "common/util/TarnMisc.h"
+#include "common/wire/Requests.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
-#include "game/net/GameData.h"
 #include "game/lobby/BonusRewards.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/LobbyHost.h"
 #include "game/lobby/PlayerRequest.h"
-#include "game/shell/topbar/UserDisplay.h"
+#include "game/net/Answers.h"
+#include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/Answers.h"
-#include "common/wire/Requests.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/PopupParts.h"
-#include "common/util/TarnMisc.h"
 
 namespace quill {
 

@@ -9,10 +9,10 @@
 // layer 0 "Close" ends by closing the popup.
 #include <vector>
 
-#include "engine/routine/Routine.h"
-#include "engine/tween/Curve.h"
 #include "common/records/DailyRewardModels.h"
 #include "common/records/JsonRecord.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Curve.h"
 #include "game/ui/TarnPopup.h"
 
 namespace engine {

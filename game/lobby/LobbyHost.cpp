@@ -7,12 +7,12 @@
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
-#include "game/ui/TarnPopup.h"
 #include "game/shell/settings/LikePopup.h"
 #include "game/shell/settings/QuitPopup.h"
 #include "game/shell/settings/RatePopup.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/shell/startup/ConfigManager.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/records/Define.h"
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
 #include "engine/node/World.h"
@@ -9,13 +10,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "common/records/Define.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ThemeThumbnail.h"
-#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/ui/PopupParts.h"
 
 namespace quill {

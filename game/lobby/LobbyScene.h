@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/records/Enums.h"
 #include "engine/input/PointerHandlers.h"
 #include "engine/node/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
-#include "common/records/Enums.h"
 
 namespace engine {
 class Node;

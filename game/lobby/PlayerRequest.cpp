@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "game/net/GameData.h"
 #include "common/wire/Requests.h"
+#include "game/net/GameData.h"
+#include "game/net/GameDataRequests.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/startup/AppInfo.h"
 #include "platform/social/SocialLogin.h"
-#include "game/net/GameDataRequests.h"
 
 namespace quill {
 

@@ -1,15 +1,15 @@
 #include "game/lobby/ThemeThumbnail.h"
 
+#include "common/records/Define.h"
 #include "engine/node/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
-#include "game/net/Static.h"
 #include "game/lobby/LobbyHost.h"
 #include "game/lobby/LobbyScene.h"
-#include "game/ui/PopupParts.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

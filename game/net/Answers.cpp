@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/prefs/PreferenceStore.h"
 #include "common/records/PrefKeys.h"
-#include "common/wire/Version.h"
 #include "common/util/LogSink.h"
+#include "common/wire/Version.h"
+#include "engine/prefs/PreferenceStore.h"
 
 namespace quill::api {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/net/GameData.h"
 #include "common/wire/ServerAnswer.h"
+#include "game/net/GameData.h"
 
 namespace quill::api {
 

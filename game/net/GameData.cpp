@@ -1,7 +1,7 @@
 #include "game/net/GameData.h"
 
-#include "engine/prefs/PreferenceStore.h"
 #include "common/records/PrefKeys.h"
+#include "engine/prefs/PreferenceStore.h"
 
 namespace quill {
 namespace {
@@ -28,10 +28,16 @@ GameData& GameData::Instance() {
     return *gInstance;
 }
 
-void GameData::Destroy() { gInstance.reset(); }
+void GameData::Destroy() {
+    gInstance.reset();
+}
 
-void GameData::SetPreferenceStore(engine::PreferenceStore* store) { gPrefs = store; }
-engine::PreferenceStore* GameData::PreferenceStore() { return gPrefs; }
+void GameData::SetPreferenceStore(engine::PreferenceStore* store) {
+    gPrefs = store;
+}
+engine::PreferenceStore* GameData::PreferenceStore() {
+    return gPrefs;
+}
 
 int GameData::CurrentThemeIndex() const {
     if (!currentTheme) return -1;
@@ -62,15 +68,29 @@ std::optional<PromotionModel> GameData::ComboPromotion(DateTime now) const {
     return FirstRunning(PromotionType::Combo, now);
 }
 
-bool GameData::IsBgmOn() const { return ReadInt(PrefKeys::IS_BGM_ON, 1) == 1; }
-void GameData::SetIsBgmOn(bool on) { WriteInt(PrefKeys::IS_BGM_ON, on ? 1 : 0); }
-bool GameData::IsSoundFxOn() const { return ReadInt(PrefKeys::IS_SOUND_FX_ON, 1) == 1; }
-void GameData::SetIsSoundFxOn(bool on) { WriteInt(PrefKeys::IS_SOUND_FX_ON, on ? 1 : 0); }
+bool GameData::IsBgmOn() const {
+    return ReadInt(PrefKeys::IS_BGM_ON, 1) == 1;
+}
+void GameData::SetIsBgmOn(bool on) {
+    WriteInt(PrefKeys::IS_BGM_ON, on ? 1 : 0);
+}
+bool GameData::IsSoundFxOn() const {
+    return ReadInt(PrefKeys::IS_SOUND_FX_ON, 1) == 1;
+}
+void GameData::SetIsSoundFxOn(bool on) {
+    WriteInt(PrefKeys::IS_SOUND_FX_ON, on ? 1 : 0);
+}
 VoiceType GameData::Voice() const {
     return static_cast<VoiceType>(ReadInt(PrefKeys::VOICE_TYPE, static_cast<int>(VoiceType::Both)));
 }
-void GameData::SetVoice(VoiceType voice) { WriteInt(PrefKeys::VOICE_TYPE, static_cast<int>(voice)); }
-bool GameData::Is6CardsOn() const { return ReadInt(PrefKeys::IS_6_CARDS_ON, 0) == 1; }
-void GameData::SetIs6CardsOn(bool on) { WriteInt(PrefKeys::IS_6_CARDS_ON, on ? 1 : 0); }
+void GameData::SetVoice(VoiceType voice) {
+    WriteInt(PrefKeys::VOICE_TYPE, static_cast<int>(voice));
+}
+bool GameData::Is6CardsOn() const {
+    return ReadInt(PrefKeys::IS_6_CARDS_ON, 0) == 1;
+}
+void GameData::SetIs6CardsOn(bool on) {
+    WriteInt(PrefKeys::IS_6_CARDS_ON, on ? 1 : 0);
+}
 
 }  // namespace quill

@@ -27,7 +27,7 @@ class PreferenceStore;
 namespace quill {
 
 class GameData {
-public:
+  public:
     // The one object, created on first use.
     static GameData& Instance();
     // Drops the object (connecting Facebook from inside the game); the next
@@ -91,7 +91,7 @@ public:
     bool Is6CardsOn() const;
     void SetIs6CardsOn(bool on);
 
-private:
+  private:
     std::optional<PromotionModel> FirstRunning(PromotionType type, DateTime now) const;
 };
 

@@ -80,8 +80,10 @@ void Indicator::Awake() {
     canvas = &GetNode();
     indicator = canvas->Find("indicator");
     _spinner = indicator ? indicator->Find("spinner") : nullptr;
-    if (engine::Node* veil = canvas->Find("imgBlack")) imgBlack = veil->GetComponent<engine::Image>();
-    if (engine::Node* fade = canvas->Find("cgFade")) cgFade = fade->GetComponent<engine::CanvasGroup>();
+    if (engine::Node* veil = canvas->Find("imgBlack"))
+        imgBlack = veil->GetComponent<engine::Image>();
+    if (engine::Node* fade = canvas->Find("cgFade"))
+        cgFade = fade->GetComponent<engine::CanvasGroup>();
     Hide();
 }
 
@@ -97,13 +99,16 @@ void Indicator::Hide() {
     if (imgBlack) imgBlack->GetNode().SetActive(false);
 }
 
-bool Indicator::IsActive() const { return indicator && indicator->ActiveSelf(); }
+bool Indicator::IsActive() const {
+    return indicator && indicator->ActiveSelf();
+}
 
 void Indicator::Update(double dt) {
     if (!IsActive() || !_spinner) return;
     _spin += dt;
     const double step = std::floor(_spin * SPINNER_STEPS_PER_SECOND);
-    _spinner->SetRotation(-static_cast<float>(std::fmod(step, SPINNER_DOTS)) * 360.0f / SPINNER_DOTS);
+    _spinner->SetRotation(-static_cast<float>(std::fmod(step, SPINNER_DOTS)) * 360.0f /
+                          SPINNER_DOTS);
 }
 
 }  // namespace quill

@@ -15,7 +15,7 @@ class World;
 namespace quill {
 
 class Indicator : public engine::Component {
-public:
+  public:
     static constexpr const char* TEMPLATE_NAME = "INDICATOR";
     // The veil: black at alpha 50/255.
     static constexpr float VEIL_ALPHA = 50.0f / 255.0f;
@@ -25,9 +25,9 @@ public:
     // The overlay of the running app; nullptr without one.
     static Indicator* Instance();
 
-    engine::Node* canvas = nullptr;     // the overlay's root
-    engine::Node* indicator = nullptr;  // the busy object
-    engine::Image* imgBlack = nullptr;  // the veil
+    engine::Node* canvas = nullptr;         // the overlay's root
+    engine::Node* indicator = nullptr;      // the busy object
+    engine::Image* imgBlack = nullptr;      // the veil
     engine::CanvasGroup* cgFade = nullptr;  // scene fade layer, alpha 0 when idle
 
     // Shows the busy object; the veil too when black.
@@ -38,7 +38,7 @@ public:
     void Awake() override;
     void Update(double dt) override;
 
-private:
+  private:
     engine::Node* _spinner = nullptr;
     double _spin = 0;
 };

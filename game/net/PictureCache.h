@@ -10,7 +10,7 @@
 namespace quill {
 
 class PictureCache {
-public:
+  public:
     static constexpr const char* FOLDER_NAME = "picture_cache";
 
     // "<dataFolder>/picture_cache".

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/http/HostScope.h"
-#include "engine/log/Log.h"
 #include "common/records/Define.h"
-#include "game/net/GameData.h"
-#include "game/net/PictureCache.h"
+#include "common/util/LogSink.h"
 #include "common/wire/ApiPaths.h"
 #include "common/wire/ServerAnswer.h"
-#include "common/util/LogSink.h"
+#include "engine/http/HostScope.h"
+#include "engine/log/Log.h"
+#include "game/net/GameData.h"
+#include "game/net/PictureCache.h"
 
 namespace quill {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/http/HttpClient.h"
 #include "common/wire/ApiRequest.h"
+#include "engine/http/HttpClient.h"
 
 namespace quill {
 

@@ -7,7 +7,7 @@
 namespace quill {
 
 class AllNumbers : public engine::Component {
-public:
+  public:
     struct NumberCell {
         engine::Node* image = nullptr;  // lit when called
         engine::Node* text = nullptr;

@@ -7,7 +7,7 @@
 namespace quill {
 
 class BallStack {
-public:
+  public:
     BallStack();  // shuffles through the records library's source
 
     bool Empty() const { return _numbers.empty(); }
@@ -23,7 +23,7 @@ public:
     // The rack shows at most this many balls.
     static constexpr int RACK_SIZE = 5;
 
-private:
+  private:
     std::deque<int> _numbers;
 };
 

@@ -2,19 +2,19 @@
 
 #include <cstdio>
 
+#include "common/records/Define.h"
+#include "common/util/Random.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
-#include "common/records/Define.h"
 #include "game/net/GameData.h"
 #include "game/net/Static.h"
 #include "game/round/Cell.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
 #include "game/ui/Widgets.h"
-#include "common/util/Random.h"
 
 namespace quill {
 
@@ -30,7 +30,9 @@ bool InHintRoom() {
 
 Card::Card() : _board(this) {}
 
-void Card::Start() { StartRoutine(coStart()); }
+void Card::Start() {
+    StartRoutine(coStart());
+}
 
 engine::Routine Card::coStart() {
     if (isTutorialCard) co_return;
@@ -78,7 +80,9 @@ void Card::SetCardNumber(int num) {
     SetLabel(txtCardNumber, std::to_string(num));
 }
 
-void Card::SetItemIndex(CellItem item, int index) { _board.SetItemIndex(item, index); }
+void Card::SetItemIndex(CellItem item, int index) {
+    _board.SetItemIndex(item, index);
+}
 
 void Card::SetAutoDaub() {
     _board.SetAutoDaub();
@@ -138,7 +142,9 @@ engine::Routine Card::HintLoop() {
 }
 
 void Card::ItemGetAnimation(CellItem item, engine::Vec2 position) {
-    if (item != CellItem::Exp && item != CellItem::Chest && item != CellItem::Key && item != CellItem::Coin) return;
+    if (item != CellItem::Exp && item != CellItem::Chest && item != CellItem::Key &&
+        item != CellItem::Coin)
+        return;
     if (_board.IsBingo()) return;
     engine::Node* fx = MakeFromTemplate(ITEM_ANIMATION, GetNode());
     if (!fx) return;
@@ -197,11 +203,20 @@ void Card::OnGoodDaub(int index, CellItem collected, int exp) {
     if (!cell) return;
     RoundHost& host = RoundHost::Current();
     switch (collected) {
-        case CellItem::Exp: host.PlayEffect("EarnExp"); break;
-        case CellItem::Chest: host.PlayEffect("EarnChest"); break;
-        case CellItem::Key: host.PlayEffect("EarnKey"); break;
-        case CellItem::Coin: host.PlayEffect("EarnCoin"); break;
-        default: break;
+        case CellItem::Exp:
+            host.PlayEffect("EarnExp");
+            break;
+        case CellItem::Chest:
+            host.PlayEffect("EarnChest");
+            break;
+        case CellItem::Key:
+            host.PlayEffect("EarnKey");
+            break;
+        case CellItem::Coin:
+            host.PlayEffect("EarnCoin");
+            break;
+        default:
+            break;
     }
     ItemGetAnimation(collected, cell->GetNode().Position());
     cell->ShowGoodDaub(exp);

@@ -18,7 +18,7 @@ namespace quill {
 class Cell;
 
 class Card : public engine::Component, private CardView {
-public:
+  public:
     static constexpr const char* GAME_CELL = "GAME_CELL";
     static constexpr const char* ITEM_ANIMATION = "ITEM_ANIMATION";
 
@@ -78,7 +78,7 @@ public:
 
     engine::Routine coBadBingo();
 
-private:
+  private:
     engine::Routine coStart();
     engine::Routine HintLoop();
     void CreateCells();

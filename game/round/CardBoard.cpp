@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "common/records/Define.h"
-#include "game/net/GameData.h"
 #include "common/util/Random.h"
 #include "common/util/TarnMisc.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 
-GameData& CardBoard::Data() const { return _data ? *_data : GameData::Instance(); }
+GameData& CardBoard::Data() const {
+    return _data ? *_data : GameData::Instance();
+}
 
 const ThemeModel& CardBoard::Theme() const {
     // Outside a room (a card on its own in a tool) the card plays to no patterns.
@@ -17,7 +19,9 @@ const ThemeModel& CardBoard::Theme() const {
     return Data().currentTheme ? *Data().currentTheme : none;
 }
 
-void CardBoard::Deal() { SetNumbers(CardGrid::Deal()); }
+void CardBoard::Deal() {
+    SetNumbers(CardGrid::Deal());
+}
 
 void CardBoard::SetNumbers(const std::array<int, CARD_CELL_COUNT>& numbers) {
     _cells.assign(CARD_CELL_COUNT, CardCell{});
@@ -69,20 +73,32 @@ void CardBoard::SetItem(CellItem item) {
 
 void CardBoard::SetItem(ItemType item) {
     switch (item) {
-        case ItemType::Coin: SetItem(CellItem::Coin); break;
-        case ItemType::Chest: SetItem(CellItem::Chest); break;
-        case ItemType::DaubSingle: SetItem(CellItem::Daub); break;
+        case ItemType::Coin:
+            SetItem(CellItem::Coin);
+            break;
+        case ItemType::Chest:
+            SetItem(CellItem::Chest);
+            break;
+        case ItemType::DaubSingle:
+            SetItem(CellItem::Daub);
+            break;
         case ItemType::DaubDouble: {
             // Both from one shuffle, so they land on two different cells.
             std::vector<int> normal = GetNormalCells();
             TarnMisc::Shuffle(normal);
-            for (std::size_t i = 0; i < normal.size() && i < 2; ++i) PlaceItem(normal[i], CellItem::Daub);
+            for (std::size_t i = 0; i < normal.size() && i < 2; ++i)
+                PlaceItem(normal[i], CellItem::Daub);
             break;
         }
-        case ItemType::Bomb: SetItem(CellItem::Bomb); break;
-        case ItemType::Instant: SetItem(CellItem::Instant); break;
+        case ItemType::Bomb:
+            SetItem(CellItem::Bomb);
+            break;
+        case ItemType::Instant:
+            SetItem(CellItem::Instant);
+            break;
         case ItemType::None:
-        case ItemType::Shop: break;
+        case ItemType::Shop:
+            break;
     }
     // Between calls nothing else would notice a pattern a free daub completed.
     if (_isAutoDaub && !_isBingo && CheckBingo()) Bingo();
@@ -131,14 +147,27 @@ void CardBoard::Daub(int index, bool isAutoDaub) {
 
     const CellItem item = _cells[index].item;
     switch (item) {
-        case CellItem::Exp: earn.SetExp(earn.Exp() + theme.itemExp); break;
-        case CellItem::Chest: earn.SetChest(earn.Chest() + 1); break;
-        case CellItem::Key: earn.SetKey(earn.Key() + theme.itemKey); break;
-        case CellItem::Coin: earn.SetCoin(earn.Coin() + theme.itemCoin); break;
-        case CellItem::Bomb: Bomb(index); break;
-        case CellItem::Instant: Bingo(); break;
+        case CellItem::Exp:
+            earn.SetExp(earn.Exp() + theme.itemExp);
+            break;
+        case CellItem::Chest:
+            earn.SetChest(earn.Chest() + 1);
+            break;
+        case CellItem::Key:
+            earn.SetKey(earn.Key() + theme.itemKey);
+            break;
+        case CellItem::Coin:
+            earn.SetCoin(earn.Coin() + theme.itemCoin);
+            break;
+        case CellItem::Bomb:
+            Bomb(index);
+            break;
+        case CellItem::Instant:
+            Bingo();
+            break;
         case CellItem::None:
-        case CellItem::Daub: break;
+        case CellItem::Daub:
+            break;
     }
     if (item != CellItem::None) PlaceItem(index, CellItem::None);
 

@@ -28,7 +28,7 @@ struct CardCell {
 // What the card's screen shows at each step. The rules call these in the
 // order the steps happen; every hook defaults to doing nothing.
 class CardView {
-public:
+  public:
     virtual ~CardView() = default;
     // A cell's item changed (None hides it; Daub also hides the number).
     virtual void OnCellItemChanged(int /*index*/, CellItem /*item*/) {}
@@ -45,7 +45,7 @@ public:
 };
 
 class CardBoard {
-public:
+  public:
     // Plays on the game's data (GameData::Instance(), looked up at each step:
     // the object is replaced when Facebook is connected mid-run).
     explicit CardBoard(CardView* view = nullptr) : _view(view) {}
@@ -100,7 +100,7 @@ public:
 
     void Bomb(int cellIndex);
 
-private:
+  private:
     const ThemeModel& Theme() const;
     GameData& Data() const;
 

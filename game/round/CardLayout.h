@@ -14,7 +14,7 @@ struct CardPlacement {
 
 struct CardLayout {
     int cardPerPage = 1;
-    int cardPageMax = 0;  // index of the last page
+    int cardPageMax = 0;               // index of the last page
     std::vector<CardPlacement> cards;  // creation order
 
     // aspect is the screen's width / height; below 1.6 the two-up layout

@@ -31,10 +31,13 @@ void Cell::SetNumber(int number) {
 }
 
 CellItem Cell::GetItem() const {
-    return card && _index < card->Board().CellCount() ? card->Board().Cell(_index).item : CellItem::None;
+    return card && _index < card->Board().CellCount() ? card->Board().Cell(_index).item
+                                                      : CellItem::None;
 }
 
-bool Cell::IsDaub() const { return card && _index < card->Board().CellCount() && card->Board().Cell(_index).isDaub; }
+bool Cell::IsDaub() const {
+    return card && _index < card->Board().CellCount() && card->Board().Cell(_index).isDaub;
+}
 
 void Cell::SetIsCenter(bool center) {
     _isCenter = center;
@@ -44,9 +47,13 @@ void Cell::SetIsCenter(bool center) {
     }
 }
 
-bool Cell::IsFreeDaub() const { return card && card->Board().IsFreeDaub(_index); }
+bool Cell::IsFreeDaub() const {
+    return card && card->Board().IsFreeDaub(_index);
+}
 
-bool Cell::IsValidNumber() const { return card && card->Board().IsValidNumber(_index); }
+bool Cell::IsValidNumber() const {
+    return card && card->Board().IsValidNumber(_index);
+}
 
 void Cell::OnClick() {
     if (card) card->Board().OnClick(_index);
@@ -54,14 +61,22 @@ void Cell::OnClick() {
 
 std::string Cell::ItemSprite(CellItem item) {
     switch (item) {
-        case CellItem::Exp: return "cellItemExp";
-        case CellItem::Chest: return "cellItemChest";
-        case CellItem::Key: return "cellItemKey";
-        case CellItem::Coin: return "cellItemCoin";
-        case CellItem::Daub: return "cellItemFreeDaub";
-        case CellItem::Bomb: return "cellItemBomb";
-        case CellItem::Instant: return "cellItemInstantBingo";
-        case CellItem::None: break;
+        case CellItem::Exp:
+            return "cellItemExp";
+        case CellItem::Chest:
+            return "cellItemChest";
+        case CellItem::Key:
+            return "cellItemKey";
+        case CellItem::Coin:
+            return "cellItemCoin";
+        case CellItem::Daub:
+            return "cellItemFreeDaub";
+        case CellItem::Bomb:
+            return "cellItemBomb";
+        case CellItem::Instant:
+            return "cellItemInstantBingo";
+        case CellItem::None:
+            break;
     }
     return {};
 }

@@ -5,16 +5,16 @@
 // tells it.
 #include <string>
 
+#include "common/records/Enums.h"
 #include "engine/node/Component.h"
 #include "engine/routine/Routine.h"
-#include "common/records/Enums.h"
 
 namespace quill {
 
 class Card;
 
 class Cell : public engine::Component {
-public:
+  public:
     // Layout.
     engine::Node* txtNumber = nullptr;
     engine::Node* imgItem = nullptr;
@@ -49,7 +49,7 @@ public:
     // The picture of a cell item in the sprite pool; empty for None.
     static std::string ItemSprite(CellItem item);
 
-private:
+  private:
     engine::Routine HintLoop();
 
     int _number = 0;

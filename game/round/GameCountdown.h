@@ -3,13 +3,13 @@
 // It lasts six seconds and closes as the first number is called.
 #include <array>
 
-#include "game/ui/TarnPopup.h"
 #include "engine/routine/Routine.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 
 class GameCountdown : public TarnPopup {
-public:
+  public:
     std::array<engine::Node*, 5> imgReadys{};
 
     void Start() override;

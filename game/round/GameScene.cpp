@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "common/records/Define.h"
+#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
@@ -11,7 +13,6 @@
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/audio/VoiceManager.h"
-#include "common/records/Define.h"
 #include "game/net/GameData.h"
 #include "game/net/Static.h"
 #include "game/round/AllNumbers.h"
@@ -20,11 +21,10 @@
 #include "game/round/CardLayout.h"
 #include "game/round/Player.h"
 #include "game/round/RoundHost.h"
-#include "game/ui/Widgets.h"
 #include "game/round/Winner.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/shell/settings/SettingPopup.h"
-#include "common/util/Random.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

@@ -1,18 +1,18 @@
 // The power meter side of the round scene.
 #include <utility>
 
+#include "common/records/Define.h"
+#include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
 #include "engine/node/Node.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
-#include "common/records/Define.h"
 #include "game/net/GameData.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
 #include "game/ui/Widgets.h"
-#include "common/util/TarnMisc.h"
 
 namespace quill {
 

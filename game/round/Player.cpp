@@ -1,8 +1,8 @@
 #include "game/round/Player.h"
 
+#include "common/records/Define.h"
 #include "engine/log/Log.h"
 #include "engine/routine/Waits.h"
-#include "common/records/Define.h"
 #include "game/net/GameData.h"
 #include "game/net/Static.h"
 #include "game/round/GameScene.h"

@@ -9,7 +9,7 @@
 namespace quill {
 
 class Player : public engine::Component {
-public:
+  public:
     // The reaction to one called number. The round scene starts one per
     // opponent per call; two of them may overlap for a moment.
     engine::Routine CheckNumber(int number);
@@ -22,7 +22,7 @@ public:
     bool IsCoolTime() const { return _board.isCoolTime; }
     const PlayerBoard& Board() const { return _board; }
 
-private:
+  private:
     PlayerBoard _board;
 };
 

@@ -12,27 +12,27 @@ namespace quill {
 struct ThemeModel;
 
 class PlayerBoard {
-public:
+  public:
     class PlayerCell {
-    public:
+      public:
         int number = 0;
         bool IsDaub() const { return _isDaub; }
         void Daub() { _isDaub = true; }
         bool IsFreeDaub() const { return _isFreeDaub; }
         void FreeDaub() { _isFreeDaub = true; }
 
-    private:
+      private:
         bool _isDaub = false;
         bool _isFreeDaub = false;
     };
 
     // What one reaction to a called number did, for the routine to act on.
     struct Reaction {
-        bool powerFired = false;     // start the cool time now
-        int freeDaubIndex = -1;      // the power's free cell, if it was one
-        bool instantClaim = false;   // the power gave an instant bingo
+        bool powerFired = false;    // start the cool time now
+        int freeDaubIndex = -1;     // the power's free cell, if it was one
+        bool instantClaim = false;  // the power gave an instant bingo
         int completePatterns = 0;
-        bool patternClaim = false;   // a complete pattern was not overlooked
+        bool patternClaim = false;  // a complete pattern was not overlooked
     };
 
     // Deals at once, the free centre included.
@@ -54,7 +54,7 @@ public:
     bool isBingo = false;     // claimed; later calls are ignored
     bool isCoolTime = false;  // the caller clears it 20 s after the power fired
 
-private:
+  private:
     std::vector<PlayerCell> _cells;
     int _power = 0;
 };

@@ -43,13 +43,26 @@ ItemType PowerMeter::Spend(UsedProperty& used) {
     const ItemType item = _item;
     switch (item) {
         case ItemType::None:
-        case ItemType::Shop: return ItemType::None;
-        case ItemType::Coin: used.SetItemCoin(used.ItemCoin() + 1); break;
-        case ItemType::Chest: used.SetItemChest(used.ItemChest() + 1); break;
-        case ItemType::DaubSingle: used.SetItemDaubSingle(used.ItemDaubSingle() + 1); break;
-        case ItemType::DaubDouble: used.SetItemDaubDouble(used.ItemDaubDouble() + 1); break;
-        case ItemType::Bomb: used.SetItemBomb(used.ItemBomb() + 1); break;
-        case ItemType::Instant: used.SetItemInstant(used.ItemInstant() + 1); break;
+        case ItemType::Shop:
+            return ItemType::None;
+        case ItemType::Coin:
+            used.SetItemCoin(used.ItemCoin() + 1);
+            break;
+        case ItemType::Chest:
+            used.SetItemChest(used.ItemChest() + 1);
+            break;
+        case ItemType::DaubSingle:
+            used.SetItemDaubSingle(used.ItemDaubSingle() + 1);
+            break;
+        case ItemType::DaubDouble:
+            used.SetItemDaubDouble(used.ItemDaubDouble() + 1);
+            break;
+        case ItemType::Bomb:
+            used.SetItemBomb(used.ItemBomb() + 1);
+            break;
+        case ItemType::Instant:
+            used.SetItemInstant(used.ItemInstant() + 1);
+            break;
     }
     _item = ItemType::None;
     _power = 0;

@@ -11,12 +11,12 @@ struct UserModel;
 class UsedProperty;
 
 class PowerMeter {
-public:
+  public:
     static constexpr int FULL = 3;
 
     struct Charge {
-        bool moved = false;  // the fill and lights go from Power() - 1 to Power()
-        bool filled = false; // just filled: an item was picked, flash the meter
+        bool moved = false;   // the fill and lights go from Power() - 1 to Power()
+        bool filled = false;  // just filled: an item was picked, flash the meter
     };
 
     // One good daub.
@@ -44,7 +44,7 @@ public:
     static float FillAmount(int power) { return static_cast<float>(power) / FULL; }
     static float LightX(int power) { return static_cast<float>(power) / FULL * 128.f - 64.f; }
 
-private:
+  private:
     ItemType _item = ItemType::None;
     int _power = 0;
     bool _isCoolTime = false;

@@ -7,8 +7,8 @@
 #include "engine/node/World.h"
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
-#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/GameCenterManager.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/TarnPopup.h"
 
 namespace quill {

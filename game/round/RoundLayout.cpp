@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "common/records/Define.h"
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
+#include "engine/node/World.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/NodeTweens.h"
@@ -15,8 +17,6 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/node/World.h"
-#include "common/records/Define.h"
 #include "game/round/AllNumbers.h"
 #include "game/round/Ball.h"
 #include "game/round/Card.h"
@@ -24,11 +24,11 @@
 #include "game/round/GameCountdown.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundOver.h"
-#include "game/ui/Widgets.h"
 #include "game/round/SummaryCardPlace.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/Winner.h"
 #include "game/ui/Palette.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

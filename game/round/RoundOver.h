@@ -6,7 +6,7 @@
 namespace quill {
 
 class RoundOver : public TarnPopup {
-public:
+  public:
     engine::Node* rtPopup = nullptr;
     engine::Node* rtText = nullptr;
 

@@ -1,7 +1,7 @@
 #include "game/round/RoundTally.h"
 
-#include "game/net/GameData.h"
 #include "common/util/Random.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 
@@ -19,7 +19,8 @@ RoundTally::Prize RoundTally::PrizeForRank(const ThemeModel& theme, int rank) {
             static_cast<int>(m * static_cast<float>(theme.bingoCoin))};
 }
 
-RoundTally::Outcome RoundTally::Bingo(bool isMe, GameData& data, int playerBingoCards, int playerCards) {
+RoundTally::Outcome RoundTally::Bingo(bool isMe, GameData& data, int playerBingoCards,
+                                      int playerCards) {
     Outcome out;
     if (_isGameFinish) return out;
     out.accepted = true;

@@ -10,7 +10,7 @@ class GameData;
 struct ThemeModel;
 
 class RoundTally {
-public:
+  public:
     enum class Cue { None, FewMoreBingos, Hit };
     enum class Ending { None, PerfectBingo, FinishGame };
 
@@ -20,12 +20,12 @@ public:
     };
 
     struct Outcome {
-        bool accepted = false;   // false once the round has ended
-        int rank = 0;            // 1 for the first winner
-        bool startPulse = false; // the places counter just reached 10
+        bool accepted = false;    // false once the round has ended
+        int rank = 0;             // 1 for the first winner
+        bool startPulse = false;  // the places counter just reached 10
         Cue cue = Cue::None;
         Ending ending = Ending::None;
-        int bingoVoice = 0;      // the player's: "Bingo_1" or "Bingo_2"
+        int bingoVoice = 0;  // the player's: "Bingo_1" or "Bingo_2"
     };
 
     // Four places per ten opponents, rounded down (2 opponents give none).
@@ -46,7 +46,7 @@ public:
     int Winners() const { return _winners; }
     bool IsGameFinish() const { return _isGameFinish; }
 
-private:
+  private:
     int _remainCount;
     int _winners = 0;
     bool _isGameFinish = false;

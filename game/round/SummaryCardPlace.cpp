@@ -1,7 +1,7 @@
 #include "game/round/SummaryCardPlace.h"
 
-#include "game/ui/Widgets.h"
 #include "game/round/SummaryPlaces.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

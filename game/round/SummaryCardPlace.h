@@ -5,13 +5,13 @@
 namespace quill {
 
 class SummaryCardPlace : public engine::Component {
-public:
+  public:
     engine::Node* txtPlace = nullptr;
 
     void SetPlace(int place);
     int Place() const { return _place; }
 
-private:
+  private:
     int _place = 0;
 };
 

@@ -5,9 +5,9 @@
 #include "engine/tween/NodeTweens.h"
 #include "game/net/GameData.h"
 #include "game/round/RoundHost.h"
-#include "game/ui/Widgets.h"
 #include "game/round/SummaryCardPlace.h"
 #include "game/round/SummaryPlaces.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

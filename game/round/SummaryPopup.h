@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/TarnPopup.h"
 #include "engine/routine/Routine.h"
+#include "game/ui/TarnPopup.h"
 
 namespace quill {
 
 class SummaryPopup : public TarnPopup {
-public:
+  public:
     static constexpr const char* SUMMARY_BINGO_CARD = "SUMMARY_BINGO_CARD";
     static constexpr const char* POPUP_REWARD = "POPUP_REWARD";
 
@@ -34,7 +34,7 @@ public:
     // The place cards, left to right, once shown.
     std::vector<int> ShownPlaces() const;
 
-private:
+  private:
     std::vector<engine::Node*> _cards;
 };
 

@@ -1,19 +1,20 @@
 #include "game/round/Winner.h"
 
-#include "game/net/GameData.h"
-#include "game/shell/topbar/UserDisplay.h"
-#include "game/shell/SpritePool.h"
-#include "game/round/RoundTally.h"
-#include "game/ui/Widgets.h"
 #include "common/util/Random.h"
 #include "common/util/TarnMisc.h"
+#include "game/net/GameData.h"
+#include "game/round/RoundTally.h"
+#include "game/shell/SpritePool.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 
 void Winner::SetRank(int rank, bool isMe) {
     GameData& data = GameData::Instance();
     static const ThemeModel none;
-    const RoundTally::Prize prize = RoundTally::PrizeForRank(data.currentTheme ? *data.currentTheme : none, rank);
+    const RoundTally::Prize prize =
+        RoundTally::PrizeForRank(data.currentTheme ? *data.currentTheme : none, rank);
     _rankText = TarnMisc::ToOrdinal(rank);
     _ticketText = TarnMisc::ToNumberString(prize.ticket);
     _coinText = TarnMisc::ToNumberString(prize.coin);
@@ -22,13 +23,16 @@ void Winner::SetRank(int rank, bool isMe) {
     SetLabel(txtCoin, _coinText);
 
     const SpritePool* pool = SpritePool::Existing();
-    const int avatars = pool && !pool->spAvatars.empty() ? static_cast<int>(pool->spAvatars.size()) : AVATAR_COUNT;
+    const int avatars =
+        pool && !pool->spAvatars.empty() ? static_cast<int>(pool->spAvatars.size()) : AVATAR_COUNT;
     if (isMe) {
         SetSprite(&GetNode(), "winnerRowMe", false);
         const int avatar = data.user.avatar;
-        const std::string socialId = UserDisplay::socialUserId ? UserDisplay::socialUserId() : std::string();
+        const std::string socialId =
+            UserDisplay::socialUserId ? UserDisplay::socialUserId() : std::string();
         if (avatar == 0 && data.IsFB() && !socialId.empty()) {
-            if (picture && UserDisplay::showSocialPicture) UserDisplay::showSocialPicture(*picture, socialId);
+            if (picture && UserDisplay::showSocialPicture)
+                UserDisplay::showSocialPicture(*picture, socialId);
         } else if (avatar >= 0 && avatar < avatars) {
             _avatar = avatar;
             SetSprite(picture, "avatar_" + std::to_string(avatar), false);

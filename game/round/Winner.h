@@ -9,7 +9,7 @@ namespace quill {
 struct ThemeModel;
 
 class Winner : public engine::Component {
-public:
+  public:
     // Avatar pictures "avatar_0" .. when the sprite pool is not up.
     static constexpr int AVATAR_COUNT = 13;
 
@@ -27,7 +27,7 @@ public:
     const std::string& CoinText() const { return _coinText; }
     int AvatarIndex() const { return _avatar; }
 
-private:
+  private:
     std::string _rankText, _ticketText, _coinText;
     int _avatar = -1;
 };

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "common/util/AssetPaths.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
-#include "common/util/AssetPaths.h"
 
 namespace quill {
 namespace {

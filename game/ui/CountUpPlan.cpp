@@ -7,7 +7,8 @@
 
 namespace quill {
 
-std::optional<CountUpPlan> CountUpPlan::Make(int fromValue, int toValue, float duration, float delay) {
+std::optional<CountUpPlan> CountUpPlan::Make(int fromValue, int toValue, float duration,
+                                             float delay) {
     if (fromValue == toValue) return std::nullopt;
     // In 64 bits: the distance between two ints can pass the int range.
     const long long diff = static_cast<long long>(toValue) - fromValue;
@@ -20,7 +21,7 @@ std::optional<CountUpPlan> CountUpPlan::Make(int fromValue, int toValue, float d
     const float exact = frames > 0 ? static_cast<float>(diff) / frames : static_cast<float>(diff);
     // Truncated toward zero, kept inside the int range.
     p.step = std::fabs(exact) < 2147483647.0f ? static_cast<int>(exact)
-                                               : (diff > 0 ? 2147483647 : -2147483647);
+                                              : (diff > 0 ? 2147483647 : -2147483647);
     if (p.step == 0) p.step = diff > 0 ? 1 : -1;
     p.interval = duration > 0 ? duration / static_cast<float>(std::llabs(diff)) : 0.0f;
     return p;

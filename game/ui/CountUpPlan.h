@@ -10,9 +10,9 @@ namespace quill {
 struct CountUpPlan {
     int fromValue = 0;
     int toValue = 0;
-    int step = 0;          // signed amount added per step, never 0
-    float interval = 0;    // seconds between steps
-    float delay = 0;       // seconds before the first step
+    int step = 0;        // signed amount added per step, never 0
+    float interval = 0;  // seconds between steps
+    float delay = 0;     // seconds before the first step
 
     // Nothing to count when the two values are equal.
     static std::optional<CountUpPlan> Make(int fromValue, int toValue, float duration, float delay);

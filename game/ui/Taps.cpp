@@ -13,7 +13,8 @@ namespace {
 
 bool HandlesPress(const engine::Node& node) {
     for (const auto& c : node.Components()) {
-        if (dynamic_cast<engine::PointerClickHandler*>(c.get()) || dynamic_cast<engine::PointerDownHandler*>(c.get())) {
+        if (dynamic_cast<engine::PointerClickHandler*>(c.get()) ||
+            dynamic_cast<engine::PointerDownHandler*>(c.get())) {
             return node.ActiveInHierarchy();
         }
     }
@@ -22,7 +23,9 @@ bool HandlesPress(const engine::Node& node) {
 
 }  // namespace
 
-engine::Vec2 Centre(const engine::Node& node) { return node.LocalToWorld().Apply(node.LocalRect().Center()); }
+engine::Vec2 Centre(const engine::Node& node) {
+    return node.LocalToWorld().Apply(node.LocalRect().Center());
+}
 
 bool Reachable(engine::App& app, const engine::Node& node) {
     if (!node.ActiveInHierarchy()) return false;
@@ -30,7 +33,8 @@ bool Reachable(engine::App& app, const engine::Node& node) {
     if (std::fabs(at.x) > 568 || std::fabs(at.y) > 320) return false;
     // The press goes where the event system would send it: the nearest
     // handler at or above the topmost hit.
-    for (engine::Node* n = engine::EventSystem::Raycast(app.GetWorld().Root(), at); n; n = n->Parent()) {
+    for (engine::Node* n = engine::EventSystem::Raycast(app.GetWorld().Root(), at); n;
+         n = n->Parent()) {
         if (n == &node) return true;
         if (HandlesPress(*n)) return false;
     }

@@ -20,9 +20,19 @@ std::string SpriteResource(const std::string& sprite) {
     if (starts("avatar_")) return "art/avatars/" + sprite;
     if (starts("background_") || starts("thumbnail_")) return "art/rooms/" + sprite;
     static constexpr std::array<std::string_view, 3> pooledKinds = {"cellItem", "gameItem", "item"};
-    static constexpr std::array<std::string_view, 13> pooledNames = {
-        "ballB", "ballI", "ballN", "ballG", "ballO", "buttonBlue", "buttonJade", "buttonGreen",
-        "buttonYellow", "buttonGray", "key", "appIcon", "spTournamentBackground"};
+    static constexpr std::array<std::string_view, 13> pooledNames = {"ballB",
+                                                                     "ballI",
+                                                                     "ballN",
+                                                                     "ballG",
+                                                                     "ballO",
+                                                                     "buttonBlue",
+                                                                     "buttonJade",
+                                                                     "buttonGreen",
+                                                                     "buttonYellow",
+                                                                     "buttonGray",
+                                                                     "key",
+                                                                     "appIcon",
+                                                                     "spTournamentBackground"};
     for (std::string_view p : pooledKinds) {
         if (starts(p)) return "art/sprites/" + sprite;
     }

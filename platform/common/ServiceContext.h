@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/routine/Scheduler.h"
 #include "common/util/DateTime.h"
+#include "engine/routine/Scheduler.h"
 
 namespace quill::platform {
 

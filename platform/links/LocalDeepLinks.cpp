@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/util/Crypto.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
-#include "common/util/Crypto.h"
 #include "platform/common/LaunchArgs.h"
 
 namespace quill::platform {

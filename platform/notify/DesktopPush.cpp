@@ -1,8 +1,8 @@
 #include "platform/notify/DesktopPush.h"
 
+#include "common/util/Crypto.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
-#include "common/util/Crypto.h"
 
 namespace quill::platform {
 

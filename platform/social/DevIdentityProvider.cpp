@@ -8,15 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/devformats/DevSecrets.h"
+#include "common/devformats/DevToken.h"
+#include "common/util/Crypto.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/render/Renderer.h"
-#include "common/util/Crypto.h"
-#include "common/devformats/DevSecrets.h"
 #include "platform/common/JsonRead.h"
 #include "platform/common/SafeName.h"
-#include "common/devformats/DevToken.h"
 #include "platform/social/ProfilePicture.h"
 
 namespace quill::platform {

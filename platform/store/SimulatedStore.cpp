@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/devformats/DevReceipt.h"
+#include "common/devformats/DevSecrets.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
-#include "common/devformats/DevSecrets.h"
 #include "platform/common/JsonRead.h"
-#include "common/devformats/DevReceipt.h"
 
 namespace quill::platform {
 

@@ -31,18 +31,22 @@ bool ParseId(const std::string& s, int64_t& out) {
     return true;
 }
 
-Status ShowAccount(Storage& storage, const GameContent& content, int64_t id, int64_t now, std::string& out) {
+Status ShowAccount(Storage& storage, const GameContent& content, int64_t id, int64_t now,
+                   std::string& out) {
     return storage.Run([&](StoreTx& tx) -> Status {
         auto account = tx.LoadAccount(id);
         QUILL_TRY(account);
-        if (!account->has_value()) return Status(Code::NotFound, "no live account " + std::to_string(id));
+        if (!account->has_value())
+            return Status(Code::NotFound, "no live account " + std::to_string(id));
         const AccountRow& a = **account;
         static const char* kProviders[] = {"Guest", "Facebook", "Apple"};
-        out += Line("account %lld (%s)%s%s\n", (long long)a.id, kProviders[static_cast<int>(a.provider)],
+        out += Line("account %lld (%s)%s%s\n", (long long)a.id,
+                    kProviders[static_cast<int>(a.provider)],
                     a.facebookId.empty() ? "" : " facebookId ", a.facebookId.c_str());
-        out += Line("name \"%s\" avatar %d level %d exp %lld\n", a.name.c_str(), a.avatar, a.level, (long long)a.exp);
-        out += Line("coin %lld ticket %lld key %lld\n", (long long)a.wallet.coin, (long long)a.wallet.ticket,
-                    (long long)a.wallet.key);
+        out += Line("name \"%s\" avatar %d level %d exp %lld\n", a.name.c_str(), a.avatar, a.level,
+                    (long long)a.exp);
+        out += Line("coin %lld ticket %lld key %lld\n", (long long)a.wallet.coin,
+                    (long long)a.wallet.ticket, (long long)a.wallet.key);
         for (int i = 0; i < kPowerItemCount; ++i)
             out += Line("%s %lld\n", kPowerItemFields[i], (long long)a.wallet.items[i]);
         auto inbox = tx.CountInbox(a.id);
@@ -55,18 +59,21 @@ Status ShowAccount(Storage& storage, const GameContent& content, int64_t id, int
             auto rank = tx.RankOf(tid, (*entry)->bestScore, a.id);
             QUILL_TRY(rank);
             out += Line("tournament %d: best score %lld, rank %lld, rounds %d of %d\n", tid,
-                        (long long)(*entry)->bestScore, (long long)((*entry)->bestScore > 0 ? *rank : 0),
-                        (*entry)->roundsStarted, content.tournament.rounds + (*entry)->extraRounds);
+                        (long long)(*entry)->bestScore,
+                        (long long)((*entry)->bestScore > 0 ? *rank : 0), (*entry)->roundsStarted,
+                        content.tournament.rounds + (*entry)->extraRounds);
         }
         return Status::Ok();
     });
 }
 
-Status GrantGift(Storage& storage, const SpecialGift& gift, const std::string& who, int64_t now, std::string& out) {
+Status GrantGift(Storage& storage, const SpecialGift& gift, const std::string& who, int64_t now,
+                 std::string& out) {
     int64_t granted = 0;
     if (who != "--all") {
         int64_t id = 0;
-        if (!ParseId(who, id)) return Status(Code::BadRequest, "grant-gift takes an account id or --all");
+        if (!ParseId(who, id))
+            return Status(Code::BadRequest, "grant-gift takes an account id or --all");
         QUILL_TRY(storage.Run([&](StoreTx& tx) -> Status {
             auto account = tx.LoadAccount(id);
             QUILL_TRY(account);
@@ -95,8 +102,8 @@ Status GrantGift(Storage& storage, const SpecialGift& gift, const std::string& w
             after = ids.back();
         }
     }
-    out += Line("special gift \"%s\" (%d coins, %d tickets) put in %lld inbox(es)\n", gift.id.c_str(), gift.coin,
-                gift.ticket, (long long)granted);
+    out += Line("special gift \"%s\" (%d coins, %d tickets) put in %lld inbox(es)\n",
+                gift.id.c_str(), gift.coin, gift.ticket, (long long)granted);
     return Status::Ok();
 }
 
@@ -109,25 +116,27 @@ Status Standings(Storage& storage, int tournamentId, int top, std::string& out) 
         QUILL_TRY(page);
         for (size_t i = 0; i < page->size(); ++i) {
             const RankRow& r = (*page)[i];
-            out += Line("%5zu  %10lld  account %lld  %s\n", i + 1, (long long)r.bestScore, (long long)r.accountId,
-                        r.name.c_str());
+            out += Line("%5zu  %10lld  account %lld  %s\n", i + 1, (long long)r.bestScore,
+                        (long long)r.accountId, r.name.c_str());
         }
         return Status::Ok();
     });
 }
 
 void ListContent(const GameContent& c, int64_t now, std::string& out) {
-    out += Line("rooms %zu, tournament rooms %zu, levels %zu\n", c.rooms.size(), c.tournamentRooms.size(),
-                c.levelExpMin.size());
+    out += Line("rooms %zu, tournament rooms %zu, levels %zu\n", c.rooms.size(),
+                c.tournamentRooms.size(), c.levelExpMin.size());
     for (const ShopProduct& p : c.shop)
-        out += Line("product %s %s %g\n", p.productId.c_str(), p.paymentMethod == 0 ? "cash" : "coins", p.price);
+        out += Line("product %s %s %g\n", p.productId.c_str(),
+                    p.paymentMethod == 0 ? "cash" : "coins", p.price);
     for (const Promotion& p : c.promotions)
-        out += Line("promotion %d %s %zu offers %s\n", p.promotionId, p.type == 0 ? "Bundle" : "Combo",
-                    p.offers.size(), p.RunningAt(now) ? "running" : "not running");
+        out +=
+            Line("promotion %d %s %zu offers %s\n", p.promotionId, p.type == 0 ? "Bundle" : "Combo",
+                 p.offers.size(), p.RunningAt(now) ? "running" : "not running");
     const auto& t = c.tournament;
     int id = t.CurrentId(now);
-    out += Line("tournament %d: ends %lld, next starts %lld, %zu reward bands\n", id, (long long)t.EndOf(id),
-                (long long)t.SettledAt(id), t.rewards.size());
+    out += Line("tournament %d: ends %lld, next starts %lld, %zu reward bands\n", id,
+                (long long)t.EndOf(id), (long long)t.SettledAt(id), t.rewards.size());
     for (const SpecialGift& g : c.social.specialGifts)
         out += Line("special gift %s: %d coins, %d tickets\n", g.id.c_str(), g.coin, g.ticket);
 }
@@ -141,13 +150,15 @@ const char* AdminUsage() {
            "  grant-gift GIFT ID|--all   put a special gift of the content in one or every inbox\n"
            "  list-content               the content's products, promotions, tournament and gifts\n"
            "  check-content [FILE]       check a content file (default: the one in use)\n"
-           "  standings [ID] [--top N]   a tournament's ranking (default: the current one, top 20)\n"
+           "  standings [ID] [--top N]   a tournament's ranking (default: the current one, top "
+           "20)\n"
            "  --help                     this text\n"
            "\n"
            "--db and --content default as for the server itself.\n";
 }
 
-int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::string& out, std::string& err) {
+int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::string& out,
+             std::string& err) {
     AdminOptions o;
     int top = 20;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -166,9 +177,12 @@ int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::stri
                 err += a + " needs a value\n" + AdminUsage();
                 return 2;
             }
-            if (a == "--db") o.db = v;
-            else if (a == "--db-schema") o.dbSchema = v;
-            else if (a == "--content") o.content = v;
+            if (a == "--db")
+                o.db = v;
+            else if (a == "--db-schema")
+                o.dbSchema = v;
+            else if (a == "--content")
+                o.content = v;
             else {
                 int64_t n = 0;
                 if (!ParseId(v, n) || n < 1 || n > 100000) {

@@ -12,7 +12,8 @@ namespace quill::server {
 
 // args: what follows "admin". Writes its report to `out`, problems to `err`;
 // returns the process exit code (0 done, 1 failed, 2 usage).
-int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::string& out, std::string& err);
+int RunAdmin(const std::vector<std::string>& args, const Clock& clock, std::string& out,
+             std::string& err);
 const char* AdminUsage();
 
 }  // namespace quill::server

@@ -5,10 +5,14 @@ namespace {
 
 Code CodeOf(DevSecretsFile::Fault fault) {
     switch (fault) {
-        case DevSecretsFile::Fault::Missing: return Code::NotFound;
-        case DevSecretsFile::Fault::Malformed: return Code::BadRequest;
-        case DevSecretsFile::Fault::Exists: return Code::Conflict;
-        default: return Code::Internal;
+        case DevSecretsFile::Fault::Missing:
+            return Code::NotFound;
+        case DevSecretsFile::Fault::Malformed:
+            return Code::BadRequest;
+        case DevSecretsFile::Fault::Exists:
+            return Code::Conflict;
+        default:
+            return Code::Internal;
     }
 }
 

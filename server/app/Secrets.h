@@ -12,7 +12,7 @@ namespace quill::server {
 using Secrets = DevSecrets;
 
 class SecretsFile {
-public:
+  public:
     static Result<Secrets> Load(const std::string& path);
     // Writes a fresh development file: random 32-byte HMAC key, RSA-2048 pair.
     // Refuses to overwrite an existing file.

@@ -33,7 +33,8 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     front.noop = o.noop;
 
     if (o.noop) {
-        app->_front = std::make_unique<HttpFront>(front, nullptr, nullptr, nullptr, app->_log.get());
+        app->_front =
+            std::make_unique<HttpFront>(front, nullptr, nullptr, nullptr, app->_log.get());
         QUILL_TRY(app->_front->Bind());
         return app;
     }
@@ -70,16 +71,17 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
         auto loaded = SecretsFile::Load(secretsPath);
         if (!loaded.ok()) return loaded.status();
         secrets = std::move(*loaded);
-        struct stat st{};
+        struct stat st {};
         if (::stat(secretsPath.c_str(), &st) == 0 && (st.st_mode & 077))
             app->_log->Note("warning: " + secretsPath + " is readable by others; chmod 600 it");
     }
     if (o.dev) {
-        if (secrets.hmacKey.empty()) return Status(Code::BadRequest, "--dev needs hmacKeyHex in the secrets file");
+        if (secrets.hmacKey.empty())
+            return Status(Code::BadRequest, "--dev needs hmacKeyHex in the secrets file");
         app->_social = std::make_unique<DevSocialVerifier>(secrets.hmacKey, *app->_clock);
     } else {
-        app->_social = std::make_unique<FacebookSocialVerifier>(o.facebookGraphUrl, secrets.facebookAppId,
-                                                                secrets.facebookAppSecret);
+        app->_social = std::make_unique<FacebookSocialVerifier>(
+            o.facebookGraphUrl, secrets.facebookAppId, secrets.facebookAppSecret);
     }
 
     std::vector<std::string> paths;
@@ -87,7 +89,8 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     Metrics* metricsForDb = nullptr;
     {
         // The endpoint list is needed for the metrics; build the service first.
-        RulesContext probe{*app->_storage, app->_content, *app->_clock, app->_social.get(), "", false};
+        RulesContext probe{*app->_storage, app->_content, *app->_clock, app->_social.get(), "",
+                           false};
         GameService listing(probe);
         for (const Endpoint& e : listing.All()) paths.push_back(e.path);
         app->_metrics = std::make_unique<Metrics>(paths);
@@ -97,7 +100,8 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
         *app->_storage, [metricsForDb](double s) { metricsForDb->Database(s); });
     // Development receipts only under --dev; otherwise the store's own key.
     std::string receiptKey = o.dev ? secrets.rsaPublicKeyPem : secrets.googlePlayPublicKey;
-    RulesContext ctx{*app->_measured, app->_content, *app->_clock, app->_social.get(), receiptKey, o.sandbox};
+    RulesContext ctx{*app->_measured,    app->_content, *app->_clock,
+                     app->_social.get(), receiptKey,    o.sandbox};
     app->_service = std::make_unique<GameService>(ctx);
     app->_front = std::make_unique<HttpFront>(front, app->_service.get(), app->_measured.get(),
                                               app->_metrics.get(), app->_log.get());
@@ -110,7 +114,8 @@ int RunServerMain(int argc, char** argv) {
     if (!args.empty() && args[0] == "admin") {
         SystemClock clock;
         std::string out, err;
-        int code = RunAdmin(std::vector<std::string>(args.begin() + 1, args.end()), clock, out, err);
+        int code =
+            RunAdmin(std::vector<std::string>(args.begin() + 1, args.end()), clock, out, err);
         std::fputs(out.c_str(), stdout);
         std::fputs(err.c_str(), stderr);
         return code;
@@ -142,8 +147,9 @@ int RunServerMain(int argc, char** argv) {
             return 1;
         }
         std::printf("%s: %zu rooms, %zu tournament rooms, %zu levels, %zu products: valid\n",
-                    options->checkContent.c_str(), content->rooms.size(), content->tournamentRooms.size(),
-                    content->levelExpMin.size(), content->shop.size());
+                    options->checkContent.c_str(), content->rooms.size(),
+                    content->tournamentRooms.size(), content->levelExpMin.size(),
+                    content->shop.size());
         return 0;
     }
 
@@ -164,8 +170,9 @@ int RunServerMain(int argc, char** argv) {
     }
     ServerApp& server = **app;
     std::fprintf(stderr, "quillmoor-server: serving %s on %s:%d%s%s\n",
-                 options->noop ? "no-op answers" : server.Store().Kind(), options->listenHost.c_str(),
-                 server.Port(), options->tlsCert.empty() ? "" : " (HTTPS)", options->dev ? " (development)" : "");
+                 options->noop ? "no-op answers" : server.Store().Kind(),
+                 options->listenHost.c_str(), server.Port(),
+                 options->tlsCert.empty() ? "" : " (HTTPS)", options->dev ? " (development)" : "");
 
     std::thread waiter([&] {
         int sig = 0;

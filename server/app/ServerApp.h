@@ -15,7 +15,7 @@
 namespace quill::server {
 
 class ServerApp {
-public:
+  public:
     // clock: null for the system clock. The clock must outlive the app, and so
     // must faults (tests only: the storage fails where the plan says).
     static Result<std::unique_ptr<ServerApp>> Create(const ServerOptions& options,
@@ -29,7 +29,7 @@ public:
     Storage& Store() { return *_storage; }
     const GameContent& Content() const { return _content; }
 
-private:
+  private:
     ServerApp() = default;
 
     SystemClock _systemClock;

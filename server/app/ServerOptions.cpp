@@ -23,7 +23,8 @@ const char* ServerOptions::Usage() {
            "  --tls-key FILE         ... and this private key (PEM)\n"
            "  --secrets FILE         secrets file (HMAC key, RSA keys, social app id/secret)\n"
            "  --dev                  accept development sign-in tokens (secrets file required;\n"
-           "                         default dev-secrets.json in the data folder, made if missing)\n"
+           "                         default dev-secrets.json in the data folder, made if "
+           "missing)\n"
            "  --sandbox              credit store test purchases (isSandbox true)\n"
            "  --facebook-graph-url URL  token-debug service for production sign-in\n"
            "  --threads N            request threads (default 32)\n"
@@ -89,7 +90,8 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
             QUILL_TRY(value(o.dbSchema));
         } else if (a == "--db-pool") {
             QUILL_TRY(value(v));
-            if (!ParseInt(v, 1, 1000, o.dbPool)) return Status(Code::BadRequest, "--db-pool takes 1 to 1000");
+            if (!ParseInt(v, 1, 1000, o.dbPool))
+                return Status(Code::BadRequest, "--db-pool takes 1 to 1000");
         } else if (a == "--content") {
             QUILL_TRY(value(o.content));
         } else if (a == "--tls-cert") {
@@ -102,7 +104,8 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
             QUILL_TRY(value(o.facebookGraphUrl));
         } else if (a == "--threads") {
             QUILL_TRY(value(v));
-            if (!ParseInt(v, 1, 4096, o.threads)) return Status(Code::BadRequest, "--threads takes 1 to 4096");
+            if (!ParseInt(v, 1, 4096, o.threads))
+                return Status(Code::BadRequest, "--threads takes 1 to 4096");
         } else {
             return Status(Code::BadRequest, "unknown option " + a);
         }
@@ -120,7 +123,8 @@ std::string DefaultDataDir() {
 std::string DefaultContentPath() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./quillmoor-server");
+    std::string exe =
+        n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./quillmoor-server");
     std::string dir = exe.substr(0, exe.rfind('/'));
     return dir + "/../assets/content/game.json";
 }

@@ -15,7 +15,7 @@ struct ServerOptions {
     std::string dbSchema;  // PostgreSQL only
     std::string content;   // empty: the shipped content beside the program
     std::string tlsCert, tlsKey;
-    std::string secrets;   // empty: none (with --dev: dev-secrets.json in the data folder)
+    std::string secrets;  // empty: none (with --dev: dev-secrets.json in the data folder)
     std::string facebookGraphUrl = "https://graph.facebook.com";
     bool dev = false;
     bool sandbox = false;  // credit store purchases marked as sandbox (test purchases)

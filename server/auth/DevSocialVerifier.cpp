@@ -11,9 +11,12 @@ std::string DevSocialVerifier::Mint(const std::string& key, const std::string& f
 
 Status DevSocialVerifier::Verify(const std::string& facebookId, const std::string& token) {
     switch (DevToken::Verify(_key, token, facebookId, _clock.Now())) {
-        case DevToken::Check::Valid: return Status::Ok();
-        case DevToken::Check::Expired: return Status(Code::Unauthorized, "social token expired");
-        case DevToken::Check::Refused: break;
+        case DevToken::Check::Valid:
+            return Status::Ok();
+        case DevToken::Check::Expired:
+            return Status(Code::Unauthorized, "social token expired");
+        case DevToken::Check::Refused:
+            break;
     }
     return Status(Code::Unauthorized, "social token refused");
 }

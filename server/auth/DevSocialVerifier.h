@@ -11,7 +11,7 @@
 namespace quill::server {
 
 class DevSocialVerifier : public SocialVerifier {
-public:
+  public:
     DevSocialVerifier(std::string hmacKey, const Clock& clock)
         : _key(std::move(hmacKey)), _clock(clock) {}
 
@@ -19,9 +19,10 @@ public:
     bool EveryoneIsFriend() const override { return true; }
 
     // Mints a token, as the desktop identity provider does (tests use it too).
-    static std::string Mint(const std::string& hmacKey, const std::string& facebookId, int64_t expiry);
+    static std::string Mint(const std::string& hmacKey, const std::string& facebookId,
+                            int64_t expiry);
 
-private:
+  private:
     std::string _key;
     const Clock& _clock;
 };

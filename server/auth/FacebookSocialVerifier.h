@@ -12,10 +12,12 @@
 namespace quill::server {
 
 class FacebookSocialVerifier : public SocialVerifier {
-public:
+  public:
     // baseUrl: scheme, host and optional port, e.g. "https://graph.facebook.com".
     FacebookSocialVerifier(std::string baseUrl, std::string appId, std::string appSecret)
-        : _baseUrl(std::move(baseUrl)), _appId(std::move(appId)), _appSecret(std::move(appSecret)) {}
+        : _baseUrl(std::move(baseUrl)),
+          _appId(std::move(appId)),
+          _appSecret(std::move(appSecret)) {}
 
     Status Verify(const std::string& facebookId, const std::string& token) override;
     bool EveryoneIsFriend() const override { return false; }
@@ -25,7 +27,7 @@ public:
     static constexpr int kMaxPages = 10;
     static constexpr size_t kMaxFriends = 1000;
 
-private:
+  private:
     std::string _baseUrl, _appId, _appSecret;
 };
 

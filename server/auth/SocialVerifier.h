@@ -17,7 +17,7 @@ struct SocialFriend {
 };
 
 class SocialVerifier {
-public:
+  public:
     virtual ~SocialVerifier() = default;
     // Ok when `token` is a live token of `facebookId`; Unauthorized otherwise.
     virtual Status Verify(const std::string& facebookId, const std::string& token) = 0;

@@ -8,7 +8,8 @@ void ContentChecker::Fail(const std::string& path, const std::string& what) {
     if (errors.size() < 30) errors.push_back(path + ": " + what);
 }
 
-const json* ContentChecker::Member(const json& obj, const std::string& path, const char* name, bool required) {
+const json* ContentChecker::Member(const json& obj, const std::string& path, const char* name,
+                                   bool required) {
     auto it = obj.find(name);
     if (it == obj.end() || it->is_null()) {
         if (required) Fail(path + "." + name, "is missing");
@@ -17,7 +18,8 @@ const json* ContentChecker::Member(const json& obj, const std::string& path, con
     return &*it;
 }
 
-int64_t ContentChecker::Int(const json& obj, const std::string& path, const char* name, int64_t lo, int64_t hi, int64_t fallback, bool required) {
+int64_t ContentChecker::Int(const json& obj, const std::string& path, const char* name, int64_t lo,
+                            int64_t hi, int64_t fallback, bool required) {
     const json* v = Member(obj, path, name, required);
     if (!v) return fallback;
     if (!v->is_number_integer()) {
@@ -33,7 +35,8 @@ int64_t ContentChecker::Int(const json& obj, const std::string& path, const char
     return n;
 }
 
-double ContentChecker::Number(const json& obj, const std::string& path, const char* name, double lo, double hi) {
+double ContentChecker::Number(const json& obj, const std::string& path, const char* name, double lo,
+                              double hi) {
     const json* v = Member(obj, path, name);
     if (!v) return lo;
     if (!v->is_number()) {
@@ -45,7 +48,8 @@ double ContentChecker::Number(const json& obj, const std::string& path, const ch
     return d;
 }
 
-std::string ContentChecker::Text(const json& obj, const std::string& path, const char* name, bool required, const std::string& fallback) {
+std::string ContentChecker::Text(const json& obj, const std::string& path, const char* name,
+                                 bool required, const std::string& fallback) {
     const json* v = Member(obj, path, name, required);
     if (!v) return fallback;
     if (!v->is_string()) {

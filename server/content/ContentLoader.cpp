@@ -29,8 +29,8 @@ std::optional<PowerItem> ItemFromName(const std::string& s) {
 }
 
 // A prize or the goods of a product: type, value and, for Power, which item.
-void ReadGoods(ContentChecker& c, const json& j, const std::string& path, GoodsType& type, int& value,
-               std::optional<PowerItem>& item) {
+void ReadGoods(ContentChecker& c, const json& j, const std::string& path, GoodsType& type,
+               int& value, std::optional<PowerItem>& item) {
     std::string t = c.Text(j, path, "type");
     auto goods = GoodsFromName(t);
     if (!goods && !t.empty()) c.Fail(path + ".type", "must be Coin, Ticket, Key or Power");
@@ -118,7 +118,8 @@ Room ReadRoom(ContentChecker& c, const json& j, const std::string& path) {
                     break;
                 }
                 int idx = cell.get<int>();
-                if (!seen.insert(idx).second) c.Fail(pp, "names cell " + std::to_string(idx) + " twice");
+                if (!seen.insert(idx).second)
+                    c.Fail(pp, "names cell " + std::to_string(idx) + " twice");
                 cells.push_back(idx);
             }
             r.winPatterns.push_back(cells);
@@ -175,7 +176,8 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
         std::string p = "$.config";
         g.config.collectionBonusMultiplier =
             static_cast<int>(c.Int(*cfg, p, "collectionBonusMultiplier", 0, 100000));
-        g.config.dailyBonusDefault = static_cast<int>(c.Int(*cfg, p, "dailyBonusDefault", 0, 100000));
+        g.config.dailyBonusDefault =
+            static_cast<int>(c.Int(*cfg, p, "dailyBonusDefault", 0, 100000));
         g.config.isForceUpdate = c.Bool(*cfg, p, "isForceUpdate");
         g.config.updateVersion = c.Text(*cfg, p, "updateVersion");
         {
@@ -195,11 +197,13 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
                 c.Fail(p + ".updateVersion", "must be two to four dotted numbers, like 1.0.0");
         }
         g.config.updateUrl = c.Text(*cfg, p, "updateUrl");
-        g.config.videoAdsTicketCount = static_cast<int>(c.Int(*cfg, p, "videoAdsTicketCount", 0, 10000));
+        g.config.videoAdsTicketCount =
+            static_cast<int>(c.Int(*cfg, p, "videoAdsTicketCount", 0, 10000));
         g.config.useAppleId = c.Bool(*cfg, p, "useAppleId");
     }
 
-    g.sessionTtlSeconds = c.Int(doc, root, "sessionTtlSeconds", 60, 400LL * 86400, g.sessionTtlSeconds);
+    g.sessionTtlSeconds =
+        c.Int(doc, root, "sessionTtlSeconds", 60, 400LL * 86400, g.sessionTtlSeconds);
     g.avatarCount = static_cast<int>(c.Int(doc, root, "avatarCount", 1, 1000));
 
     if (const json* na = c.Object(doc, root, "newAccount")) {
@@ -208,7 +212,8 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
         g.newAccount.ticket = static_cast<int>(c.Int(*na, p, "ticket", 0, kIntMax));
         g.newAccount.key = static_cast<int>(c.Int(*na, p, "key", 0, kIntMax));
         for (int i = 0; i < kPowerItemCount; ++i)
-            g.newAccount.items[i] = static_cast<int>(c.Int(*na, p, kPowerItemFields[i], 0, kIntMax));
+            g.newAccount.items[i] =
+                static_cast<int>(c.Int(*na, p, kPowerItemFields[i], 0, kIntMax));
     }
 
     if (const json* lv = c.Array(doc, root, "levels")) {
@@ -248,7 +253,8 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
                 Prize s = ReadPrize(c, (*slices)[i], p);
                 if (!(*slices)[i].is_object()) continue;
                 s.id = static_cast<int>(c.Int((*slices)[i], p, "id", 0, 7));
-                if (s.id != static_cast<int>(i)) c.Fail(p + ".id", "must equal the slice's position");
+                if (s.id != static_cast<int>(i))
+                    c.Fail(p + ".id", "must equal the slice's position");
                 s.p = static_cast<int>(c.Int((*slices)[i], p, "p", 1, 1000));
                 if (s.p <= lastP) c.Fail(p + ".p", "cumulative bounds must rise");
                 lastP = s.p;
@@ -315,11 +321,15 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
             if (!ids.insert(prod.productId).second) c.Fail(p + ".productId", "is used twice");
             ReadGoods(c, j, p, prod.type, prod.value, prod.item);
             std::string pay = c.Text(j, p, "paymentMethod");
-            if (pay == "Cash") prod.paymentMethod = 0;
-            else if (pay == "Coin") prod.paymentMethod = 1;
-            else if (!pay.empty()) c.Fail(p + ".paymentMethod", "must be Cash or Coin");
+            if (pay == "Cash")
+                prod.paymentMethod = 0;
+            else if (pay == "Coin")
+                prod.paymentMethod = 1;
+            else if (!pay.empty())
+                c.Fail(p + ".paymentMethod", "must be Cash or Coin");
             prod.price = c.Number(j, p, "price", 0.01, 1e7);
-            if (prod.paymentMethod == 1 && prod.price != static_cast<double>(static_cast<int64_t>(prod.price)))
+            if (prod.paymentMethod == 1 &&
+                prod.price != static_cast<double>(static_cast<int64_t>(prod.price)))
                 c.Fail(p + ".price", "a coin price is a whole number of coins");
             prod.bonusRate = static_cast<int>(c.Int(j, p, "bonusRate", 0, 1000));
             g.shop.push_back(prod);
@@ -336,7 +346,8 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
     }
 
     if (const json* rv = c.Object(doc, root, "rewardedVideo"))
-        g.rewardedVideoDailyCap = static_cast<int>(c.Int(*rv, "$.rewardedVideo", "dailyCap", 0, 1000));
+        g.rewardedVideoDailyCap =
+            static_cast<int>(c.Int(*rv, "$.rewardedVideo", "dailyCap", 0, 1000));
 
     if (const json* t = c.Object(doc, root, "tournament")) {
         const std::string tp = "$.tournament";
@@ -366,7 +377,9 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
                 TournamentReward w;
                 w.rankMin = static_cast<int>(c.Int(j, p, "rankMin", 1, 1000000));
                 w.rankMax = static_cast<int>(c.Int(j, p, "rankMax", 1, 1000000));
-                if (w.rankMin != nextRank) c.Fail(p + ".rankMin", "must be " + std::to_string(nextRank) + " (ranks follow on)");
+                if (w.rankMin != nextRank)
+                    c.Fail(p + ".rankMin",
+                           "must be " + std::to_string(nextRank) + " (ranks follow on)");
                 if (w.rankMax < w.rankMin) c.Fail(p + ".rankMax", "must not be below rankMin");
                 nextRank = w.rankMax + 1;
                 w.ticket = static_cast<int>(c.Int(j, p, "ticket", 0, 1000000));
@@ -375,11 +388,12 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
                     for (auto it = chest->begin(); it != chest->end(); ++it) {
                         auto item = ItemFromName(it.key());
                         if (!item) {
-                            c.Fail(p + ".chest." + it.key(), "must name a power item (itemCoin … itemInstantBingo)");
+                            c.Fail(p + ".chest." + it.key(),
+                                   "must name a power item (itemCoin … itemInstantBingo)");
                             continue;
                         }
-                        w.chest[static_cast<int>(*item)] =
-                            static_cast<int>(c.Int(*chest, p + ".chest", it.key().c_str(), 0, 1000));
+                        w.chest[static_cast<int>(*item)] = static_cast<int>(
+                            c.Int(*chest, p + ".chest", it.key().c_str(), 0, 1000));
                     }
                 }
                 r.rewards.push_back(w);
@@ -402,7 +416,8 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
                 }
                 SpecialGift gift;
                 gift.id = c.Text(j, p, "id");
-                if (!gift.id.empty() && !ids.insert(gift.id).second) c.Fail(p + ".id", "is used twice");
+                if (!gift.id.empty() && !ids.insert(gift.id).second)
+                    c.Fail(p + ".id", "is used twice");
                 gift.coin = static_cast<int>(c.Int(j, p, "coin", 0, 10000000));
                 gift.ticket = static_cast<int>(c.Int(j, p, "ticket", 0, 100000));
                 if (gift.coin == 0 && gift.ticket == 0) c.Fail(p, "must give coins or tickets");
@@ -423,11 +438,15 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
             }
             Promotion pr;
             pr.promotionId = static_cast<int>(c.Int(j, p, "promotionId", 1, kIntMax));
-            if (!promotionIds.insert(pr.promotionId).second) c.Fail(p + ".promotionId", "is used twice");
+            if (!promotionIds.insert(pr.promotionId).second)
+                c.Fail(p + ".promotionId", "is used twice");
             std::string type = c.Text(j, p, "type");
-            if (type == "Bundle") pr.type = 0;
-            else if (type == "Combo") pr.type = 1;
-            else c.Fail(p + ".type", "must be Bundle or Combo");
+            if (type == "Bundle")
+                pr.type = 0;
+            else if (type == "Combo")
+                pr.type = 1;
+            else
+                c.Fail(p + ".type", "must be Bundle or Combo");
             pr.imageUrl = c.Text(j, p, "imageUrl", false);
             pr.iconUrl = c.Text(j, p, "iconUrl", false);
             pr.bannerUrl = c.Text(j, p, "bannerUrl", false);
@@ -435,7 +454,8 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
             pr.endTime = c.Int(j, p, "endTime", 0, 4102444800LL);
             if (pr.endTime <= pr.startTime) c.Fail(p + ".endTime", "must be after startTime");
             if (const json* offers = c.Array(j, p, "offers")) {
-                if (pr.type == 1 && offers->size() != 3) c.Fail(p + ".offers", "a combo has exactly three offers");
+                if (pr.type == 1 && offers->size() != 3)
+                    c.Fail(p + ".offers", "a combo has exactly three offers");
                 if (offers->empty()) c.Fail(p + ".offers", "needs at least one offer");
                 for (size_t k = 0; k < offers->size(); ++k) {
                     std::string op = p + ".offers[" + std::to_string(k) + "]";
@@ -452,12 +472,17 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
                     of.productId = c.Text(o, op, "productId");
                     of.available = static_cast<int>(c.Int(o, op, "available", 1, 1000));
                     std::string pay = c.Text(o, op, "paymentMethod");
-                    if (pay == "Cash") of.paymentMethod = 0;
-                    else if (pay == "Coin") of.paymentMethod = 1;
-                    else c.Fail(op + ".paymentMethod", "must be Cash or Coin");
-                    if (pr.type == 0 && of.paymentMethod != 0) c.Fail(op + ".paymentMethod", "bundle offers are paid in cash");
+                    if (pay == "Cash")
+                        of.paymentMethod = 0;
+                    else if (pay == "Coin")
+                        of.paymentMethod = 1;
+                    else
+                        c.Fail(op + ".paymentMethod", "must be Cash or Coin");
+                    if (pr.type == 0 && of.paymentMethod != 0)
+                        c.Fail(op + ".paymentMethod", "bundle offers are paid in cash");
                     of.price = c.Number(o, op, "price", 0, 10000000);
-                    if (of.paymentMethod == 1 && of.price != static_cast<double>(static_cast<int64_t>(of.price)))
+                    if (of.paymentMethod == 1 &&
+                        of.price != static_cast<double>(static_cast<int64_t>(of.price)))
                         c.Fail(op + ".price", "coin prices are whole coins");
                     of.bonusRate = static_cast<int>(c.Int(o, op, "bonusRate", 0, 1000, 0, false));
                     of.coin = static_cast<int>(c.Int(o, op, "coin", 0, 10000000, 0, false));
@@ -465,9 +490,11 @@ Result<GameContent> ContentLoader::Parse(const std::string& text, const std::str
                     of.key = static_cast<int>(c.Int(o, op, "key", 0, 100000, 0, false));
                     of.itemRandom = static_cast<int>(c.Int(o, op, "itemRandom", 0, 1000, 0, false));
                     for (int it = 0; it < kPowerItemCount; ++it)
-                        of.items[it] = static_cast<int>(c.Int(o, op, kPowerItemFields[it], 0, 1000, 0, false));
-                    for (auto [name, field] : {std::pair{"buttonX", &of.buttonX}, std::pair{"buttonY", &of.buttonY},
-                                               std::pair{"buttonW", &of.buttonW}, std::pair{"buttonH", &of.buttonH}})
+                        of.items[it] =
+                            static_cast<int>(c.Int(o, op, kPowerItemFields[it], 0, 1000, 0, false));
+                    for (auto [name, field] :
+                         {std::pair{"buttonX", &of.buttonX}, std::pair{"buttonY", &of.buttonY},
+                          std::pair{"buttonW", &of.buttonW}, std::pair{"buttonH", &of.buttonH}})
                         if (o.contains(name)) *field = c.Number(o, op, name, -10000, 10000);
                     of.buttonHue = static_cast<int>(c.Int(o, op, "buttonHue", -360, 360, 0, false));
                     pr.offers.push_back(of);

@@ -11,7 +11,7 @@
 namespace quill::server {
 
 class ContentLoader {
-public:
+  public:
     static Result<GameContent> LoadFile(const std::string& path);
     static Result<GameContent> Parse(const std::string& text, const std::string& sourceName);
 };

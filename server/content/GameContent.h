@@ -137,13 +137,13 @@ struct GameContent {
     int avatarCount = 1;
     StartingBalance newAccount;
     std::vector<int64_t> levelExpMin;  // index = level - 1; [0] is 0
-    std::vector<Room> rooms;            // classic rooms, lobby order
+    std::vector<Room> rooms;           // classic rooms, lobby order
     std::vector<Room> tournamentRooms;
     int64_t levelBonusPeriod = 86400;
     int64_t wheelPeriod = 86400;
-    std::vector<Prize> wheel;           // 8 slices, id = position
+    std::vector<Prize> wheel;  // 8 slices, id = position
     int64_t calendarPeriod = 86400;
-    std::array<std::vector<Prize>, 7> calendarWeekly;  // by week day 1..7
+    std::array<std::vector<Prize>, 7> calendarWeekly;   // by week day 1..7
     std::map<int, std::vector<Prize>> calendarMonthly;  // milestone month day -> chest prizes
     std::vector<ShopProduct> shop;
     std::vector<std::string> iapConsumable;  // store ids beyond the cash shop products

@@ -8,25 +8,25 @@
 namespace quill::server {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual int64_t Now() const = 0;  // seconds since 1970-01-01 UTC
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     int64_t Now() const override;
 };
 
 // A clock that only moves when told to; safe to read from server threads.
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(int64_t start) : _now(start) {}
     int64_t Now() const override { return _now.load(); }
     void Set(int64_t t) { _now.store(t); }
     void Advance(int64_t seconds) { _now.fetch_add(seconds); }
 
-private:
+  private:
     std::atomic<int64_t> _now;
 };
 

@@ -12,23 +12,23 @@ namespace quill::server {
 // Codes double as the `status` of the answer envelope, so they are stable.
 enum class Code : int {
     Ok = 0,
-    BadRequest = 2,      // malformed, missing or out-of-range input
-    Unauthorized = 3,    // no session, expired session, wrong account
-    NotFound = 4,        // unknown room, product, account
-    NotEnough = 5,       // the account cannot pay
-    NotDue = 6,          // a bonus asked for before its moment
-    Conflict = 7,        // a state that does not allow the request (no round, already reported)
-    LimitReached = 8,    // a daily cap
-    Unsupported = 9,     // a request this server does not serve (yet)
+    BadRequest = 2,    // malformed, missing or out-of-range input
+    Unauthorized = 3,  // no session, expired session, wrong account
+    NotFound = 4,      // unknown room, product, account
+    NotEnough = 5,     // the account cannot pay
+    NotDue = 6,        // a bonus asked for before its moment
+    Conflict = 7,      // a state that does not allow the request (no round, already reported)
+    LimitReached = 8,  // a daily cap
+    Unsupported = 9,   // a request this server does not serve (yet)
     UnknownEndpoint = 10,
     WrongMethod = 11,
     TooLarge = 12,
-    Internal = 20,       // storage or program fault; details go to the log only
+    Internal = 20,  // storage or program fault; details go to the log only
 };
 
 // nodiscard: a dropped Status is how a failed write gets committed anyway.
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     Status(Code code, std::string message) : _code(code), _message(std::move(message)) {}
 
@@ -38,14 +38,14 @@ public:
     Code code() const { return _code; }
     const std::string& message() const { return _message; }
 
-private:
+  private:
     Code _code = Code::Ok;
     std::string _message;
 };
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : _value(std::move(value)) {}
     Result(Status status) : _status(std::move(status)) {}
 
@@ -56,7 +56,7 @@ public:
     T& operator*() { return *_value; }
     T* operator->() { return &*_value; }
 
-private:
+  private:
     std::optional<T> _value;
     Status _status;
 };
@@ -64,14 +64,18 @@ private:
 }  // namespace quill::server
 
 // Early return of a failed Status or Result from a function returning Status.
-#define QUILL_TRY(expr)                              \
-    do {                                             \
-        auto&& quill_try_ = (expr);                  \
+#define QUILL_TRY(expr)                                           \
+    do {                                                          \
+        auto&& quill_try_ = (expr);                               \
         if (!quill_try_.ok()) return quill_status_of(quill_try_); \
     } while (0)
 
 namespace quill::server {
-inline const Status& quill_status_of(const Status& s) { return s; }
+inline const Status& quill_status_of(const Status& s) {
+    return s;
+}
 template <class T>
-const Status& quill_status_of(const Result<T>& r) { return r.status(); }
+const Status& quill_status_of(const Result<T>& r) {
+    return r.status();
+}
 }  // namespace quill::server

@@ -19,15 +19,15 @@ namespace quill::server {
 
 struct FrontConfig {
     std::string host = "127.0.0.1";
-    int port = 8765;           // 0: any free port (tests)
+    int port = 8765;              // 0: any free port (tests)
     std::string tlsCert, tlsKey;  // both set: HTTPS
-    int threads = 32;          // one keep-alive connection holds one thread
+    int threads = 32;             // one keep-alive connection holds one thread
     size_t maxBody = size_t{64} * 1024;
-    bool noop = false;         // answer every POST with an empty OK (to measure the HTTP stack)
+    bool noop = false;  // answer every POST with an empty OK (to measure the HTTP stack)
 };
 
 class HttpFront {
-public:
+  public:
     // service and storage may be null in noop mode.
     HttpFront(FrontConfig config, const GameService* service, Storage* storage, Metrics* metrics,
               RequestLog* log);
@@ -40,7 +40,7 @@ public:
     void Serve();
     void Stop();
 
-private:
+  private:
     void Install();
 
     FrontConfig _config;

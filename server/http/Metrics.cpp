@@ -19,8 +19,9 @@ void Histogram::Write(std::string& out, const std::string& name, const std::stri
     for (size_t i = 0; i <= kBounds.size(); ++i) {
         cumulative += _buckets[i].load(std::memory_order_relaxed);
         if (i < kBounds.size())
-            std::snprintf(buf, sizeof buf, "%s_bucket{%s%sle=\"%g\"} %llu\n", name.c_str(), labels.c_str(),
-                          sep.c_str(), kBounds[i], static_cast<unsigned long long>(cumulative));
+            std::snprintf(buf, sizeof buf, "%s_bucket{%s%sle=\"%g\"} %llu\n", name.c_str(),
+                          labels.c_str(), sep.c_str(), kBounds[i],
+                          static_cast<unsigned long long>(cumulative));
         else
             std::snprintf(buf, sizeof buf, "%s_bucket{%s%sle=\"+Inf\"} %llu\n", name.c_str(),
                           labels.c_str(), sep.c_str(), static_cast<unsigned long long>(cumulative));
@@ -50,23 +51,32 @@ void Metrics::Request(const std::string& endpoint, bool failed, double seconds) 
     e.latency.Observe(seconds);
 }
 
-void Metrics::Database(double seconds) { _database.Observe(seconds); }
+void Metrics::Database(double seconds) {
+    _database.Observe(seconds);
+}
 
 std::string Metrics::Text() const {
     std::string out;
-    out += "# HELP quill_requests_total Requests answered, by endpoint.\n# TYPE quill_requests_total counter\n";
+    out +=
+        "# HELP quill_requests_total Requests answered, by endpoint.\n# TYPE quill_requests_total "
+        "counter\n";
     for (const auto& [name, e] : _entries)
-        out += "quill_requests_total{endpoint=\"" + name + "\"} " + std::to_string(e->requests.load()) + "\n";
-    out += "# HELP quill_request_failures_total Requests answered with a failed result.\n"
-           "# TYPE quill_request_failures_total counter\n";
+        out += "quill_requests_total{endpoint=\"" + name + "\"} " +
+               std::to_string(e->requests.load()) + "\n";
+    out +=
+        "# HELP quill_request_failures_total Requests answered with a failed result.\n"
+        "# TYPE quill_request_failures_total counter\n";
     for (const auto& [name, e] : _entries)
         out += "quill_request_failures_total{endpoint=\"" + name + "\"} " +
                std::to_string(e->failures.load()) + "\n";
-    out += "# HELP quill_request_seconds Time to answer a request.\n# TYPE quill_request_seconds histogram\n";
+    out +=
+        "# HELP quill_request_seconds Time to answer a request.\n# TYPE quill_request_seconds "
+        "histogram\n";
     for (const auto& [name, e] : _entries)
         e->latency.Write(out, "quill_request_seconds", "endpoint=\"" + name + "\"");
-    out += "# HELP quill_database_seconds Time spent in database transactions.\n"
-           "# TYPE quill_database_seconds histogram\n";
+    out +=
+        "# HELP quill_database_seconds Time spent in database transactions.\n"
+        "# TYPE quill_database_seconds histogram\n";
     _database.Write(out, "quill_database_seconds", "");
     return out;
 }

@@ -13,21 +13,21 @@
 namespace quill::server {
 
 class Histogram {
-public:
+  public:
     static constexpr std::array<double, 12> kBounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                        0.05,   0.1,   0.25,   0.5,   1.0,  2.5};
     void Observe(double seconds);
     // Appends the _bucket, _sum and _count lines of `name` with `labels` ("" or `k="v"`).
     void Write(std::string& out, const std::string& name, const std::string& labels) const;
 
-private:
+  private:
     std::array<std::atomic<uint64_t>, kBounds.size() + 1> _buckets{};
     std::atomic<uint64_t> _count{0};
     std::atomic<uint64_t> _sumMicros{0};
 };
 
 class Metrics {
-public:
+  public:
     // Endpoints are known at start; anything else is counted as "other".
     explicit Metrics(const std::vector<std::string>& endpoints);
 
@@ -35,7 +35,7 @@ public:
     void Database(double seconds);
     std::string Text() const;
 
-private:
+  private:
     struct Entry {
         std::atomic<uint64_t> requests{0};
         std::atomic<uint64_t> failures{0};

@@ -34,8 +34,8 @@ std::optional<std::string> FormDecode(const std::string& s) {
 
 }  // namespace
 
-Result<nlohmann::json> RequestDecoder::Decode(const std::string& contentType, const std::string& body,
-                                              std::string* jsonText) {
+Result<nlohmann::json> RequestDecoder::Decode(const std::string& contentType,
+                                              const std::string& body, std::string* jsonText) {
     if (contentType.rfind("application/x-www-form-urlencoded", 0) != 0)
         return Status(Code::BadRequest, "body must be a form (application/x-www-form-urlencoded)");
     std::optional<std::string> params;

@@ -11,7 +11,7 @@
 namespace quill::server {
 
 class RequestDecoder {
-public:
+  public:
     // `text`, when given, receives the decoded JSON text.
     static Result<nlohmann::json> Decode(const std::string& contentType, const std::string& body,
                                          std::string* text = nullptr);

@@ -30,7 +30,8 @@ void RequestLog::Line(const std::string& method, const std::string& endpoint, in
     std::lock_guard<std::mutex> lock(_mutex);
     if (status == 0)
         std::fprintf(_out, "%s %s %s user=%s status=0 http=%d ms=%.2f\n", Stamp().c_str(),
-                     Plain(method).c_str(), Plain(endpoint).c_str(), user.c_str(), httpStatus, millis);
+                     Plain(method).c_str(), Plain(endpoint).c_str(), user.c_str(), httpStatus,
+                     millis);
     else
         std::fprintf(_out, "%s %s %s user=%s status=%d http=%d ms=%.2f reason=\"%s\"\n",
                      Stamp().c_str(), Plain(method).c_str(), Plain(endpoint).c_str(), user.c_str(),

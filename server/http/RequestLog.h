@@ -9,14 +9,14 @@
 namespace quill::server {
 
 class RequestLog {
-public:
+  public:
     explicit RequestLog(FILE* out) : _out(out) {}
     // account 0 prints as "-"; reason only for failures.
     void Line(const std::string& method, const std::string& endpoint, int64_t account, int status,
               int httpStatus, double millis, const std::string& reason);
     void Note(const std::string& text);
 
-private:
+  private:
     FILE* _out;
     std::mutex _mutex;
 };

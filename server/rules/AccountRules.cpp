@@ -59,7 +59,9 @@ AccountRules::AccountRules(RulesContext ctx)
       _wheel(wire::WheelBonus(ctx.content)),
       _iapConsumable(wire::IapConsumable(ctx.content)) {}
 
-Result<Answer> AccountRules::CheckUpdate(const Call&) { return Answer{{"config", _config}}; }
+Result<Answer> AccountRules::CheckUpdate(const Call&) {
+    return Answer{{"config", _config}};
+}
 
 Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
                                               const std::string& deviceId,
@@ -67,7 +69,8 @@ Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
                                               const std::string& socialName, int64_t now) {
     // Two tries: a concurrent first login of the same device may win the insert.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        auto found = provider == Provider::Guest ? tx.FindGuest(deviceId) : tx.FindSocial(facebookId);
+        auto found =
+            provider == Provider::Guest ? tx.FindGuest(deviceId) : tx.FindSocial(facebookId);
         if (!found.ok()) return found.status();
         if (found->has_value()) {
             AccountRow& known = **found;
@@ -108,7 +111,8 @@ Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
 }
 
 Result<Answer> AccountRules::Login(const Call& call) {
-    std::optional<std::vector<SocialFriend>> networkFriends;  // production only; fetched before the transaction
+    std::optional<std::vector<SocialFriend>>
+        networkFriends;  // production only; fetched before the transaction
     const auto& p = call.params;
     std::string providerName = p["provider"].get<std::string>();
     std::string deviceId = p["deviceId"].get<std::string>();
@@ -133,7 +137,8 @@ Result<Answer> AccountRules::Login(const Call& call) {
         // Asked before the transaction: it may wait on the network.
         QUILL_TRY(_ctx.social->Verify(facebookId, p["facebookToken"].get<std::string>()));
         if (!_ctx.social->EveryoneIsFriend())
-            networkFriends = _ctx.social->Friends(facebookId, p["facebookToken"].get<std::string>());
+            networkFriends =
+                _ctx.social->Friends(facebookId, p["facebookToken"].get<std::string>());
     } else if (providerName == "Apple") {
         return Status(Code::Unsupported, "Apple sign-in is not offered");
     } else {
@@ -175,7 +180,8 @@ Result<Answer> AccountRules::Login(const Call& call) {
                         auto known = tx.FindSocial(n.facebookId);
                         QUILL_TRY(known);
                         if (!known->has_value() || (*known)->id == account.id) continue;
-                        if (std::find(ids.begin(), ids.end(), (*known)->id) == ids.end()) ids.push_back((*known)->id);
+                        if (std::find(ids.begin(), ids.end(), (*known)->id) == ids.end())
+                            ids.push_back((*known)->id);
                     }
                     QUILL_TRY(tx.ReplaceFriends(account.id, ids));
                 }
@@ -186,7 +192,8 @@ Result<Answer> AccountRules::Login(const Call& call) {
             auto gifted = tx.GiftedOn(account.id, now / 86400);
             QUILL_TRY(gifted);
             for (FriendRow& f : friends)
-                f.canGift = std::find(gifted->begin(), gifted->end(), f.facebookId) == gifted->end();
+                f.canGift =
+                    std::find(gifted->begin(), gifted->end(), f.facebookId) == gifted->end();
         }
         return Status::Ok();
     });
@@ -230,7 +237,8 @@ Result<Answer> AccountRules::SetName(const Call& call) {
 Result<Answer> AccountRules::SetAvatar(const Call& call) {
     int avatar = call.params["avatar"].get<int>();
     if (avatar >= _ctx.content.avatarCount)
-        return Status(Code::BadRequest, "avatar must be below " + std::to_string(_ctx.content.avatarCount));
+        return Status(Code::BadRequest,
+                      "avatar must be below " + std::to_string(_ctx.content.avatarCount));
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto account = tx.LoadAccount(call.accountId);
         QUILL_TRY(account);

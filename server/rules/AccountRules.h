@@ -7,7 +7,7 @@
 namespace quill::server {
 
 class AccountRules {
-public:
+  public:
     explicit AccountRules(RulesContext ctx);
 
     Result<Answer> CheckUpdate(const Call& call);
@@ -17,7 +17,7 @@ public:
     Result<Answer> DeleteAccount(const Call& call);
     Result<Answer> GetInboxCount(const Call& call);
 
-private:
+  private:
     Result<AccountRow> FindOrCreate(StoreTx& tx, Provider provider, const std::string& deviceId,
                                     const std::string& facebookId, const std::string& socialName,
                                     int64_t now);

@@ -7,7 +7,7 @@
 namespace quill::server {
 
 class BonusRules {
-public:
+  public:
     explicit BonusRules(RulesContext ctx) : _ctx(ctx) {}
 
     Result<Answer> CollectDailyLevelBonus(const Call& call);
@@ -15,7 +15,7 @@ public:
     Result<Answer> CollectCalendarBonus(const Call& call);
     Result<Answer> RewardAdsComplete(const Call& call);
 
-private:
+  private:
     RulesContext _ctx;
 };
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/rules/ParamSchema.h"
 #include "server/rules/AccountRules.h"
 #include "server/rules/BonusRules.h"
+#include "server/rules/ParamSchema.h"
 #include "server/rules/RoundRules.h"
 #include "server/rules/ShopRules.h"
 #include "server/rules/SocialRules.h"
@@ -26,7 +26,7 @@ struct Endpoint {
 };
 
 class GameService {
-public:
+  public:
     explicit GameService(RulesContext ctx);
 
     // nullptr for a path this server does not serve.
@@ -34,7 +34,7 @@ public:
     const std::vector<Endpoint>& All() const { return _endpoints; }
     Result<int64_t> Authenticate(const std::string& token) const;
 
-private:
+  private:
     RulesContext _ctx;
     AccountRules _accounts;
     BonusRules _bonuses;

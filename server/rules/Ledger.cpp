@@ -10,7 +10,8 @@ constexpr int64_t kWireMax = std::numeric_limits<int32_t>::max();
 Status CheckBalance(int64_t now, int64_t delta, const char* what) {
     int64_t after = now + delta;
     if (after < 0) return Status(Code::NotEnough, std::string("not enough ") + what);
-    if (after > kWireMax) return Status(Code::Conflict, std::string(what) + " would pass the balance limit");
+    if (after > kWireMax)
+        return Status(Code::Conflict, std::string(what) + " would pass the balance limit");
     return Status::Ok();
 }
 

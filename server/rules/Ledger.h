@@ -18,7 +18,7 @@ struct LedgerEntry {
 };
 
 class Ledger {
-public:
+  public:
     // Applies the entry to `account` and saves it (with whatever else the
     // caller changed on it). Returns true when applied, false when the key was
     // already credited (nothing changed). A balance that would fall below zero

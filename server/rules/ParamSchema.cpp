@@ -37,23 +37,29 @@ Status ValidateMembers(const nlohmann::json& params, const std::vector<MemberSpe
             }
             case MemberKind::Text:
             case MemberKind::Digits: {
-                if (!v.is_string()) return Status(Code::BadRequest, "member " + name + " must be a text");
+                if (!v.is_string())
+                    return Status(Code::BadRequest, "member " + name + " must be a text");
                 const std::string& s = v.get_ref<const std::string&>();
-                if (static_cast<int64_t>(s.size()) < spec.min || static_cast<int64_t>(s.size()) > spec.max)
+                if (static_cast<int64_t>(s.size()) < spec.min ||
+                    static_cast<int64_t>(s.size()) > spec.max)
                     return Status(Code::BadRequest, "member " + name + " has a wrong length");
                 if (spec.kind == MemberKind::Digits) {
                     for (char c : s)
                         if (c < '0' || c > '9')
-                            return Status(Code::BadRequest, "member " + name + " must be a decimal id");
-                    if (s[0] == '0') return Status(Code::BadRequest, "member " + name + " must be a decimal id");
+                            return Status(Code::BadRequest,
+                                          "member " + name + " must be a decimal id");
+                    if (s[0] == '0')
+                        return Status(Code::BadRequest, "member " + name + " must be a decimal id");
                 }
                 break;
             }
             case MemberKind::Bool:
-                if (!v.is_boolean()) return Status(Code::BadRequest, "member " + name + " must be true or false");
+                if (!v.is_boolean())
+                    return Status(Code::BadRequest, "member " + name + " must be true or false");
                 break;
             case MemberKind::Object:
-                if (!v.is_object()) return Status(Code::BadRequest, "member " + name + " must be an object");
+                if (!v.is_object())
+                    return Status(Code::BadRequest, "member " + name + " must be an object");
                 break;
         }
     }

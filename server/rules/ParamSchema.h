@@ -27,7 +27,8 @@ Status ValidateMembers(const nlohmann::json& params, const std::vector<MemberSpe
 
 // Common specs.
 MemberSpec IntMember(const char* name, int64_t min, int64_t max, bool required = true);
-MemberSpec TextMember(const char* name, int64_t maxLength, bool required = true, int64_t minLength = 0);
+MemberSpec TextMember(const char* name, int64_t maxLength, bool required = true,
+                      int64_t minLength = 0);
 // A decimal id written as text, like userId.
 MemberSpec DigitsMember(const char* name, bool required = true);
 

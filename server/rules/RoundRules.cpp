@@ -48,8 +48,8 @@ RoundReport RoundReport::From(const nlohmann::json& p) {
 
 std::string RoundReport::Digest() const {
     std::string s = std::to_string(themeId);
-    for (int64_t v : {int64_t(cardCount), int64_t(bingoCount), int64_t(daubCount), earnExp, earnCoin,
-                      earnTicket, earnKey, int64_t(earnCollection), usedTicket, usedKey,
+    for (int64_t v : {int64_t(cardCount), int64_t(bingoCount), int64_t(daubCount), earnExp,
+                      earnCoin, earnTicket, earnKey, int64_t(earnCollection), usedTicket, usedKey,
                       int64_t(autoDaubCount)})
         s += "," + std::to_string(v);
     for (int64_t v : usedItems) s += "," + std::to_string(v);
@@ -59,14 +59,16 @@ std::string RoundReport::Digest() const {
 Status RoundRules::CheckReport(const RoundReport& r, const RoundRow& round, const Room& room,
                                const AccountRow& account, const CollectionMap& collections) {
     if (r.cardCount != round.cardCount) return Impossible("cardCount differs from the start");
-    if (r.autoDaubCount != round.autoDaubCount) return Impossible("autoDaubCount differs from the start");
+    if (r.autoDaubCount != round.autoDaubCount)
+        return Impossible("autoDaubCount differs from the start");
     if (r.bingoCount > r.cardCount) return Impossible("more bingos than cards");
     // Each cell is daubed once, by hand, by auto-daub, by a bomb or a free daub.
     if (r.daubCount > r.cardCount * kCellsPerCard * 2) return Impossible("too many daubs");
 
     const Wallet& owned = account.wallet;
     for (int i = 0; i < kPowerItemCount; ++i)
-        if (r.usedItems[i] > owned.items[i]) return Impossible(std::string("more ") + kPowerItemFields[i] + " used than owned");
+        if (r.usedItems[i] > owned.items[i])
+            return Impossible(std::string("more ") + kPowerItemFields[i] + " used than owned");
     if (r.usedTicket > owned.ticket) return Impossible("more tickets used than owned");
     if (r.usedKey > owned.key) return Impossible("more keys used than owned");
 
@@ -79,10 +81,12 @@ Status RoundRules::CheckReport(const RoundReport& r, const RoundRow& round, cons
     if (r.usedKey > chests) return Impossible("more keys used than chests earned");
     const int64_t opened = r.usedKey;
 
-    int64_t maxExp = cards * kCellsPerCard * room.daubExp + cards * room.itemExp + opened * room.chestExp;
+    int64_t maxExp =
+        cards * kCellsPerCard * room.daubExp + cards * room.itemExp + opened * room.chestExp;
     int64_t maxCoin = r.bingoCount * BestBingo(room, room.bingoCoin) +
                       cards * (1 + coinItems) * room.itemCoin + opened * room.chestCoin;
-    int64_t maxTicket = r.bingoCount * BestBingo(room, room.bingoTicket) + opened * room.chestTicket;
+    int64_t maxTicket =
+        r.bingoCount * BestBingo(room, room.bingoTicket) + opened * room.chestTicket;
     int64_t maxKey = cards * room.itemKey + opened * room.chestKey;
     if (r.earnExp > maxExp) return Impossible("more experience than the room pays");
     if (r.earnCoin > maxCoin) return Impossible("more coins than the room pays");
@@ -91,7 +95,8 @@ Status RoundRules::CheckReport(const RoundReport& r, const RoundRow& round, cons
 
     if (r.earnCollection >= 0) {
         // A piece only comes out of an opened chest, and only a missing one.
-        if (opened < 1 || room.chestCollection <= 0) return Impossible("no chest could hold a piece");
+        if (opened < 1 || room.chestCollection <= 0)
+            return Impossible("no chest could hold a piece");
         auto it = collections.find(room.id);
         if (it != collections.end() && it->second[r.earnCollection] > 0)
             return Impossible("the piece is owned already");
@@ -108,7 +113,8 @@ Result<Answer> RoundRules::StartGame(const Call& call) {
     const Room* room = c.FindRoom(themeId);
     if (!room) return Status(Code::NotFound, "no such room");
     if (cardCount < 1 || cardCount > room->cardCountMax)
-        return Status(Code::BadRequest, "cardCount must be 1 to " + std::to_string(room->cardCountMax));
+        return Status(Code::BadRequest,
+                      "cardCount must be 1 to " + std::to_string(room->cardCountMax));
     int autoMax = cardCount <= 2 ? 0 : cardCount - 1;
     if (autoDaub < 0 || autoDaub > autoMax)
         return Status(Code::BadRequest, "autoDaubCount must be 0 to " + std::to_string(autoMax));
@@ -120,7 +126,8 @@ Result<Answer> RoundRules::StartGame(const Call& call) {
         QUILL_TRY(account);
         if (!account->has_value()) return Status(Code::NotFound, "account not found");
         AccountRow& a = **account;
-        if (a.level < room->openLevel) return Status(Code::Conflict, "room is not open at this level");
+        if (a.level < room->openLevel)
+            return Status(Code::Conflict, "room is not open at this level");
         auto roundId = tx.InsertRound(RoundRow{0, a.id, themeId, cardCount, autoDaub, now, 0, ""});
         QUILL_TRY(roundId);
         LedgerEntry e{LedgerReason::StartGame, "start:" + std::to_string(*roundId), {}, 0};
@@ -137,9 +144,10 @@ Result<Answer> RoundRules::StartGame(const Call& call) {
 }
 
 Status RoundRules::CreditReport(StoreTx& tx, const RoundReport& report, const RoundRow& round,
-                                const Room& room, AccountRow& a, CollectionMap& collections, int64_t now,
-                                const GameContent& c) {
-    LedgerEntry e{LedgerReason::FinishGame, "finish:" + std::to_string(round.id), {}, report.earnExp};
+                                const Room& room, AccountRow& a, CollectionMap& collections,
+                                int64_t now, const GameContent& c) {
+    LedgerEntry e{
+        LedgerReason::FinishGame, "finish:" + std::to_string(round.id), {}, report.earnExp};
     e.delta.coin = report.earnCoin;
     e.delta.ticket = report.earnTicket - report.usedTicket;
     e.delta.key = report.earnKey - report.usedKey;
@@ -196,7 +204,8 @@ Result<Answer> RoundRules::FinishGame(const Call& call) {
         return Status::Ok();
     });
     if (!s.ok()) return s;
-    return Answer{{"user", wire::User(committed, c, now)}, {"collection", wire::Collection(pieces, c.rooms)}};
+    return Answer{{"user", wire::User(committed, c, now)},
+                  {"collection", wire::Collection(pieces, c.rooms)}};
 }
 
 Result<Answer> RoundRules::FinishTutorial(const Call& call) {

@@ -21,7 +21,7 @@ struct RoundReport {
 };
 
 class RoundRules {
-public:
+  public:
     explicit RoundRules(RulesContext ctx) : _ctx(ctx) {}
 
     Result<Answer> StartGame(const Call& call);
@@ -38,7 +38,7 @@ public:
                                const Room& room, AccountRow& account, CollectionMap& collections,
                                int64_t now, const GameContent& content);
 
-private:
+  private:
     RulesContext _ctx;
 };
 

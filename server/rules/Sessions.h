@@ -9,7 +9,7 @@
 namespace quill::server {
 
 class Sessions {
-public:
+  public:
     // Creates a session for the account inside the caller's transaction.
     static Result<std::string> Issue(StoreTx& tx, int64_t accountId, int64_t now, int64_t ttl);
     // The account of a live session, or Unauthorized.

@@ -12,7 +12,7 @@
 namespace quill::server {
 
 class ShopRules {
-public:
+  public:
     static constexpr const char* kSuperWheelProduct = "com.lumenfold.bingo.iap.superwheel";
     static constexpr const char* kTournamentProduct = "com.lumenfold.bingo.iap.tournament";
 
@@ -20,11 +20,12 @@ public:
 
     Result<Answer> ProcessPurchase(const Call& call);
 
-private:
+  private:
     // What a cash purchase delivers, run in the crediting transaction after
     // the purchase is recorded; fills the answer's members beside `user`.
-    using Delivery = std::function<Status(StoreTx& tx, AccountRow& account, const std::string& ledgerKey,
-                                          int64_t now, Answer& extra)>;
+    using Delivery =
+        std::function<Status(StoreTx& tx, AccountRow& account, const std::string& ledgerKey,
+                             int64_t now, Answer& extra)>;
 
     Result<Answer> CoinPurchase(const Call& call);
     Result<Answer> CashPurchase(const Call& call);
@@ -37,11 +38,13 @@ private:
         size_t index = 0;
     };
     // The running offer `offerId`, sold as `productId`.
-    Result<OfferRef> FindOffer(const std::string& offerId, const std::string& productId, int64_t now) const;
+    Result<OfferRef> FindOffer(const std::string& offerId, const std::string& productId,
+                               int64_t now) const;
     // Buys one of the offer inside the caller's transaction: checks it is on
     // sale to the account, counts it, credits its goods (less `price` coins).
-    Status BuyOffer(StoreTx& tx, AccountRow& account, const OfferRef& ref, const std::string& ledgerKey,
-                    LedgerReason reason, int64_t price, int64_t now, Answer& extra) const;
+    Status BuyOffer(StoreTx& tx, AccountRow& account, const OfferRef& ref,
+                    const std::string& ledgerKey, LedgerReason reason, int64_t price, int64_t now,
+                    Answer& extra) const;
     Result<Answer> OfferCoinPurchase(const Call& call);
 
     RulesContext _ctx;

@@ -20,7 +20,8 @@ Result<AccountRow> Locked(StoreTx& tx, int64_t id) {
 
 }  // namespace
 
-Result<int64_t> SocialRules::GrantSpecial(StoreTx& tx, int64_t accountId, const SpecialGift& gift, int64_t now) {
+Result<int64_t> SocialRules::GrantSpecial(StoreTx& tx, int64_t accountId, const SpecialGift& gift,
+                                          int64_t now) {
     return tx.InsertInbox(InboxRow{0, accountId, kSpecial, "", gift.coin, gift.ticket, now, 0});
 }
 
@@ -54,10 +55,12 @@ Result<Answer> SocialRules::SendGift(const Call& call) {
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto sender = Locked(tx, call.accountId);
         QUILL_TRY(sender);
-        if (sender->facebookId.empty()) return Status(Code::Conflict, "only a social account has friends");
+        if (sender->facebookId.empty())
+            return Status(Code::Conflict, "only a social account has friends");
         auto target = tx.FindSocial(targetId);
         QUILL_TRY(target);
-        if (!target->has_value() || (*target)->id == sender->id) return Status(Code::NotFound, "not a friend");
+        if (!target->has_value() || (*target)->id == sender->id)
+            return Status(Code::NotFound, "not a friend");
         if (!_ctx.social->EveryoneIsFriend()) {
             // The list stored at the sender's latest login, whichever process served it.
             auto known = tx.IsFriend(sender->id, (*target)->id);
@@ -67,8 +70,8 @@ Result<Answer> SocialRules::SendGift(const Call& call) {
         auto fresh = tx.InsertGiftSent(sender->id, (*target)->id, now / 86400);
         QUILL_TRY(fresh);
         if (!*fresh) return Status(Code::LimitReached, "a gift was sent to this friend today");
-        auto entry = tx.InsertInbox(
-            InboxRow{0, (*target)->id, kGift, sender->facebookId, 0, _ctx.content.social.giftTicket, now, 0});
+        auto entry = tx.InsertInbox(InboxRow{0, (*target)->id, kGift, sender->facebookId, 0,
+                                             _ctx.content.social.giftTicket, now, 0});
         return entry.ok() ? Status::Ok() : entry.status();
     });
     if (!s.ok()) return s;
@@ -85,7 +88,8 @@ Result<Answer> SocialRules::CollectGift(const Call& call) {
         AccountRow& a = *account;
         auto entry = tx.LoadInbox(inboxId);
         QUILL_TRY(entry);
-        if (!entry->has_value() || (*entry)->accountId != a.id) return Status(Code::NotFound, "no such inbox entry");
+        if (!entry->has_value() || (*entry)->accountId != a.id)
+            return Status(Code::NotFound, "no such inbox entry");
         const InboxRow& e = **entry;
         if (e.collectedAt != 0) return Status(Code::Conflict, "inbox entry already collected");
         LedgerReason reason = e.type == kInvite    ? LedgerReason::InviteReward
@@ -108,7 +112,8 @@ Result<Answer> SocialRules::CollectGift(const Call& call) {
 Result<Answer> SocialRules::AcceptInvite(const Call& call) {
     int64_t inviterId = call.params["inviteUserId"].get<int64_t>();
     int64_t now = _ctx.clock.Now();
-    if (inviterId == call.accountId) return Status(Code::Conflict, "an account cannot invite itself");
+    if (inviterId == call.accountId)
+        return Status(Code::Conflict, "an account cannot invite itself");
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         // Rows lock lower id first: two players accepting each other's
         // invites at once would otherwise each hold one and wait for the other.
@@ -126,13 +131,14 @@ Result<Answer> SocialRules::AcceptInvite(const Call& call) {
         QUILL_TRY(known);
         if (known->has_value()) {
             // A repeat of the accepted invite is answered; another inviter is not.
-            return **known == inviterId ? Status::Ok() : Status(Code::Conflict, "an invite was accepted already");
+            return **known == inviterId ? Status::Ok()
+                                        : Status(Code::Conflict, "an invite was accepted already");
         }
         auto inserted = tx.InsertInvite(invitee->id, inviterId, now);
         QUILL_TRY(inserted);
         if (!*inserted) return Status(Code::Conflict, "an invite was accepted already");
-        auto entry = tx.InsertInbox(
-            InboxRow{0, inviterId, kInvite, invitee->facebookId, 0, _ctx.content.social.inviteTicket, now, 0});
+        auto entry = tx.InsertInbox(InboxRow{0, inviterId, kInvite, invitee->facebookId, 0,
+                                             _ctx.content.social.inviteTicket, now, 0});
         return entry.ok() ? Status::Ok() : entry.status();
     });
     if (!s.ok()) return s;

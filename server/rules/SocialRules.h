@@ -10,7 +10,7 @@
 namespace quill::server {
 
 class SocialRules {
-public:
+  public:
     static constexpr int kInboxMax = 100;
 
     explicit SocialRules(RulesContext ctx) : _ctx(ctx) {}
@@ -21,9 +21,10 @@ public:
     Result<Answer> AcceptInvite(const Call& call);
 
     // An operator's special gift in the account's inbox.
-    static Result<int64_t> GrantSpecial(StoreTx& tx, int64_t accountId, const SpecialGift& gift, int64_t now);
+    static Result<int64_t> GrantSpecial(StoreTx& tx, int64_t accountId, const SpecialGift& gift,
+                                        int64_t now);
 
-private:
+  private:
     RulesContext _ctx;
 };
 

@@ -16,7 +16,8 @@ bool ShortText(const nlohmann::ordered_json& doc, const char* name, size_t max) 
 
 }  // namespace
 
-Result<StorePurchase> StoreReceipt::Verify(std::string_view paramsText, const std::string& publicKey) {
+Result<StorePurchase> StoreReceipt::Verify(std::string_view paramsText,
+                                           const std::string& publicKey) {
     auto params = nlohmann::ordered_json::parse(paramsText, nullptr, false);
     if (!params.is_object() || !params.contains("receipt"))
         return Status(Code::BadRequest, "no receipt");
@@ -24,11 +25,13 @@ Result<StorePurchase> StoreReceipt::Verify(std::string_view paramsText, const st
     if (!receipt.is_object()) return Status(Code::BadRequest, "receipt must be an object");
     auto json = receipt.find("json");
     auto signature = receipt.find("signature");
-    if (json == receipt.end() || !json->is_object() || signature == receipt.end() || !signature->is_string())
+    if (json == receipt.end() || !json->is_object() || signature == receipt.end() ||
+        !signature->is_string())
         return Status(Code::BadRequest, "receipt needs the purchase data object and its signature");
     auto sig = Base64Decode(signature->get_ref<const std::string&>());
     if (!sig) return Status(Code::Unauthorized, "receipt signature is not base64");
-    std::string signedText = json->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string signedText =
+        json->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     if (publicKey.empty() || !RsaSha1Verify(publicKey, signedText, *sig))
         return Status(Code::Unauthorized, "receipt signature does not verify");
 
@@ -43,7 +46,8 @@ Result<StorePurchase> StoreReceipt::Verify(std::string_view paramsText, const st
     p.orderId = data["orderId"].get<std::string>();
     p.purchaseToken = data["purchaseToken"].get<std::string>();
     p.productId = data["productId"].get<std::string>();
-    if (auto pkg = data.find("packageName"); pkg != data.end() && pkg->is_string()) p.packageName = *pkg;
+    if (auto pkg = data.find("packageName"); pkg != data.end() && pkg->is_string())
+        p.packageName = *pkg;
     return p;
 }
 

@@ -19,7 +19,7 @@ struct StorePurchase {
 };
 
 class StoreReceipt {
-public:
+  public:
     // `paramsText` is the request's JSON text: the receipt is read from it
     // again with member order kept, which the parsed form loses.
     static Result<StorePurchase> Verify(std::string_view paramsText, const std::string& publicKey);

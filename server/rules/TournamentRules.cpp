@@ -17,7 +17,9 @@ int Int(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 
-DateTime At(int64_t unixSeconds) { return DateTime{std::chrono::seconds(unixSeconds)}; }
+DateTime At(int64_t unixSeconds) {
+    return DateTime{std::chrono::seconds(unixSeconds)};
+}
 
 std::vector<TournamentRecordModel> Records(const std::vector<std::pair<int64_t, int>>& records) {
     std::vector<TournamentRecordModel> out;
@@ -43,7 +45,8 @@ struct Scores {
 };
 
 Scores Score(const RoundReport& r, const TournamentPlan& t) {
-    return {r.earnCoin * t.perCoin, int64_t(r.daubCount) * t.perDaub, int64_t(r.bingoCount) * t.perBingo};
+    return {r.earnCoin * t.perCoin, int64_t(r.daubCount) * t.perDaub,
+            int64_t(r.bingoCount) * t.perBingo};
 }
 
 OrderedJson Summary(int tournamentId, const Scores& s) {
@@ -65,14 +68,16 @@ Result<AccountRow> Locked(StoreTx& tx, int64_t id) {
 
 }  // namespace
 
-Status TournamentRules::Rescore(StoreTx& tx, TournamentEntryRow& entry, const GameContent& content) {
+Status TournamentRules::Rescore(StoreTx& tx, TournamentEntryRow& entry,
+                                const GameContent& content) {
     auto rounds = tx.TournamentRounds(entry.tournamentId, entry.accountId);
     QUILL_TRY(rounds);
     std::vector<std::pair<int64_t, int>> scored;
     for (const TournamentRoundRow& r : *rounds)
         if (r.score >= 0) scored.emplace_back(r.score, r.cards);
     // Highest first; among equal scores the earlier round.
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     if (scored.size() > size_t(content.tournament.rounds)) scored.resize(content.tournament.rounds);
     entry.bestRecords = scored;
     entry.bestScore = 0;
@@ -146,7 +151,8 @@ Result<Answer> TournamentRules::GetTournamentData(const Call& call) {
         }
         auto top = tx.RankPage(id, false, 0, 3);
         QUILL_TRY(top);
-        for (size_t i = 0; i < top->size(); ++i) m.topRank.push_back(UserRow((*top)[i], int64_t(i) + 1));
+        for (size_t i = 0; i < top->size(); ++i)
+            m.topRank.push_back(UserRow((*top)[i], int64_t(i) + 1));
         auto pending = tx.PendingReward(account->id);
         QUILL_TRY(pending);
         reward = *pending;
@@ -177,17 +183,20 @@ Result<Answer> TournamentRules::StartTournament(const Call& call) {
     const Room* room = themeId == t.roomId ? c.FindTournamentRoom(themeId) : nullptr;
     if (!room) return Status(Code::NotFound, "no such tournament room");
     if (cardCount < 1 || cardCount > room->cardCountMax)
-        return Status(Code::BadRequest, "cardCount must be 1 to " + std::to_string(room->cardCountMax));
+        return Status(Code::BadRequest,
+                      "cardCount must be 1 to " + std::to_string(room->cardCountMax));
     int64_t now = _ctx.clock.Now();
     int id = t.CurrentId(now);
-    if (now < t.StartOf(id) || now >= t.EndOf(id)) return Status(Code::Conflict, "no tournament is running");
+    if (now < t.StartOf(id) || now >= t.EndOf(id))
+        return Status(Code::Conflict, "no tournament is running");
 
     AccountRow committed;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto account = Locked(tx, call.accountId);
         QUILL_TRY(account);
         AccountRow& a = *account;
-        if (a.level < room->openLevel) return Status(Code::Conflict, "room is not open at this level");
+        if (a.level < room->openLevel)
+            return Status(Code::Conflict, "room is not open at this level");
         auto loaded = tx.LoadEntry(id, a.id);
         QUILL_TRY(loaded);
         TournamentEntryRow entry = loaded->value_or(TournamentEntryRow{id, a.id, 0, {}, 0, 0, 0});
@@ -214,7 +223,8 @@ Result<Answer> TournamentRules::FinishTournament(const Call& call) {
     RoundReport report = RoundReport::From(call.params);
     int tournamentId = call.params["tournamentId"].get<int>();
     const GameContent& c = _ctx.content;
-    const Room* room = report.themeId == c.tournament.roomId ? c.FindTournamentRoom(report.themeId) : nullptr;
+    const Room* room =
+        report.themeId == c.tournament.roomId ? c.FindTournamentRoom(report.themeId) : nullptr;
     if (!room) return Status(Code::NotFound, "no such tournament room");
     std::string digest = report.Digest();
     Scores scores = Score(report, c.tournament);
@@ -244,14 +254,16 @@ Result<Answer> TournamentRules::FinishTournament(const Call& call) {
             return Status::Ok();
         }
         // Rounds started before the end may report during the calculating pause.
-        if (now >= c.tournament.SettledAt(tournamentId)) return Status(Code::Conflict, "the tournament is settled");
+        if (now >= c.tournament.SettledAt(tournamentId))
+            return Status(Code::Conflict, "the tournament is settled");
         QUILL_TRY(RoundRules::CheckReport(report, r, *room, a, *collections));
 
         QUILL_TRY(RoundRules::CreditReport(tx, report, r, *room, a, *collections, now, c));
         QUILL_TRY(tx.ScoreTournamentRound(r.id, scores.Total()));
         auto entry = tx.LoadEntry(tournamentId, a.id);
         QUILL_TRY(entry);
-        TournamentEntryRow row = entry->value_or(TournamentEntryRow{tournamentId, a.id, 0, {}, 1, 0, 0});
+        TournamentEntryRow row =
+            entry->value_or(TournamentEntryRow{tournamentId, a.id, 0, {}, 1, 0, 0});
         QUILL_TRY(Rescore(tx, row, c));
         QUILL_TRY(tx.SaveEntry(row));
         QUILL_TRY(tx.MarkRoundReported(r.id, now, digest));
@@ -270,7 +282,8 @@ Result<Answer> TournamentRules::Ranking(const Call& call, bool friends) {
     int id = call.params["tournamentId"].get<int>();
     int64_t begin = call.params["begin"].get<int64_t>();
     int64_t now = _ctx.clock.Now();
-    if (id < t.firstId || id > t.CurrentId(now)) return Status(Code::NotFound, "no such tournament");
+    if (id < t.firstId || id > t.CurrentId(now))
+        return Status(Code::NotFound, "no such tournament");
     TournamentLeaderboardModel board;
     // Development: every social account is a friend; production: the friends
     // stored at the latest login, plus the player.
@@ -282,13 +295,15 @@ Result<Answer> TournamentRules::Ranking(const Call& call, bool friends) {
             QUILL_TRY(me);
             if (!me->has_value() || (*me)->facebookId.empty()) return Status::Ok();
         }
-        auto count = stored ? tx.CountRankedFriends(id, call.accountId) : tx.CountRanked(id, friends);
+        auto count =
+            stored ? tx.CountRankedFriends(id, call.accountId) : tx.CountRanked(id, friends);
         QUILL_TRY(count);
         board.rankMax = Int(*count);
         auto page = stored ? tx.RankPageFriends(id, call.accountId, begin, kPageSize)
                            : tx.RankPage(id, friends, begin, kPageSize);
         QUILL_TRY(page);
-        for (size_t i = 0; i < page->size(); ++i) board.rankUsers.push_back(UserRow((*page)[i], begin + int64_t(i) + 1));
+        for (size_t i = 0; i < page->size(); ++i)
+            board.rankUsers.push_back(UserRow((*page)[i], begin + int64_t(i) + 1));
         return Status::Ok();
     };
     Status s = _ctx.storage.Read(body);
@@ -296,8 +311,12 @@ Result<Answer> TournamentRules::Ranking(const Call& call, bool friends) {
     return Answer{{"leaderboard", ToJson(board)}};
 }
 
-Result<Answer> TournamentRules::GetWorldRank(const Call& call) { return Ranking(call, false); }
-Result<Answer> TournamentRules::GetFriendsRank(const Call& call) { return Ranking(call, true); }
+Result<Answer> TournamentRules::GetWorldRank(const Call& call) {
+    return Ranking(call, false);
+}
+Result<Answer> TournamentRules::GetFriendsRank(const Call& call) {
+    return Ranking(call, true);
+}
 
 Result<Answer> TournamentRules::CollectTournamentReward(const Call& call) {
     const GameContent& c = _ctx.content;
@@ -311,7 +330,8 @@ Result<Answer> TournamentRules::CollectTournamentReward(const Call& call) {
         AccountRow& a = *account;
         auto reward = tx.LoadReward(rewardId);
         QUILL_TRY(reward);
-        if (!reward->has_value() || (*reward)->accountId != a.id) return Status(Code::NotFound, "no such reward");
+        if (!reward->has_value() || (*reward)->accountId != a.id)
+            return Status(Code::NotFound, "no such reward");
         const TournamentRewardRow& w = **reward;
         if (w.collectedAt != 0) return Status(Code::Conflict, "reward already collected");
         LedgerEntry e{LedgerReason::TournamentReward, "treward:" + std::to_string(w.id), {}, 0};

@@ -11,7 +11,7 @@
 namespace quill::server {
 
 class TournamentRules {
-public:
+  public:
     static constexpr int kPageSize = 50;
 
     explicit TournamentRules(RulesContext ctx) : _ctx(ctx) {}
@@ -26,7 +26,7 @@ public:
     // Re-derives an entry's best rounds and score from its scored rounds.
     static Status Rescore(StoreTx& tx, TournamentEntryRow& entry, const GameContent& content);
 
-private:
+  private:
     Status Settle(StoreTx& tx, int64_t accountId, int64_t now);
     Result<Answer> Ranking(const Call& call, bool friends);
 

@@ -24,7 +24,9 @@ int Int(int64_t v) {
                                                 std::numeric_limits<int32_t>::max()));
 }
 
-DateTime At(int64_t unixSeconds) { return DateTime{std::chrono::seconds(unixSeconds)}; }
+DateTime At(int64_t unixSeconds) {
+    return DateTime{std::chrono::seconds(unixSeconds)};
+}
 
 DailyWheelDataModel PrizeModel(const Prize& p) {
     DailyWheelDataModel m;
@@ -93,7 +95,9 @@ OrderedJson Collection(const CollectionMap& collections, const std::vector<Room>
     return UserCollectionModel::WriteJson(m);
 }
 
-OrderedJson Themes(const std::vector<Room>& rooms) { return ToJson(rooms); }
+OrderedJson Themes(const std::vector<Room>& rooms) {
+    return ToJson(rooms);
+}
 
 OrderedJson BonusTime(const AccountRow& a) {
     BonusTimeModel m;
@@ -112,7 +116,8 @@ OrderedJson WheelBonus(const GameContent& content) {
 
 OrderedJson CalendarBonus(const GameContent& content, int calendarDay) {
     DailyCalendarModel m;
-    for (const Prize& p : content.calendarWeekly[calendarDay % 7]) m.weekly.push_back(PrizeModel(p));
+    for (const Prize& p : content.calendarWeekly[calendarDay % 7])
+        m.weekly.push_back(PrizeModel(p));
     auto chest = content.calendarMonthly.lower_bound(calendarDay % 30 + 1);
     if (chest != content.calendarMonthly.end())
         for (const Prize& p : chest->second) m.monthly.push_back(PrizeModel(p));
@@ -174,7 +179,8 @@ OrderedJson Friends(const std::vector<FriendRow>& friends) {
     return ToJson(out);
 }
 
-OrderedJson Promotions(const GameContent& content, const std::map<std::string, int>& owns, int64_t now) {
+OrderedJson Promotions(const GameContent& content, const std::map<std::string, int>& owns,
+                       int64_t now) {
     std::vector<PromotionModel> out;
     for (const Promotion& p : content.promotions) {
         if (!p.RunningAt(now)) continue;
@@ -222,13 +228,20 @@ OrderedJson Promotions(const GameContent& content, const std::map<std::string, i
 Wallet GoodsWallet(GoodsType type, int value, const std::optional<PowerItem>& item) {
     Wallet w;
     switch (type) {
-        case GoodsType::Coin: w.coin = value; break;
-        case GoodsType::Ticket: w.ticket = value; break;
-        case GoodsType::Key: w.key = value; break;
+        case GoodsType::Coin:
+            w.coin = value;
+            break;
+        case GoodsType::Ticket:
+            w.ticket = value;
+            break;
+        case GoodsType::Key:
+            w.key = value;
+            break;
         case GoodsType::Power:
             if (item) w.items[static_cast<int>(*item)] = value;
             break;
-        default: break;
+        default:
+            break;
     }
     return w;
 }

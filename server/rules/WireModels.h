@@ -28,7 +28,8 @@ OrderedJson IapConsumable(const GameContent& content);
 OrderedJson ShopResult(const Wallet& delivered);
 OrderedJson Friends(const std::vector<FriendRow>& friends);
 // The promotions running at `now`, with the account's bought counts.
-OrderedJson Promotions(const GameContent& content, const std::map<std::string, int>& owns, int64_t now);
+OrderedJson Promotions(const GameContent& content, const std::map<std::string, int>& owns,
+                       int64_t now);
 
 // Goods of a prize or product as a wallet change.
 Wallet GoodsWallet(GoodsType type, int value, const std::optional<PowerItem>& item);

@@ -9,7 +9,7 @@
 namespace quill::server {
 
 class MeasuredStorage : public Storage {
-public:
+  public:
     MeasuredStorage(Storage& inner, std::function<void(double)> observe)
         : _inner(inner), _observe(std::move(observe)) {}
 
@@ -29,7 +29,7 @@ public:
     const char* Kind() const override { return _inner.Kind(); }
     int SchemaVersion() override { return _inner.SchemaVersion(); }
 
-private:
+  private:
     Storage& _inner;
     std::function<void(double)> _observe;
 };

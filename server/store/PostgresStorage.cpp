@@ -12,10 +12,12 @@ namespace quill::server {
 namespace {
 
 // Only names checked by ValidSchemaName reach here.
-std::string QuoteIdent(const std::string& s) { return "\"" + s + "\""; }
+std::string QuoteIdent(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 class PgDb final : public Storage {
-public:
+  public:
     PgDb(std::string url, std::string schema, int poolSize)
         : _url(std::move(url)), _schema(std::move(schema)), _slots(poolSize) {}
 
@@ -29,15 +31,18 @@ public:
                 w.exec("CREATE SCHEMA IF NOT EXISTS " + QuoteIdent(_schema));
                 w.exec("SET LOCAL search_path TO " + QuoteIdent(_schema));
             }
-            w.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-                   "name TEXT NOT NULL, applied_at BIGINT NOT NULL)");
-            int current = w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0].as<int>();
+            w.exec(
+                "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                "name TEXT NOT NULL, applied_at BIGINT NOT NULL)");
+            int current =
+                w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0].as<int>();
             for (const Migration& m : PostgresMigrations()) {
                 if (m.version <= current) continue;
                 w.exec(m.sql);
-                w.exec_params("INSERT INTO schema_migrations (version, name, applied_at) VALUES "
-                              "($1, $2, EXTRACT(EPOCH FROM now())::BIGINT)",
-                              m.version, std::string(m.name));
+                w.exec_params(
+                    "INSERT INTO schema_migrations (version, name, applied_at) VALUES "
+                    "($1, $2, EXTRACT(EPOCH FROM now())::BIGINT)",
+                    m.version, std::string(m.name));
             }
             w.commit();
         } catch (const std::exception& e) {
@@ -63,13 +68,14 @@ public:
         try {
             auto conn = Connect(true);
             pqxx::work w(*conn);
-            return w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0].as<int>();
+            return w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0]
+                .as<int>();
         } catch (const std::exception&) {
             return -1;
         }
     }
 
-private:
+  private:
     template <class Transaction>
     Status Go(const std::function<Status(StoreTx&)>& body) {
         std::unique_ptr<pqxx::connection> conn;

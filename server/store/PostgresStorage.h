@@ -11,7 +11,7 @@
 namespace quill::server {
 
 class PostgresStorage {
-public:
+  public:
     // schema: empty for the connection's default; otherwise created if missing
     // and used for every table (tests give each suite its own).
     static Result<std::unique_ptr<Storage>> Open(const std::string& url, const std::string& schema,

@@ -14,8 +14,10 @@ const char* kAccountColumns =
 std::vector<PostgresStatement> MakeStatements() {
     std::string select = std::string("SELECT ") + kAccountColumns + " FROM accounts ";
     const char* accountValues =
-        "provider, device_id, facebook_id, name, avatar, level, exp, coin, ticket, keys, item_coin, "
-        "item_chest, item_single_daub, item_double_daub, item_bomb, item_instant_bingo, bingo_count, "
+        "provider, device_id, facebook_id, name, avatar, level, exp, coin, ticket, keys, "
+        "item_coin, "
+        "item_chest, item_single_daub, item_double_daub, item_bomb, item_instant_bingo, "
+        "bingo_count, "
         "tutorial, created_at, level_bonus_at, wheel_bonus_at, calendar_bonus_at, calendar_day, "
         "ads_day, ads_count, deleted_at";
     return {
@@ -41,93 +43,147 @@ std::vector<PostgresStatement> MakeStatements() {
          "d_item_instant_bingo, d_exp, created_at) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,"
          "$13,$14) ON CONFLICT (idempotency_key) DO NOTHING"},
         {"ledger_has", "SELECT 1 FROM ledger WHERE idempotency_key = $1"},
-        {"insert_session", "INSERT INTO sessions (token_hash, account_id, created_at, expires_at) "
-                           "VALUES ($1,$2,$3,$4)"},
-        {"find_session", "SELECT token_hash, account_id, created_at, expires_at FROM sessions "
-                         "WHERE token_hash = $1"},
+        {"insert_session",
+         "INSERT INTO sessions (token_hash, account_id, created_at, expires_at) "
+         "VALUES ($1,$2,$3,$4)"},
+        {"find_session",
+         "SELECT token_hash, account_id, created_at, expires_at FROM sessions "
+         "WHERE token_hash = $1"},
         {"delete_sessions", "DELETE FROM sessions WHERE account_id = $1"},
         {"delete_expired", "DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2"},
-        {"insert_round", "INSERT INTO rounds (account_id, theme_id, card_count, auto_daub_count, "
-                         "started_at) VALUES ($1,$2,$3,$4,$5) RETURNING id"},
-        {"last_round", "SELECT id, account_id, theme_id, card_count, auto_daub_count, started_at, "
-                       "reported_at, report_digest FROM rounds WHERE account_id = $1 "
-                       "ORDER BY id DESC LIMIT 1"},
+        {"insert_round",
+         "INSERT INTO rounds (account_id, theme_id, card_count, auto_daub_count, "
+         "started_at) VALUES ($1,$2,$3,$4,$5) RETURNING id"},
+        {"last_round",
+         "SELECT id, account_id, theme_id, card_count, auto_daub_count, started_at, "
+         "reported_at, report_digest FROM rounds WHERE account_id = $1 "
+         "ORDER BY id DESC LIMIT 1"},
         {"mark_round", "UPDATE rounds SET reported_at = $1, report_digest = $2 WHERE id = $3"},
         {"load_collections", "SELECT theme_id, pieces FROM collections WHERE account_id = $1"},
-        {"insert_collection", "INSERT INTO collections (account_id, theme_id, pieces) "
-                              "VALUES ($1,$2,$3) ON CONFLICT DO NOTHING"},
-        {"set_piece", "UPDATE collections SET pieces = overlay(pieces placing '1' from $1 for 1) "
-                      "WHERE account_id = $2 AND theme_id = $3"},
-        {"list_social", "SELECT facebook_id, name, level FROM accounts WHERE facebook_id <> '' "
-                        "AND deleted_at = 0 AND id <> $1 ORDER BY id LIMIT $2"},
-        {"find_purchase", "SELECT order_id, purchase_token, account_id, product_id, created_at "
-                          "FROM purchases WHERE order_id = $1 OR purchase_token = $2 LIMIT 1"},
-        {"insert_purchase", "INSERT INTO purchases (order_id, purchase_token, account_id, product_id, "
-                            "created_at) VALUES ($1,$2,$3,$4,$5) ON CONFLICT DO NOTHING"},
-        {"load_entry", "SELECT best_score, best_records, rounds_started, extra_rounds, settled "
-                       "FROM tournament_entries WHERE tournament_id = $1 AND account_id = $2"},
-        {"save_entry", "INSERT INTO tournament_entries (tournament_id, account_id, best_score, best_records, "
-                       "rounds_started, extra_rounds, settled) VALUES ($1,$2,$3,$4,$5,$6,$7) "
-                       "ON CONFLICT (tournament_id, account_id) DO UPDATE SET best_score = excluded.best_score, "
-                       "best_records = excluded.best_records, rounds_started = excluded.rounds_started, "
-                       "extra_rounds = excluded.extra_rounds, settled = excluded.settled"},
-        {"insert_tround", "INSERT INTO tournament_rounds (round_id, tournament_id, account_id, cards, score) "
-                          "VALUES ($1,$2,$3,$4,$5)"},
-        {"find_tround", "SELECT tournament_id, account_id, cards, score FROM tournament_rounds WHERE round_id = $1"},
+        {"insert_collection",
+         "INSERT INTO collections (account_id, theme_id, pieces) "
+         "VALUES ($1,$2,$3) ON CONFLICT DO NOTHING"},
+        {"set_piece",
+         "UPDATE collections SET pieces = overlay(pieces placing '1' from $1 for 1) "
+         "WHERE account_id = $2 AND theme_id = $3"},
+        {"list_social",
+         "SELECT facebook_id, name, level FROM accounts WHERE facebook_id <> '' "
+         "AND deleted_at = 0 AND id <> $1 ORDER BY id LIMIT $2"},
+        {"find_purchase",
+         "SELECT order_id, purchase_token, account_id, product_id, created_at "
+         "FROM purchases WHERE order_id = $1 OR purchase_token = $2 LIMIT 1"},
+        {"insert_purchase",
+         "INSERT INTO purchases (order_id, purchase_token, account_id, product_id, "
+         "created_at) VALUES ($1,$2,$3,$4,$5) ON CONFLICT DO NOTHING"},
+        {"load_entry",
+         "SELECT best_score, best_records, rounds_started, extra_rounds, settled "
+         "FROM tournament_entries WHERE tournament_id = $1 AND account_id = $2"},
+        {"save_entry",
+         "INSERT INTO tournament_entries (tournament_id, account_id, best_score, best_records, "
+         "rounds_started, extra_rounds, settled) VALUES ($1,$2,$3,$4,$5,$6,$7) "
+         "ON CONFLICT (tournament_id, account_id) DO UPDATE SET best_score = excluded.best_score, "
+         "best_records = excluded.best_records, rounds_started = excluded.rounds_started, "
+         "extra_rounds = excluded.extra_rounds, settled = excluded.settled"},
+        {"insert_tround",
+         "INSERT INTO tournament_rounds (round_id, tournament_id, account_id, cards, score) "
+         "VALUES ($1,$2,$3,$4,$5)"},
+        {"find_tround",
+         "SELECT tournament_id, account_id, cards, score FROM tournament_rounds WHERE round_id = "
+         "$1"},
         {"score_tround", "UPDATE tournament_rounds SET score = $1 WHERE round_id = $2"},
-        {"list_trounds", "SELECT round_id, cards, score FROM tournament_rounds WHERE tournament_id = $1 AND "
-                         "account_id = $2 ORDER BY round_id"},
-        {"rank_of", "SELECT COUNT(*) FROM tournament_entries WHERE tournament_id = $1 AND "
-                    "(best_score > $2 OR (best_score = $2 AND account_id < $3)) AND best_score > 0"},
-        {"count_ranked", "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0"},
-        {"count_ranked_social", "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND "
-                                "e.best_score > 0  AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0)"},
+        {"list_trounds",
+         "SELECT round_id, cards, score FROM tournament_rounds WHERE tournament_id = $1 AND "
+         "account_id = $2 ORDER BY round_id"},
+        {"rank_of",
+         "SELECT COUNT(*) FROM tournament_entries WHERE tournament_id = $1 AND "
+         "(best_score > $2 OR (best_score = $2 AND account_id < $3)) AND best_score > 0"},
+        {"count_ranked",
+         "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > "
+         "0"},
+        {"count_ranked_social",
+         "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND "
+         "e.best_score > 0  AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' "
+         "AND deleted_at = 0)"},
         // The page is cut from the rank index first; only its rows meet accounts.
-        {"rank_page", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records FROM (SELECT account_id, best_score, best_records FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0 ORDER BY e.best_score DESC, e.account_id LIMIT $2 OFFSET $3) e JOIN accounts a ON a.id = e.account_id ORDER BY e.best_score DESC, e.account_id"},
-        {"rank_page_social", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records FROM (SELECT account_id, best_score, best_records FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0 AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0) ORDER BY e.best_score DESC, e.account_id LIMIT $2 OFFSET $3) e JOIN accounts a ON a.id = e.account_id ORDER BY e.best_score DESC, e.account_id"},
-        {"unsettled", "SELECT tournament_id FROM tournament_entries WHERE account_id = $1 AND tournament_id <= $2 "
-                      "AND settled = 0 ORDER BY tournament_id"},
-        {"settle_entry", "UPDATE tournament_entries SET settled = 1 WHERE tournament_id = $1 AND account_id = $2"},
-        {"insert_reward", "INSERT INTO tournament_rewards (tournament_id, account_id, rank, ticket, coin, chest) "
-                          "VALUES ($1,$2,$3,$4,$5,$6) ON CONFLICT DO NOTHING"},
-        {"pending_reward", "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
-                           "FROM tournament_rewards WHERE account_id = $1 AND collected_at = 0 ORDER BY id LIMIT 1"},
-        {"load_reward", "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
-                        "FROM tournament_rewards WHERE id = $1"},
+        {"rank_page",
+         "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
+         "e.best_records FROM (SELECT account_id, best_score, best_records FROM tournament_entries "
+         "e WHERE e.tournament_id = $1 AND e.best_score > 0 ORDER BY e.best_score DESC, "
+         "e.account_id LIMIT $2 OFFSET $3) e JOIN accounts a ON a.id = e.account_id ORDER BY "
+         "e.best_score DESC, e.account_id"},
+        {"rank_page_social",
+         "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
+         "e.best_records FROM (SELECT account_id, best_score, best_records FROM tournament_entries "
+         "e WHERE e.tournament_id = $1 AND e.best_score > 0 AND e.account_id IN (SELECT id FROM "
+         "accounts WHERE facebook_id <> '' AND deleted_at = 0) ORDER BY e.best_score DESC, "
+         "e.account_id LIMIT $2 OFFSET $3) e JOIN accounts a ON a.id = e.account_id ORDER BY "
+         "e.best_score DESC, e.account_id"},
+        {"unsettled",
+         "SELECT tournament_id FROM tournament_entries WHERE account_id = $1 AND tournament_id <= "
+         "$2 "
+         "AND settled = 0 ORDER BY tournament_id"},
+        {"settle_entry",
+         "UPDATE tournament_entries SET settled = 1 WHERE tournament_id = $1 AND account_id = $2"},
+        {"insert_reward",
+         "INSERT INTO tournament_rewards (tournament_id, account_id, rank, ticket, coin, chest) "
+         "VALUES ($1,$2,$3,$4,$5,$6) ON CONFLICT DO NOTHING"},
+        {"pending_reward",
+         "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
+         "FROM tournament_rewards WHERE account_id = $1 AND collected_at = 0 ORDER BY id LIMIT 1"},
+        {"load_reward",
+         "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
+         "FROM tournament_rewards WHERE id = $1"},
         {"mark_reward", "UPDATE tournament_rewards SET collected_at = $1 WHERE id = $2"},
-        {"insert_inbox", "INSERT INTO inbox (account_id, type, from_facebook_id, coin, ticket, created_at) "
-                         "VALUES ($1,$2,$3,$4,$5,$6) RETURNING id"},
-        {"list_inbox", "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
-                       "FROM inbox WHERE account_id = $1 AND collected_at = 0 ORDER BY id LIMIT $2"},
-        {"load_inbox", "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
-                       "FROM inbox WHERE id = $1"},
+        {"insert_inbox",
+         "INSERT INTO inbox (account_id, type, from_facebook_id, coin, ticket, created_at) "
+         "VALUES ($1,$2,$3,$4,$5,$6) RETURNING id"},
+        {"list_inbox",
+         "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
+         "FROM inbox WHERE account_id = $1 AND collected_at = 0 ORDER BY id LIMIT $2"},
+        {"load_inbox",
+         "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
+         "FROM inbox WHERE id = $1"},
         {"mark_inbox", "UPDATE inbox SET collected_at = $1 WHERE id = $2"},
-        {"insert_gift_sent", "INSERT INTO gifts_sent (sender_id, target_id, utc_day) VALUES ($1,$2,$3) "
-                             "ON CONFLICT DO NOTHING"},
-        {"gifted_on", "SELECT a.facebook_id FROM gifts_sent g JOIN accounts a ON a.id = g.target_id "
-                      "WHERE g.sender_id = $1 AND g.utc_day = $2"},
+        {"insert_gift_sent",
+         "INSERT INTO gifts_sent (sender_id, target_id, utc_day) VALUES ($1,$2,$3) "
+         "ON CONFLICT DO NOTHING"},
+        {"gifted_on",
+         "SELECT a.facebook_id FROM gifts_sent g JOIN accounts a ON a.id = g.target_id "
+         "WHERE g.sender_id = $1 AND g.utc_day = $2"},
         {"find_invite", "SELECT inviter_id FROM invites WHERE invitee_id = $1"},
-        {"insert_invite", "INSERT INTO invites (invitee_id, inviter_id, created_at) VALUES ($1,$2,$3) "
-                          "ON CONFLICT DO NOTHING"},
-        {"account_ids", "SELECT id FROM accounts WHERE id > $1 AND deleted_at = 0 ORDER BY id LIMIT $2"},
+        {"insert_invite",
+         "INSERT INTO invites (invitee_id, inviter_id, created_at) VALUES ($1,$2,$3) "
+         "ON CONFLICT DO NOTHING"},
+        {"account_ids",
+         "SELECT id FROM accounts WHERE id > $1 AND deleted_at = 0 ORDER BY id LIMIT $2"},
         {"load_owns", "SELECT offer_id, own FROM promotion_owns WHERE account_id = $1"},
-        {"add_own", "INSERT INTO promotion_owns (account_id, offer_id, own) VALUES ($1,$2,1) "
-                    "ON CONFLICT (account_id, offer_id) DO UPDATE SET own = promotion_owns.own + 1"},
+        {"add_own",
+         "INSERT INTO promotion_owns (account_id, offer_id, own) VALUES ($1,$2,1) "
+         "ON CONFLICT (account_id, offer_id) DO UPDATE SET own = promotion_owns.own + 1"},
         {"count_inbox", "SELECT COUNT(*) FROM inbox WHERE account_id = $1 AND collected_at = 0"},
         {"delete_friends", "DELETE FROM social_friends WHERE account_id = $1"},
-        {"insert_friend", "INSERT INTO social_friends (account_id, friend_account_id) VALUES ($1,$2) "
-                          "ON CONFLICT DO NOTHING"},
-        {"is_friend", "SELECT 1 FROM social_friends WHERE account_id = $1 AND friend_account_id = $2"},
-        {"list_friends", "SELECT a.facebook_id, a.name, a.level FROM social_friends f JOIN accounts a "
-                         "ON a.id = f.friend_account_id WHERE f.account_id = $1 AND a.facebook_id <> '' "
-                         "AND a.deleted_at = 0 ORDER BY a.id LIMIT $2"},
-        {"count_ranked_friends", "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND "
-                                 "e.best_score > 0 AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0 AND (id = $2 OR id IN (SELECT friend_account_id FROM social_friends WHERE account_id = $2)))"},
-        {"rank_page_friends", "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
-                              "e.best_records FROM (SELECT account_id, best_score, best_records FROM "
-                              "tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0 AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0 AND (id = $2 OR id IN (SELECT friend_account_id FROM social_friends WHERE account_id = $2))) "
-                              "ORDER BY e.best_score DESC, e.account_id LIMIT $3 OFFSET $4) e JOIN accounts a ON "
-                              "a.id = e.account_id ORDER BY e.best_score DESC, e.account_id"},
+        {"insert_friend",
+         "INSERT INTO social_friends (account_id, friend_account_id) VALUES ($1,$2) "
+         "ON CONFLICT DO NOTHING"},
+        {"is_friend",
+         "SELECT 1 FROM social_friends WHERE account_id = $1 AND friend_account_id = $2"},
+        {"list_friends",
+         "SELECT a.facebook_id, a.name, a.level FROM social_friends f JOIN accounts a "
+         "ON a.id = f.friend_account_id WHERE f.account_id = $1 AND a.facebook_id <> '' "
+         "AND a.deleted_at = 0 ORDER BY a.id LIMIT $2"},
+        {"count_ranked_friends",
+         "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND "
+         "e.best_score > 0 AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' "
+         "AND deleted_at = 0 AND (id = $2 OR id IN (SELECT friend_account_id FROM social_friends "
+         "WHERE account_id = $2)))"},
+        {"rank_page_friends",
+         "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
+         "e.best_records FROM (SELECT account_id, best_score, best_records FROM "
+         "tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > 0 AND e.account_id IN "
+         "(SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0 AND (id = $2 OR id "
+         "IN (SELECT friend_account_id FROM social_friends WHERE account_id = $2))) "
+         "ORDER BY e.best_score DESC, e.account_id LIMIT $3 OFFSET $4) e JOIN accounts a ON "
+         "a.id = e.account_id ORDER BY e.best_score DESC, e.account_id"},
     };
 }
 
@@ -206,10 +262,10 @@ Status PostgresTx::SaveAccount(const AccountRow& row) {
 Result<bool> PostgresTx::InsertLedger(const LedgerRow& l) {
     return Guard([&]() -> Result<bool> {
         const auto& d = l.delta;
-        pqxx::result r = Exec("insert_ledger", l.accountId, std::string(LedgerReasonName(l.reason)),
-                              l.idempotencyKey, d.coin, d.ticket, d.key, d.items[0], d.items[1],
-                              d.items[2], d.items[3], d.items[4], d.items[5], l.expDelta,
-                              l.createdAt);
+        pqxx::result r =
+            Exec("insert_ledger", l.accountId, std::string(LedgerReasonName(l.reason)),
+                 l.idempotencyKey, d.coin, d.ticket, d.key, d.items[0], d.items[1], d.items[2],
+                 d.items[3], d.items[4], d.items[5], l.expDelta, l.createdAt);
         return r.affected_rows() == 1;
     });
 }
@@ -262,8 +318,9 @@ Result<std::optional<RoundRow>> PostgresTx::LastRound(int64_t accountId) {
         pqxx::result res = Exec("last_round", accountId);
         if (res.empty()) return std::optional<RoundRow>();
         const pqxx::row& x = res[0];
-        RoundRow r{x[0].as<int64_t>(), x[1].as<int64_t>(), x[2].as<int>(), x[3].as<int>(),
-                   x[4].as<int>(), x[5].as<int64_t>(), x[6].as<int64_t>(), x[7].as<std::string>()};
+        RoundRow r{x[0].as<int64_t>(), x[1].as<int64_t>(),    x[2].as<int>(),
+                   x[3].as<int>(),     x[4].as<int>(),        x[5].as<int64_t>(),
+                   x[6].as<int64_t>(), x[7].as<std::string>()};
         return std::optional<RoundRow>(r);
     });
 }
@@ -306,7 +363,8 @@ Result<std::vector<FriendRow>> PostgresTx::ListSocialAccounts(int64_t excludeId,
 }
 
 Result<int64_t> PostgresTx::CountInbox(int64_t accountId) {
-    return Guard([&]() -> Result<int64_t> { return Exec("count_inbox", accountId)[0][0].as<int64_t>(); });
+    return Guard(
+        [&]() -> Result<int64_t> { return Exec("count_inbox", accountId)[0][0].as<int64_t>(); });
 }
 
 Result<std::optional<PurchaseRow>> PostgresTx::FindPurchase(const std::string& orderId,
@@ -314,15 +372,16 @@ Result<std::optional<PurchaseRow>> PostgresTx::FindPurchase(const std::string& o
     return Guard([&]() -> Result<std::optional<PurchaseRow>> {
         pqxx::result r = Exec("find_purchase", orderId, purchaseToken);
         if (r.empty()) return std::optional<PurchaseRow>();
-        return std::optional<PurchaseRow>(PurchaseRow{r[0][0].as<std::string>(), r[0][1].as<std::string>(),
-                                                      r[0][2].as<int64_t>(), r[0][3].as<std::string>(),
-                                                      r[0][4].as<int64_t>()});
+        return std::optional<PurchaseRow>(
+            PurchaseRow{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<int64_t>(),
+                        r[0][3].as<std::string>(), r[0][4].as<int64_t>()});
     });
 }
 
 Result<bool> PostgresTx::InsertPurchase(const PurchaseRow& p) {
     return Guard([&]() -> Result<bool> {
-        return Exec("insert_purchase", p.orderId, p.purchaseToken, p.accountId, p.productId, p.createdAt)
+        return Exec("insert_purchase", p.orderId, p.purchaseToken, p.accountId, p.productId,
+                    p.createdAt)
                    .affected_rows() == 1;
     });
 }
@@ -330,26 +389,34 @@ Result<bool> PostgresTx::InsertPurchase(const PurchaseRow& p) {
 namespace {
 
 TournamentRewardRow ReadReward(const pqxx::row& r) {
-    return {r[0].as<int64_t>(), r[1].as<int>(), r[2].as<int64_t>(), r[3].as<int64_t>(), r[4].as<int>(),
-            r[5].as<int>(), ChestFromText(r[6].as<std::string>()), r[7].as<int64_t>()};
+    return {r[0].as<int64_t>(),
+            r[1].as<int>(),
+            r[2].as<int64_t>(),
+            r[3].as<int64_t>(),
+            r[4].as<int>(),
+            r[5].as<int>(),
+            ChestFromText(r[6].as<std::string>()),
+            r[7].as<int64_t>()};
 }
 
 }  // namespace
 
-Result<std::optional<TournamentEntryRow>> PostgresTx::LoadEntry(int tournamentId, int64_t accountId) {
+Result<std::optional<TournamentEntryRow>> PostgresTx::LoadEntry(int tournamentId,
+                                                                int64_t accountId) {
     return Guard([&]() -> Result<std::optional<TournamentEntryRow>> {
         pqxx::result r = Exec("load_entry", tournamentId, accountId);
         if (r.empty()) return std::optional<TournamentEntryRow>();
-        return std::optional<TournamentEntryRow>(TournamentEntryRow{
-            tournamentId, accountId, r[0][0].as<int64_t>(), RecordsFromText(r[0][1].as<std::string>()),
-            r[0][2].as<int>(), r[0][3].as<int>(), r[0][4].as<int>()});
+        return std::optional<TournamentEntryRow>(
+            TournamentEntryRow{tournamentId, accountId, r[0][0].as<int64_t>(),
+                               RecordsFromText(r[0][1].as<std::string>()), r[0][2].as<int>(),
+                               r[0][3].as<int>(), r[0][4].as<int>()});
     });
 }
 
 Status PostgresTx::SaveEntry(const TournamentEntryRow& e) {
     return Guard([&]() -> Status {
-        Exec("save_entry", e.tournamentId, e.accountId, e.bestScore, RecordsText(e.bestRecords), e.roundsStarted,
-             e.extraRounds, e.settled);
+        Exec("save_entry", e.tournamentId, e.accountId, e.bestScore, RecordsText(e.bestRecords),
+             e.roundsStarted, e.extraRounds, e.settled);
         return Status::Ok();
     });
 }
@@ -365,8 +432,9 @@ Result<std::optional<TournamentRoundRow>> PostgresTx::FindTournamentRound(int64_
     return Guard([&]() -> Result<std::optional<TournamentRoundRow>> {
         pqxx::result r = Exec("find_tround", roundId);
         if (r.empty()) return std::optional<TournamentRoundRow>();
-        return std::optional<TournamentRoundRow>(TournamentRoundRow{
-            roundId, r[0][0].as<int>(), r[0][1].as<int64_t>(), r[0][2].as<int>(), r[0][3].as<int64_t>()});
+        return std::optional<TournamentRoundRow>(
+            TournamentRoundRow{roundId, r[0][0].as<int>(), r[0][1].as<int64_t>(), r[0][2].as<int>(),
+                               r[0][3].as<int64_t>()});
     });
 }
 
@@ -377,11 +445,13 @@ Status PostgresTx::ScoreTournamentRound(int64_t roundId, int64_t score) {
     });
 }
 
-Result<std::vector<TournamentRoundRow>> PostgresTx::TournamentRounds(int tournamentId, int64_t accountId) {
+Result<std::vector<TournamentRoundRow>> PostgresTx::TournamentRounds(int tournamentId,
+                                                                     int64_t accountId) {
     return Guard([&]() -> Result<std::vector<TournamentRoundRow>> {
         std::vector<TournamentRoundRow> out;
         for (const auto& row : Exec("list_trounds", tournamentId, accountId))
-            out.push_back({row[0].as<int64_t>(), tournamentId, accountId, row[1].as<int>(), row[2].as<int64_t>()});
+            out.push_back({row[0].as<int64_t>(), tournamentId, accountId, row[1].as<int>(),
+                           row[2].as<int64_t>()});
         return out;
     });
 }
@@ -394,16 +464,20 @@ Result<int64_t> PostgresTx::RankOf(int tournamentId, int64_t bestScore, int64_t 
 
 Result<int64_t> PostgresTx::CountRanked(int tournamentId, bool socialOnly) {
     return Guard([&]() -> Result<int64_t> {
-        return Exec(socialOnly ? "count_ranked_social" : "count_ranked", tournamentId)[0][0].as<int64_t>();
+        return Exec(socialOnly ? "count_ranked_social" : "count_ranked", tournamentId)[0][0]
+            .as<int64_t>();
     });
 }
 
-Result<std::vector<RankRow>> PostgresTx::RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) {
+Result<std::vector<RankRow>> PostgresTx::RankPage(int tournamentId, bool socialOnly, int64_t offset,
+                                                  int limit) {
     return Guard([&]() -> Result<std::vector<RankRow>> {
         std::vector<RankRow> out;
-        for (const auto& r : Exec(socialOnly ? "rank_page_social" : "rank_page", tournamentId, int64_t(limit), offset))
-            out.push_back({r[0].as<int64_t>(), r[1].as<std::string>(), r[2].as<std::string>(), r[3].as<int>(),
-                           r[4].as<int>(), r[5].as<int64_t>(), RecordsFromText(r[6].as<std::string>())});
+        for (const auto& r : Exec(socialOnly ? "rank_page_social" : "rank_page", tournamentId,
+                                  int64_t(limit), offset))
+            out.push_back({r[0].as<int64_t>(), r[1].as<std::string>(), r[2].as<std::string>(),
+                           r[3].as<int>(), r[4].as<int>(), r[5].as<int64_t>(),
+                           RecordsFromText(r[6].as<std::string>())});
         return out;
     });
 }
@@ -425,7 +499,8 @@ Status PostgresTx::SettleEntry(int tournamentId, int64_t accountId) {
 
 Result<bool> PostgresTx::InsertReward(const TournamentRewardRow& w) {
     return Guard([&]() -> Result<bool> {
-        return Exec("insert_reward", w.tournamentId, w.accountId, w.rank, w.ticket, w.coin, ChestText(w.chest))
+        return Exec("insert_reward", w.tournamentId, w.accountId, w.rank, w.ticket, w.coin,
+                    ChestText(w.chest))
                    .affected_rows() == 1;
     });
 }
@@ -455,14 +530,15 @@ Status PostgresTx::MarkRewardCollected(int64_t id, int64_t at) {
 
 namespace {
 InboxRow ReadInbox(const pqxx::row& r) {
-    return {r[0].as<int64_t>(), r[1].as<int64_t>(), r[2].as<int>(), r[3].as<std::string>(),
+    return {r[0].as<int64_t>(), r[1].as<int64_t>(), r[2].as<int>(),     r[3].as<std::string>(),
             r[4].as<int64_t>(), r[5].as<int64_t>(), r[6].as<int64_t>(), r[7].as<int64_t>()};
 }
 }  // namespace
 
 Result<int64_t> PostgresTx::InsertInbox(const InboxRow& r) {
     return Guard([&]() -> Result<int64_t> {
-        return Exec("insert_inbox", r.accountId, r.type, r.fromFacebookId, r.coin, r.ticket, r.createdAt)[0][0]
+        return Exec("insert_inbox", r.accountId, r.type, r.fromFacebookId, r.coin, r.ticket,
+                    r.createdAt)[0][0]
             .as<int64_t>();
     });
 }
@@ -470,7 +546,8 @@ Result<int64_t> PostgresTx::InsertInbox(const InboxRow& r) {
 Result<std::vector<InboxRow>> PostgresTx::ListInbox(int64_t accountId, int limit) {
     return Guard([&]() -> Result<std::vector<InboxRow>> {
         std::vector<InboxRow> out;
-        for (const auto& r : Exec("list_inbox", accountId, int64_t(limit))) out.push_back(ReadInbox(r));
+        for (const auto& r : Exec("list_inbox", accountId, int64_t(limit)))
+            out.push_back(ReadInbox(r));
         return out;
     });
 }
@@ -499,7 +576,8 @@ Result<bool> PostgresTx::InsertGiftSent(int64_t senderId, int64_t targetId, int6
 Result<std::vector<std::string>> PostgresTx::GiftedOn(int64_t senderId, int64_t utcDay) {
     return Guard([&]() -> Result<std::vector<std::string>> {
         std::vector<std::string> out;
-        for (const auto& r : Exec("gifted_on", senderId, utcDay)) out.push_back(r[0].as<std::string>());
+        for (const auto& r : Exec("gifted_on", senderId, utcDay))
+            out.push_back(r[0].as<std::string>());
         return out;
     });
 }
@@ -521,7 +599,8 @@ Result<bool> PostgresTx::InsertInvite(int64_t inviteeId, int64_t inviterId, int6
 Result<std::vector<int64_t>> PostgresTx::AccountIds(int64_t afterId, int limit) {
     return Guard([&]() -> Result<std::vector<int64_t>> {
         std::vector<int64_t> out;
-        for (const auto& r : Exec("account_ids", afterId, int64_t(limit))) out.push_back(r[0].as<int64_t>());
+        for (const auto& r : Exec("account_ids", afterId, int64_t(limit)))
+            out.push_back(r[0].as<int64_t>());
         return out;
     });
 }
@@ -529,7 +608,8 @@ Result<std::vector<int64_t>> PostgresTx::AccountIds(int64_t afterId, int limit) 
 Result<std::map<std::string, int>> PostgresTx::LoadOwns(int64_t accountId) {
     return Guard([&]() -> Result<std::map<std::string, int>> {
         std::map<std::string, int> out;
-        for (const auto& r : Exec("load_owns", accountId)) out[r[0].as<std::string>()] = r[1].as<int>();
+        for (const auto& r : Exec("load_owns", accountId))
+            out[r[0].as<std::string>()] = r[1].as<int>();
         return out;
     });
 }
@@ -572,13 +652,15 @@ Result<int64_t> PostgresTx::CountRankedFriends(int tournamentId, int64_t account
     });
 }
 
-Result<std::vector<RankRow>> PostgresTx::RankPageFriends(int tournamentId, int64_t accountId, int64_t offset,
-                                                         int limit) {
+Result<std::vector<RankRow>> PostgresTx::RankPageFriends(int tournamentId, int64_t accountId,
+                                                         int64_t offset, int limit) {
     return Guard([&]() -> Result<std::vector<RankRow>> {
         std::vector<RankRow> out;
-        for (const auto& r : Exec("rank_page_friends", tournamentId, accountId, int64_t(limit), offset))
-            out.push_back({r[0].as<int64_t>(), r[1].as<std::string>(), r[2].as<std::string>(), r[3].as<int>(),
-                           r[4].as<int>(), r[5].as<int64_t>(), RecordsFromText(r[6].as<std::string>())});
+        for (const auto& r :
+             Exec("rank_page_friends", tournamentId, accountId, int64_t(limit), offset))
+            out.push_back({r[0].as<int64_t>(), r[1].as<std::string>(), r[2].as<std::string>(),
+                           r[3].as<int>(), r[4].as<int>(), r[5].as<int64_t>(),
+                           RecordsFromText(r[6].as<std::string>())});
         return out;
     });
 }

@@ -18,11 +18,11 @@ struct PostgresStatement {
 const std::vector<PostgresStatement>& PostgresStatements();
 
 class PostgresTx final : public StoreTx {
-public:
+  public:
     explicit PostgresTx(pqxx::transaction_base& w) : _w(w) {}
     Status failed;
 
-private:
+  private:
     template <class F>
     auto Guard(F&& f) -> decltype(f()) {
         try {
@@ -72,15 +72,18 @@ private:
     Result<std::optional<PurchaseRow>> FindPurchase(const std::string& orderId,
                                                     const std::string& purchaseToken) override;
     Result<bool> InsertPurchase(const PurchaseRow& row) override;
-    Result<std::optional<TournamentEntryRow>> LoadEntry(int tournamentId, int64_t accountId) override;
+    Result<std::optional<TournamentEntryRow>> LoadEntry(int tournamentId,
+                                                        int64_t accountId) override;
     Status SaveEntry(const TournamentEntryRow& row) override;
     Status InsertTournamentRound(const TournamentRoundRow& row) override;
     Result<std::optional<TournamentRoundRow>> FindTournamentRound(int64_t roundId) override;
     Status ScoreTournamentRound(int64_t roundId, int64_t score) override;
-    Result<std::vector<TournamentRoundRow>> TournamentRounds(int tournamentId, int64_t accountId) override;
+    Result<std::vector<TournamentRoundRow>> TournamentRounds(int tournamentId,
+                                                             int64_t accountId) override;
     Result<int64_t> RankOf(int tournamentId, int64_t bestScore, int64_t accountId) override;
     Result<int64_t> CountRanked(int tournamentId, bool socialOnly) override;
-    Result<std::vector<RankRow>> RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) override;
+    Result<std::vector<RankRow>> RankPage(int tournamentId, bool socialOnly, int64_t offset,
+                                          int limit) override;
     Result<std::vector<int>> UnsettledEntries(int64_t accountId, int lastId) override;
     Status SettleEntry(int tournamentId, int64_t accountId) override;
     Result<bool> InsertReward(const TournamentRewardRow& row) override;
@@ -103,8 +106,8 @@ private:
     Result<bool> IsFriend(int64_t accountId, int64_t friendId) override;
     Result<std::vector<FriendRow>> ListFriends(int64_t accountId, int limit) override;
     Result<int64_t> CountRankedFriends(int tournamentId, int64_t accountId) override;
-    Result<std::vector<RankRow>> RankPageFriends(int tournamentId, int64_t accountId, int64_t offset,
-                                                 int limit) override;
+    Result<std::vector<RankRow>> RankPageFriends(int tournamentId, int64_t accountId,
+                                                 int64_t offset, int limit) override;
     Result<int64_t> CountInbox(int64_t accountId) override;
 
     pqxx::transaction_base& _w;

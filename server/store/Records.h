@@ -36,11 +36,11 @@ struct AccountRow {
     int64_t bingoCount = 0;
     int tutorial = 0;
     int64_t createdAt = 0;
-    int64_t levelBonusAt = 0;     // moment the daily level bonus is next due
+    int64_t levelBonusAt = 0;  // moment the daily level bonus is next due
     int64_t wheelBonusAt = 0;
     int64_t calendarBonusAt = 0;
-    int calendarDay = 0;          // calendar days collected so far
-    int64_t adsDay = 0;           // UTC day of the rewarded-video count
+    int calendarDay = 0;  // calendar days collected so far
+    int64_t adsDay = 0;   // UTC day of the rewarded-video count
     int adsCount = 0;
     int64_t deletedAt = 0;
 };
@@ -94,8 +94,8 @@ struct RoundRow {
     int cardCount = 0;
     int autoDaubCount = 0;
     int64_t startedAt = 0;
-    int64_t reportedAt = 0;      // 0 while the round waits for its report
-    std::string reportDigest;    // digest of the accepted report, to recognise repeats
+    int64_t reportedAt = 0;    // 0 while the round waits for its report
+    std::string reportDigest;  // digest of the accepted report, to recognise repeats
 };
 
 // Room id -> 16 pieces, 1 = owned.

@@ -78,9 +78,11 @@ int SqliteConnection::CurrentVersion() {
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
 
-Result<std::optional<AccountRow>> SqliteConnection::FindOne(const std::string& where, const std::string& arg) {
+Result<std::optional<AccountRow>> SqliteConnection::FindOne(const std::string& where,
+                                                            const std::string& arg) {
     return Guard([&]() -> Result<std::optional<AccountRow>> {
-        SqliteStatement s = Prepare(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " + where);
+        SqliteStatement s =
+            Prepare(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " + where);
         s.Bind(arg);
         if (!s.Step()) return std::optional<AccountRow>();
         return std::optional<AccountRow>(ReadAccount(s));
@@ -88,7 +90,8 @@ Result<std::optional<AccountRow>> SqliteConnection::FindOne(const std::string& w
 }
 
 Result<std::optional<AccountRow>> SqliteConnection::FindGuest(const std::string& deviceId) {
-    return FindOne("provider = 0 AND device_id = ? AND device_id <> '' AND deleted_at = 0", deviceId);
+    return FindOne("provider = 0 AND device_id = ? AND device_id <> '' AND deleted_at = 0",
+                   deviceId);
 }
 
 Result<std::optional<AccountRow>> SqliteConnection::FindSocial(const std::string& facebookId) {
@@ -103,7 +106,7 @@ Result<std::optional<AccountRow>> SqliteConnection::PeekAccount(int64_t id) {
 Result<std::optional<AccountRow>> SqliteConnection::LoadAccount(int64_t id) {
     return Guard([&]() -> Result<std::optional<AccountRow>> {
         SqliteStatement s = Prepare(std::string("SELECT ") + kAccountColumns +
-                         " FROM accounts WHERE id = ? AND deleted_at = 0");
+                                    " FROM accounts WHERE id = ? AND deleted_at = 0");
         s.Bind(id);
         if (!s.Step()) return std::optional<AccountRow>();
         return std::optional<AccountRow>(ReadAccount(s));
@@ -167,8 +170,9 @@ Result<bool> SqliteConnection::LedgerHas(const std::string& key) {
 
 Status SqliteConnection::InsertSession(const SessionRow& r) {
     return Guard([&]() -> Status {
-        SqliteStatement s = Prepare("INSERT INTO sessions (token_hash, account_id, created_at, expires_at) "
-                         "VALUES (?,?,?,?)");
+        SqliteStatement s = Prepare(
+            "INSERT INTO sessions (token_hash, account_id, created_at, expires_at) "
+            "VALUES (?,?,?,?)");
         s.Bind(r.tokenHash).Bind(r.accountId).Bind(r.createdAt).Bind(r.expiresAt);
         s.Step();
         return Status::Ok();
@@ -177,8 +181,9 @@ Status SqliteConnection::InsertSession(const SessionRow& r) {
 
 Result<std::optional<SessionRow>> SqliteConnection::FindSession(const std::string& hash) {
     return Guard([&]() -> Result<std::optional<SessionRow>> {
-        SqliteStatement s = Prepare("SELECT token_hash, account_id, created_at, expires_at FROM sessions "
-                         "WHERE token_hash = ?");
+        SqliteStatement s = Prepare(
+            "SELECT token_hash, account_id, created_at, expires_at FROM sessions "
+            "WHERE token_hash = ?");
         s.Bind(hash);
         if (!s.Step()) return std::optional<SessionRow>();
         return std::optional<SessionRow>(SessionRow{s.Text(0), s.Int(1), s.Int(2), s.Int(3)});
@@ -196,7 +201,8 @@ Status SqliteConnection::DeleteSessions(int64_t accountId) {
 
 Status SqliteConnection::DeleteExpiredSessions(int64_t accountId, int64_t now) {
     return Guard([&]() -> Status {
-        SqliteStatement s = Prepare("DELETE FROM sessions WHERE account_id = ? AND expires_at <= ?");
+        SqliteStatement s =
+            Prepare("DELETE FROM sessions WHERE account_id = ? AND expires_at <= ?");
         s.Bind(accountId).Bind(now);
         s.Step();
         return Status::Ok();
@@ -205,9 +211,14 @@ Status SqliteConnection::DeleteExpiredSessions(int64_t accountId, int64_t now) {
 
 Result<int64_t> SqliteConnection::InsertRound(const RoundRow& r) {
     return Guard([&]() -> Result<int64_t> {
-        SqliteStatement s = Prepare("INSERT INTO rounds (account_id, theme_id, card_count, auto_daub_count, "
-                         "started_at) VALUES (?,?,?,?,?)");
-        s.Bind(r.accountId).Bind(r.themeId).Bind(r.cardCount).Bind(r.autoDaubCount).Bind(r.startedAt);
+        SqliteStatement s = Prepare(
+            "INSERT INTO rounds (account_id, theme_id, card_count, auto_daub_count, "
+            "started_at) VALUES (?,?,?,?,?)");
+        s.Bind(r.accountId)
+            .Bind(r.themeId)
+            .Bind(r.cardCount)
+            .Bind(r.autoDaubCount)
+            .Bind(r.startedAt);
         s.Step();
         return static_cast<int64_t>(sqlite3_last_insert_rowid(_db));
     });
@@ -215,20 +226,28 @@ Result<int64_t> SqliteConnection::InsertRound(const RoundRow& r) {
 
 Result<std::optional<RoundRow>> SqliteConnection::LastRound(int64_t accountId) {
     return Guard([&]() -> Result<std::optional<RoundRow>> {
-        SqliteStatement s = Prepare("SELECT id, account_id, theme_id, card_count, auto_daub_count, "
-                         "started_at, reported_at, report_digest FROM rounds "
-                         "WHERE account_id = ? ORDER BY id DESC LIMIT 1");
+        SqliteStatement s = Prepare(
+            "SELECT id, account_id, theme_id, card_count, auto_daub_count, "
+            "started_at, reported_at, report_digest FROM rounds "
+            "WHERE account_id = ? ORDER BY id DESC LIMIT 1");
         s.Bind(accountId);
         if (!s.Step()) return std::optional<RoundRow>();
-        RoundRow r{s.Int(0), s.Int(1), static_cast<int>(s.Int(2)), static_cast<int>(s.Int(3)),
-                   static_cast<int>(s.Int(4)), s.Int(5), s.Int(6), s.Text(7)};
+        RoundRow r{s.Int(0),
+                   s.Int(1),
+                   static_cast<int>(s.Int(2)),
+                   static_cast<int>(s.Int(3)),
+                   static_cast<int>(s.Int(4)),
+                   s.Int(5),
+                   s.Int(6),
+                   s.Text(7)};
         return std::optional<RoundRow>(r);
     });
 }
 
 Status SqliteConnection::MarkRoundReported(int64_t roundId, int64_t at, const std::string& digest) {
     return Guard([&]() -> Status {
-        SqliteStatement s = Prepare("UPDATE rounds SET reported_at = ?, report_digest = ? WHERE id = ?");
+        SqliteStatement s =
+            Prepare("UPDATE rounds SET reported_at = ?, report_digest = ? WHERE id = ?");
         s.Bind(at).Bind(digest).Bind(roundId);
         s.Step();
         return Status::Ok();
@@ -237,7 +256,8 @@ Status SqliteConnection::MarkRoundReported(int64_t roundId, int64_t at, const st
 
 Result<CollectionMap> SqliteConnection::LoadCollections(int64_t accountId) {
     return Guard([&]() -> Result<CollectionMap> {
-        SqliteStatement s = Prepare("SELECT theme_id, pieces FROM collections WHERE account_id = ?");
+        SqliteStatement s =
+            Prepare("SELECT theme_id, pieces FROM collections WHERE account_id = ?");
         s.Bind(accountId);
         CollectionMap map;
         while (s.Step()) {
@@ -253,12 +273,14 @@ Result<CollectionMap> SqliteConnection::LoadCollections(int64_t accountId) {
 Status SqliteConnection::SetCollectionPiece(int64_t accountId, int themeId, int index) {
     return Guard([&]() -> Status {
         std::string empty(16, '0');
-        SqliteStatement ins = Prepare("INSERT INTO collections (account_id, theme_id, pieces) VALUES (?,?,?) "
-                           "ON CONFLICT DO NOTHING");
+        SqliteStatement ins = Prepare(
+            "INSERT INTO collections (account_id, theme_id, pieces) VALUES (?,?,?) "
+            "ON CONFLICT DO NOTHING");
         ins.Bind(accountId).Bind(themeId).Bind(empty);
         ins.Step();
-        SqliteStatement up = Prepare("UPDATE collections SET pieces = substr(pieces, 1, ?) || '1' || "
-                          "substr(pieces, ? + 2) WHERE account_id = ? AND theme_id = ?");
+        SqliteStatement up = Prepare(
+            "UPDATE collections SET pieces = substr(pieces, 1, ?) || '1' || "
+            "substr(pieces, ? + 2) WHERE account_id = ? AND theme_id = ?");
         up.Bind(index).Bind(index).Bind(accountId).Bind(themeId);
         up.Step();
         return Status::Ok();
@@ -267,8 +289,9 @@ Status SqliteConnection::SetCollectionPiece(int64_t accountId, int themeId, int 
 
 Result<std::vector<FriendRow>> SqliteConnection::ListSocialAccounts(int64_t excludeId, int limit) {
     return Guard([&]() -> Result<std::vector<FriendRow>> {
-        SqliteStatement s = Prepare("SELECT facebook_id, name, level FROM accounts WHERE facebook_id <> '' "
-                         "AND deleted_at = 0 AND id <> ? ORDER BY id LIMIT ?");
+        SqliteStatement s = Prepare(
+            "SELECT facebook_id, name, level FROM accounts WHERE facebook_id <> '' "
+            "AND deleted_at = 0 AND id <> ? ORDER BY id LIMIT ?");
         s.Bind(excludeId).Bind(limit);
         std::vector<FriendRow> out;
         while (s.Step()) out.push_back({s.Text(0), s.Text(1), static_cast<int>(s.Int(2))});
@@ -278,28 +301,36 @@ Result<std::vector<FriendRow>> SqliteConnection::ListSocialAccounts(int64_t excl
 
 Result<int64_t> SqliteConnection::CountInbox(int64_t accountId) {
     return Guard([&]() -> Result<int64_t> {
-        SqliteStatement s = Prepare("SELECT COUNT(*) FROM inbox WHERE account_id = ? AND collected_at = 0");
+        SqliteStatement s =
+            Prepare("SELECT COUNT(*) FROM inbox WHERE account_id = ? AND collected_at = 0");
         s.Bind(accountId);
         return s.Step() ? s.Int(0) : int64_t(0);
     });
 }
 
-Result<std::optional<PurchaseRow>> SqliteConnection::FindPurchase(const std::string& orderId,
-                                                                  const std::string& purchaseToken) {
+Result<std::optional<PurchaseRow>> SqliteConnection::FindPurchase(
+    const std::string& orderId, const std::string& purchaseToken) {
     return Guard([&]() -> Result<std::optional<PurchaseRow>> {
-        SqliteStatement s = Prepare("SELECT order_id, purchase_token, account_id, product_id, created_at "
-                                    "FROM purchases WHERE order_id = ? OR purchase_token = ? LIMIT 1");
+        SqliteStatement s = Prepare(
+            "SELECT order_id, purchase_token, account_id, product_id, created_at "
+            "FROM purchases WHERE order_id = ? OR purchase_token = ? LIMIT 1");
         s.Bind(orderId).Bind(purchaseToken);
         if (!s.Step()) return std::optional<PurchaseRow>();
-        return std::optional<PurchaseRow>(PurchaseRow{s.Text(0), s.Text(1), s.Int(2), s.Text(3), s.Int(4)});
+        return std::optional<PurchaseRow>(
+            PurchaseRow{s.Text(0), s.Text(1), s.Int(2), s.Text(3), s.Int(4)});
     });
 }
 
 Result<bool> SqliteConnection::InsertPurchase(const PurchaseRow& p) {
     return Guard([&]() -> Result<bool> {
-        SqliteStatement s = Prepare("INSERT INTO purchases (order_id, purchase_token, account_id, product_id, "
-                                    "created_at) VALUES (?,?,?,?,?) ON CONFLICT DO NOTHING");
-        s.Bind(p.orderId).Bind(p.purchaseToken).Bind(p.accountId).Bind(p.productId).Bind(p.createdAt);
+        SqliteStatement s = Prepare(
+            "INSERT INTO purchases (order_id, purchase_token, account_id, product_id, "
+            "created_at) VALUES (?,?,?,?,?) ON CONFLICT DO NOTHING");
+        s.Bind(p.orderId)
+            .Bind(p.purchaseToken)
+            .Bind(p.accountId)
+            .Bind(p.productId)
+            .Bind(p.createdAt);
         s.Step();
         return sqlite3_changes(_db) == 1;
     });
@@ -307,19 +338,22 @@ Result<bool> SqliteConnection::InsertPurchase(const PurchaseRow& p) {
 
 namespace {
 
-const char* kSocialOnly = " AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0)";
+const char* kSocialOnly =
+    " AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0)";
 
 }  // namespace
 
-Result<std::optional<TournamentEntryRow>> SqliteConnection::LoadEntry(int tournamentId, int64_t accountId) {
+Result<std::optional<TournamentEntryRow>> SqliteConnection::LoadEntry(int tournamentId,
+                                                                      int64_t accountId) {
     return Guard([&]() -> Result<std::optional<TournamentEntryRow>> {
-        SqliteStatement s = Prepare("SELECT best_score, best_records, rounds_started, extra_rounds, settled "
-                                    "FROM tournament_entries WHERE tournament_id = ? AND account_id = ?");
+        SqliteStatement s = Prepare(
+            "SELECT best_score, best_records, rounds_started, extra_rounds, settled "
+            "FROM tournament_entries WHERE tournament_id = ? AND account_id = ?");
         s.Bind(int64_t(tournamentId)).Bind(accountId);
         if (!s.Step()) return std::optional<TournamentEntryRow>();
         return std::optional<TournamentEntryRow>(TournamentEntryRow{
-            tournamentId, accountId, s.Int(0), RecordsFromText(s.Text(1)), static_cast<int>(s.Int(2)),
-            static_cast<int>(s.Int(3)), static_cast<int>(s.Int(4))});
+            tournamentId, accountId, s.Int(0), RecordsFromText(s.Text(1)),
+            static_cast<int>(s.Int(2)), static_cast<int>(s.Int(3)), static_cast<int>(s.Int(4))});
     });
 }
 
@@ -327,10 +361,15 @@ Status SqliteConnection::SaveEntry(const TournamentEntryRow& e) {
     return Guard([&]() -> Status {
         SqliteStatement s = Prepare(
             "INSERT INTO tournament_entries (tournament_id, account_id, best_score, best_records, "
-            "rounds_started, extra_rounds, settled) VALUES (?,?,?,?,?,?,?) ON CONFLICT (tournament_id, account_id) "
+            "rounds_started, extra_rounds, settled) VALUES (?,?,?,?,?,?,?) ON CONFLICT "
+            "(tournament_id, account_id) "
             "DO UPDATE SET best_score = excluded.best_score, best_records = excluded.best_records, "
-            "rounds_started = excluded.rounds_started, extra_rounds = excluded.extra_rounds, settled = excluded.settled");
-        s.Bind(int64_t(e.tournamentId)).Bind(e.accountId).Bind(e.bestScore).Bind(RecordsText(e.bestRecords));
+            "rounds_started = excluded.rounds_started, extra_rounds = excluded.extra_rounds, "
+            "settled = excluded.settled");
+        s.Bind(int64_t(e.tournamentId))
+            .Bind(e.accountId)
+            .Bind(e.bestScore)
+            .Bind(RecordsText(e.bestRecords));
         s.Bind(int64_t(e.roundsStarted)).Bind(int64_t(e.extraRounds)).Bind(int64_t(e.settled));
         s.Step();
         return Status::Ok();
@@ -339,9 +378,14 @@ Status SqliteConnection::SaveEntry(const TournamentEntryRow& e) {
 
 Status SqliteConnection::InsertTournamentRound(const TournamentRoundRow& r) {
     return Guard([&]() -> Status {
-        SqliteStatement s = Prepare("INSERT INTO tournament_rounds (round_id, tournament_id, account_id, cards, score) "
-                                    "VALUES (?,?,?,?,?)");
-        s.Bind(r.roundId).Bind(int64_t(r.tournamentId)).Bind(r.accountId).Bind(int64_t(r.cards)).Bind(r.score);
+        SqliteStatement s = Prepare(
+            "INSERT INTO tournament_rounds (round_id, tournament_id, account_id, cards, score) "
+            "VALUES (?,?,?,?,?)");
+        s.Bind(r.roundId)
+            .Bind(int64_t(r.tournamentId))
+            .Bind(r.accountId)
+            .Bind(int64_t(r.cards))
+            .Bind(r.score);
         s.Step();
         return Status::Ok();
     });
@@ -349,8 +393,9 @@ Status SqliteConnection::InsertTournamentRound(const TournamentRoundRow& r) {
 
 Result<std::optional<TournamentRoundRow>> SqliteConnection::FindTournamentRound(int64_t roundId) {
     return Guard([&]() -> Result<std::optional<TournamentRoundRow>> {
-        SqliteStatement s = Prepare("SELECT tournament_id, account_id, cards, score FROM tournament_rounds "
-                                    "WHERE round_id = ?");
+        SqliteStatement s = Prepare(
+            "SELECT tournament_id, account_id, cards, score FROM tournament_rounds "
+            "WHERE round_id = ?");
         s.Bind(roundId);
         if (!s.Step()) return std::optional<TournamentRoundRow>();
         return std::optional<TournamentRoundRow>(TournamentRoundRow{
@@ -367,22 +412,26 @@ Status SqliteConnection::ScoreTournamentRound(int64_t roundId, int64_t score) {
     });
 }
 
-Result<std::vector<TournamentRoundRow>> SqliteConnection::TournamentRounds(int tournamentId, int64_t accountId) {
+Result<std::vector<TournamentRoundRow>> SqliteConnection::TournamentRounds(int tournamentId,
+                                                                           int64_t accountId) {
     return Guard([&]() -> Result<std::vector<TournamentRoundRow>> {
-        SqliteStatement s = Prepare("SELECT round_id, cards, score FROM tournament_rounds "
-                                    "WHERE tournament_id = ? AND account_id = ? ORDER BY round_id");
+        SqliteStatement s = Prepare(
+            "SELECT round_id, cards, score FROM tournament_rounds "
+            "WHERE tournament_id = ? AND account_id = ? ORDER BY round_id");
         s.Bind(int64_t(tournamentId)).Bind(accountId);
         std::vector<TournamentRoundRow> out;
         while (s.Step())
-            out.push_back({s.Int(0), tournamentId, accountId, static_cast<int>(s.Int(1)), s.Int(2)});
+            out.push_back(
+                {s.Int(0), tournamentId, accountId, static_cast<int>(s.Int(1)), s.Int(2)});
         return out;
     });
 }
 
 Result<int64_t> SqliteConnection::RankOf(int tournamentId, int64_t bestScore, int64_t accountId) {
     return Guard([&]() -> Result<int64_t> {
-        SqliteStatement s = Prepare("SELECT COUNT(*) FROM tournament_entries WHERE tournament_id = ? AND "
-                                    "(best_score > ? OR (best_score = ? AND account_id < ?)) AND best_score > 0");
+        SqliteStatement s = Prepare(
+            "SELECT COUNT(*) FROM tournament_entries WHERE tournament_id = ? AND "
+            "(best_score > ? OR (best_score = ? AND account_id < ?)) AND best_score > 0");
         s.Bind(int64_t(tournamentId)).Bind(bestScore).Bind(bestScore).Bind(accountId);
         return s.Step() ? s.Int(0) + 1 : int64_t(1);
     });
@@ -390,36 +439,43 @@ Result<int64_t> SqliteConnection::RankOf(int tournamentId, int64_t bestScore, in
 
 Result<int64_t> SqliteConnection::CountRanked(int tournamentId, bool socialOnly) {
     return Guard([&]() -> Result<int64_t> {
-        SqliteStatement s = Prepare(std::string("SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = ? "
-                                                "AND e.best_score > 0") + (socialOnly ? kSocialOnly : ""));
+        SqliteStatement s = Prepare(
+            std::string("SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = ? "
+                        "AND e.best_score > 0") +
+            (socialOnly ? kSocialOnly : ""));
         s.Bind(int64_t(tournamentId));
         return s.Step() ? s.Int(0) : int64_t(0);
     });
 }
 
-Result<std::vector<RankRow>> SqliteConnection::RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) {
+Result<std::vector<RankRow>> SqliteConnection::RankPage(int tournamentId, bool socialOnly,
+                                                        int64_t offset, int limit) {
     return Guard([&]() -> Result<std::vector<RankRow>> {
         // The page is cut from the rank index first; only its rows meet accounts.
         SqliteStatement s = Prepare(
-            std::string("SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records "
-                        "FROM (SELECT account_id, best_score, best_records FROM tournament_entries e "
-                        "WHERE e.tournament_id = ? AND e.best_score > 0") +
+            std::string(
+                "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
+                "e.best_records "
+                "FROM (SELECT account_id, best_score, best_records FROM tournament_entries e "
+                "WHERE e.tournament_id = ? AND e.best_score > 0") +
             (socialOnly ? kSocialOnly : "") +
-            " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?) e JOIN accounts a ON a.id = e.account_id "
+            " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?) e JOIN accounts a ON a.id "
+            "= e.account_id "
             "ORDER BY e.best_score DESC, e.account_id");
         s.Bind(int64_t(tournamentId)).Bind(int64_t(limit)).Bind(offset);
         std::vector<RankRow> out;
         while (s.Step())
-            out.push_back({s.Int(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), static_cast<int>(s.Int(4)),
-                           s.Int(5), RecordsFromText(s.Text(6))});
+            out.push_back({s.Int(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)),
+                           static_cast<int>(s.Int(4)), s.Int(5), RecordsFromText(s.Text(6))});
         return out;
     });
 }
 
 Result<std::vector<int>> SqliteConnection::UnsettledEntries(int64_t accountId, int lastId) {
     return Guard([&]() -> Result<std::vector<int>> {
-        SqliteStatement s = Prepare("SELECT tournament_id FROM tournament_entries WHERE account_id = ? AND "
-                                    "tournament_id <= ? AND settled = 0 ORDER BY tournament_id");
+        SqliteStatement s = Prepare(
+            "SELECT tournament_id FROM tournament_entries WHERE account_id = ? AND "
+            "tournament_id <= ? AND settled = 0 ORDER BY tournament_id");
         s.Bind(accountId).Bind(int64_t(lastId));
         std::vector<int> out;
         while (s.Step()) out.push_back(static_cast<int>(s.Int(0)));
@@ -429,7 +485,8 @@ Result<std::vector<int>> SqliteConnection::UnsettledEntries(int64_t accountId, i
 
 Status SqliteConnection::SettleEntry(int tournamentId, int64_t accountId) {
     return Guard([&]() -> Status {
-        SqliteStatement s = Prepare("UPDATE tournament_entries SET settled = 1 WHERE tournament_id = ? AND account_id = ?");
+        SqliteStatement s = Prepare(
+            "UPDATE tournament_entries SET settled = 1 WHERE tournament_id = ? AND account_id = ?");
         s.Bind(int64_t(tournamentId)).Bind(accountId);
         s.Step();
         return Status::Ok();
@@ -438,9 +495,14 @@ Status SqliteConnection::SettleEntry(int tournamentId, int64_t accountId) {
 
 Result<bool> SqliteConnection::InsertReward(const TournamentRewardRow& r) {
     return Guard([&]() -> Result<bool> {
-        SqliteStatement s = Prepare("INSERT INTO tournament_rewards (tournament_id, account_id, rank, ticket, coin, "
-                                    "chest) VALUES (?,?,?,?,?,?) ON CONFLICT DO NOTHING");
-        s.Bind(int64_t(r.tournamentId)).Bind(r.accountId).Bind(r.rank).Bind(int64_t(r.ticket)).Bind(int64_t(r.coin));
+        SqliteStatement s = Prepare(
+            "INSERT INTO tournament_rewards (tournament_id, account_id, rank, ticket, coin, "
+            "chest) VALUES (?,?,?,?,?,?) ON CONFLICT DO NOTHING");
+        s.Bind(int64_t(r.tournamentId))
+            .Bind(r.accountId)
+            .Bind(r.rank)
+            .Bind(int64_t(r.ticket))
+            .Bind(int64_t(r.coin));
         s.Bind(ChestText(r.chest));
         s.Step();
         return sqlite3_changes(_db) == 1;
@@ -448,19 +510,27 @@ Result<bool> SqliteConnection::InsertReward(const TournamentRewardRow& r) {
 }
 
 namespace {
-const char* kRewardColumns = "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
-                             "FROM tournament_rewards ";
+const char* kRewardColumns =
+    "SELECT id, tournament_id, account_id, rank, ticket, coin, chest, collected_at "
+    "FROM tournament_rewards ";
 
 TournamentRewardRow ReadReward(const SqliteStatement& s) {
-    return {s.Int(0), static_cast<int>(s.Int(1)), s.Int(2), s.Int(3), static_cast<int>(s.Int(4)),
-            static_cast<int>(s.Int(5)), ChestFromText(s.Text(6)), s.Int(7)};
+    return {s.Int(0),
+            static_cast<int>(s.Int(1)),
+            s.Int(2),
+            s.Int(3),
+            static_cast<int>(s.Int(4)),
+            static_cast<int>(s.Int(5)),
+            ChestFromText(s.Text(6)),
+            s.Int(7)};
 }
 }  // namespace
 
 Result<std::optional<TournamentRewardRow>> SqliteConnection::PendingReward(int64_t accountId) {
     return Guard([&]() -> Result<std::optional<TournamentRewardRow>> {
-        SqliteStatement s = Prepare(std::string(kRewardColumns) +
-                                    "WHERE account_id = ? AND collected_at = 0 ORDER BY id LIMIT 1");
+        SqliteStatement s =
+            Prepare(std::string(kRewardColumns) +
+                    "WHERE account_id = ? AND collected_at = 0 ORDER BY id LIMIT 1");
         s.Bind(accountId);
         if (!s.Step()) return std::optional<TournamentRewardRow>();
         return std::optional<TournamentRewardRow>(ReadReward(s));
@@ -486,18 +556,26 @@ Status SqliteConnection::MarkRewardCollected(int64_t id, int64_t at) {
 }
 
 namespace {
-const char* kInboxColumns = "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
-                            "FROM inbox ";
+const char* kInboxColumns =
+    "SELECT id, account_id, type, from_facebook_id, coin, ticket, created_at, collected_at "
+    "FROM inbox ";
 InboxRow ReadInbox(const SqliteStatement& s) {
-    return {s.Int(0), s.Int(1), static_cast<int>(s.Int(2)), s.Text(3), s.Int(4), s.Int(5), s.Int(6), s.Int(7)};
+    return {s.Int(0), s.Int(1), static_cast<int>(s.Int(2)), s.Text(3), s.Int(4), s.Int(5),
+            s.Int(6), s.Int(7)};
 }
 }  // namespace
 
 Result<int64_t> SqliteConnection::InsertInbox(const InboxRow& r) {
     return Guard([&]() -> Result<int64_t> {
-        SqliteStatement s = Prepare("INSERT INTO inbox (account_id, type, from_facebook_id, coin, ticket, created_at) "
-                                    "VALUES (?,?,?,?,?,?)");
-        s.Bind(r.accountId).Bind(int64_t(r.type)).Bind(r.fromFacebookId).Bind(r.coin).Bind(r.ticket).Bind(r.createdAt);
+        SqliteStatement s = Prepare(
+            "INSERT INTO inbox (account_id, type, from_facebook_id, coin, ticket, created_at) "
+            "VALUES (?,?,?,?,?,?)");
+        s.Bind(r.accountId)
+            .Bind(int64_t(r.type))
+            .Bind(r.fromFacebookId)
+            .Bind(r.coin)
+            .Bind(r.ticket)
+            .Bind(r.createdAt);
         s.Step();
         return int64_t(sqlite3_last_insert_rowid(_db));
     });
@@ -505,8 +583,9 @@ Result<int64_t> SqliteConnection::InsertInbox(const InboxRow& r) {
 
 Result<std::vector<InboxRow>> SqliteConnection::ListInbox(int64_t accountId, int limit) {
     return Guard([&]() -> Result<std::vector<InboxRow>> {
-        SqliteStatement s = Prepare(std::string(kInboxColumns) +
-                                    "WHERE account_id = ? AND collected_at = 0 ORDER BY id LIMIT ?");
+        SqliteStatement s =
+            Prepare(std::string(kInboxColumns) +
+                    "WHERE account_id = ? AND collected_at = 0 ORDER BY id LIMIT ?");
         s.Bind(accountId).Bind(int64_t(limit));
         std::vector<InboxRow> out;
         while (s.Step()) out.push_back(ReadInbox(s));
@@ -534,8 +613,9 @@ Status SqliteConnection::MarkInboxCollected(int64_t id, int64_t at) {
 
 Result<bool> SqliteConnection::InsertGiftSent(int64_t senderId, int64_t targetId, int64_t utcDay) {
     return Guard([&]() -> Result<bool> {
-        SqliteStatement s = Prepare("INSERT INTO gifts_sent (sender_id, target_id, utc_day) VALUES (?,?,?) "
-                                    "ON CONFLICT DO NOTHING");
+        SqliteStatement s = Prepare(
+            "INSERT INTO gifts_sent (sender_id, target_id, utc_day) VALUES (?,?,?) "
+            "ON CONFLICT DO NOTHING");
         s.Bind(senderId).Bind(targetId).Bind(utcDay);
         s.Step();
         return sqlite3_changes(_db) == 1;
@@ -544,8 +624,9 @@ Result<bool> SqliteConnection::InsertGiftSent(int64_t senderId, int64_t targetId
 
 Result<std::vector<std::string>> SqliteConnection::GiftedOn(int64_t senderId, int64_t utcDay) {
     return Guard([&]() -> Result<std::vector<std::string>> {
-        SqliteStatement s = Prepare("SELECT a.facebook_id FROM gifts_sent g JOIN accounts a ON a.id = g.target_id "
-                                    "WHERE g.sender_id = ? AND g.utc_day = ?");
+        SqliteStatement s = Prepare(
+            "SELECT a.facebook_id FROM gifts_sent g JOIN accounts a ON a.id = g.target_id "
+            "WHERE g.sender_id = ? AND g.utc_day = ?");
         s.Bind(senderId).Bind(utcDay);
         std::vector<std::string> out;
         while (s.Step()) out.push_back(s.Text(0));
@@ -564,8 +645,9 @@ Result<std::optional<int64_t>> SqliteConnection::FindInvite(int64_t inviteeId) {
 
 Result<bool> SqliteConnection::InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) {
     return Guard([&]() -> Result<bool> {
-        SqliteStatement s = Prepare("INSERT INTO invites (invitee_id, inviter_id, created_at) VALUES (?,?,?) "
-                                    "ON CONFLICT DO NOTHING");
+        SqliteStatement s = Prepare(
+            "INSERT INTO invites (invitee_id, inviter_id, created_at) VALUES (?,?,?) "
+            "ON CONFLICT DO NOTHING");
         s.Bind(inviteeId).Bind(inviterId).Bind(at);
         s.Step();
         return sqlite3_changes(_db) == 1;
@@ -574,7 +656,8 @@ Result<bool> SqliteConnection::InsertInvite(int64_t inviteeId, int64_t inviterId
 
 Result<std::vector<int64_t>> SqliteConnection::AccountIds(int64_t afterId, int limit) {
     return Guard([&]() -> Result<std::vector<int64_t>> {
-        SqliteStatement s = Prepare("SELECT id FROM accounts WHERE id > ? AND deleted_at = 0 ORDER BY id LIMIT ?");
+        SqliteStatement s =
+            Prepare("SELECT id FROM accounts WHERE id > ? AND deleted_at = 0 ORDER BY id LIMIT ?");
         s.Bind(afterId).Bind(int64_t(limit));
         std::vector<int64_t> out;
         while (s.Step()) out.push_back(s.Int(0));
@@ -584,7 +667,8 @@ Result<std::vector<int64_t>> SqliteConnection::AccountIds(int64_t afterId, int l
 
 Result<std::map<std::string, int>> SqliteConnection::LoadOwns(int64_t accountId) {
     return Guard([&]() -> Result<std::map<std::string, int>> {
-        SqliteStatement s = Prepare("SELECT offer_id, own FROM promotion_owns WHERE account_id = ?");
+        SqliteStatement s =
+            Prepare("SELECT offer_id, own FROM promotion_owns WHERE account_id = ?");
         s.Bind(accountId);
         std::map<std::string, int> out;
         while (s.Step()) out[s.Text(0)] = static_cast<int>(s.Int(1));
@@ -594,8 +678,9 @@ Result<std::map<std::string, int>> SqliteConnection::LoadOwns(int64_t accountId)
 
 Status SqliteConnection::AddOwn(int64_t accountId, const std::string& offerId) {
     return Guard([&]() -> Status {
-        SqliteStatement s = Prepare("INSERT INTO promotion_owns (account_id, offer_id, own) VALUES (?,?,1) "
-                                    "ON CONFLICT (account_id, offer_id) DO UPDATE SET own = own + 1");
+        SqliteStatement s = Prepare(
+            "INSERT INTO promotion_owns (account_id, offer_id, own) VALUES (?,?,1) "
+            "ON CONFLICT (account_id, offer_id) DO UPDATE SET own = own + 1");
         s.Bind(accountId).Bind(offerId);
         s.Step();
         return Status::Ok();
@@ -609,7 +694,8 @@ namespace {
 
 // The account itself and its stored friends, live social accounts only.
 const char* kFriendsOnly =
-    " AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0 AND (id = ? OR id IN "
+    " AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' AND deleted_at = 0 AND "
+    "(id = ? OR id IN "
     "(SELECT friend_account_id FROM social_friends WHERE account_id = ?)))";
 
 }  // namespace
@@ -620,8 +706,9 @@ Status SqliteConnection::ReplaceFriends(int64_t accountId, const std::vector<int
         del.Bind(accountId);
         del.Step();
         for (int64_t f : friendIds) {
-            SqliteStatement ins = Prepare("INSERT INTO social_friends (account_id, friend_account_id) VALUES (?,?) "
-                                          "ON CONFLICT DO NOTHING");
+            SqliteStatement ins = Prepare(
+                "INSERT INTO social_friends (account_id, friend_account_id) VALUES (?,?) "
+                "ON CONFLICT DO NOTHING");
             ins.Bind(accountId).Bind(f);
             ins.Step();
         }
@@ -640,9 +727,10 @@ Result<bool> SqliteConnection::IsFriend(int64_t accountId, int64_t friendId) {
 
 Result<std::vector<FriendRow>> SqliteConnection::ListFriends(int64_t accountId, int limit) {
     return Guard([&]() -> Result<std::vector<FriendRow>> {
-        SqliteStatement s = Prepare("SELECT a.facebook_id, a.name, a.level FROM social_friends f JOIN accounts a "
-                                    "ON a.id = f.friend_account_id WHERE f.account_id = ? AND a.facebook_id <> '' "
-                                    "AND a.deleted_at = 0 ORDER BY a.id LIMIT ?");
+        SqliteStatement s = Prepare(
+            "SELECT a.facebook_id, a.name, a.level FROM social_friends f JOIN accounts a "
+            "ON a.id = f.friend_account_id WHERE f.account_id = ? AND a.facebook_id <> '' "
+            "AND a.deleted_at = 0 ORDER BY a.id LIMIT ?");
         s.Bind(accountId).Bind(limit);
         std::vector<FriendRow> out;
         while (s.Step()) out.push_back({s.Text(0), s.Text(1), static_cast<int>(s.Int(2))});
@@ -652,28 +740,37 @@ Result<std::vector<FriendRow>> SqliteConnection::ListFriends(int64_t accountId, 
 
 Result<int64_t> SqliteConnection::CountRankedFriends(int tournamentId, int64_t accountId) {
     return Guard([&]() -> Result<int64_t> {
-        SqliteStatement s = Prepare(std::string("SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = ? "
-                                                "AND e.best_score > 0") + kFriendsOnly);
+        SqliteStatement s = Prepare(
+            std::string("SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = ? "
+                        "AND e.best_score > 0") +
+            kFriendsOnly);
         s.Bind(int64_t(tournamentId)).Bind(accountId).Bind(accountId);
         return s.Step() ? s.Int(0) : int64_t(0);
     });
 }
 
-Result<std::vector<RankRow>> SqliteConnection::RankPageFriends(int tournamentId, int64_t accountId, int64_t offset,
-                                                               int limit) {
+Result<std::vector<RankRow>> SqliteConnection::RankPageFriends(int tournamentId, int64_t accountId,
+                                                               int64_t offset, int limit) {
     return Guard([&]() -> Result<std::vector<RankRow>> {
         SqliteStatement s = Prepare(
-            std::string("SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, e.best_records "
-                        "FROM (SELECT account_id, best_score, best_records FROM tournament_entries e "
-                        "WHERE e.tournament_id = ? AND e.best_score > 0") +
+            std::string(
+                "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
+                "e.best_records "
+                "FROM (SELECT account_id, best_score, best_records FROM tournament_entries e "
+                "WHERE e.tournament_id = ? AND e.best_score > 0") +
             kFriendsOnly +
-            " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?) e JOIN accounts a ON a.id = e.account_id "
+            " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?) e JOIN accounts a ON a.id "
+            "= e.account_id "
             "ORDER BY e.best_score DESC, e.account_id");
-        s.Bind(int64_t(tournamentId)).Bind(accountId).Bind(accountId).Bind(int64_t(limit)).Bind(offset);
+        s.Bind(int64_t(tournamentId))
+            .Bind(accountId)
+            .Bind(accountId)
+            .Bind(int64_t(limit))
+            .Bind(offset);
         std::vector<RankRow> out;
         while (s.Step())
-            out.push_back({s.Int(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), static_cast<int>(s.Int(4)),
-                           s.Int(5), RecordsFromText(s.Text(6))});
+            out.push_back({s.Int(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)),
+                           static_cast<int>(s.Int(4)), s.Int(5), RecordsFromText(s.Text(6))});
         return out;
     });
 }

@@ -16,7 +16,7 @@ struct SqliteError : std::runtime_error {
 };
 
 class SqliteStatement {
-public:
+  public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* s) : _db(db), _s(s) {}
     SqliteStatement& Bind(int64_t v) {
         Check(sqlite3_bind_int64(_s, ++_n, v));
@@ -43,7 +43,7 @@ public:
         sqlite3_clear_bindings(_s);
     }
 
-private:
+  private:
     void Check(int rc) {
         if (rc != SQLITE_OK) throw SqliteError(sqlite3_errmsg(_db));
     }

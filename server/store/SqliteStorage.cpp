@@ -26,7 +26,7 @@ int ShortBusyWait(void*, int count) {
 }
 
 class SqliteDb final : public Storage {
-public:
+  public:
     SqliteDb(std::unique_ptr<SqliteConnection> writer,
              std::vector<std::unique_ptr<SqliteConnection>> readers, FaultPlan* faults)
         : _writer(std::move(writer)), _faults(faults), _idleReaders(std::move(readers)) {}
@@ -66,16 +66,18 @@ public:
     Status Migrate() {
         SqliteConnection& c = *_writer;
         try {
-            c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-                   "name TEXT NOT NULL, applied_at INTEGER NOT NULL)");
+            c.Exec(
+                "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                "name TEXT NOT NULL, applied_at INTEGER NOT NULL)");
             int current = c.CurrentVersion();
             for (const Migration& m : SqliteMigrations()) {
                 if (m.version <= current) continue;
                 c.Exec("BEGIN IMMEDIATE");
                 try {
                     c.Exec(m.sql);
-                    c.Prepare("INSERT INTO schema_migrations (version, name, applied_at) "
-                              "VALUES (?, ?, strftime('%s','now'))")
+                    c.Prepare(
+                         "INSERT INTO schema_migrations (version, name, applied_at) "
+                         "VALUES (?, ?, strftime('%s','now'))")
                         .Bind(m.version)
                         .Bind(std::string(m.name))
                         .Step();
@@ -117,7 +119,8 @@ public:
         // A reader whose last commit and rollback both failed is still inside that read.
         if (!sqlite3_get_autocommit(conn->Handle())) conn->ExecOk("ROLLBACK");
         if (!conn->ExecOk("BEGIN")) {
-            result = Status(Code::Internal, std::string("sqlite begin failed: ") + sqlite3_errmsg(conn->Handle()));
+            result = Status(Code::Internal,
+                            std::string("sqlite begin failed: ") + sqlite3_errmsg(conn->Handle()));
         } else {
             conn->failed = Status::Ok();
             result = body(*conn);
@@ -154,7 +157,7 @@ public:
         return read.ok() ? version : -1;
     }
 
-private:
+  private:
     struct Job {
         const std::function<Status(StoreTx&)>* body;
         Status result;
@@ -162,7 +165,7 @@ private:
     };
     static constexpr size_t kBatchMax = 64;
     static constexpr int kCheckpointPages = 4000;  // 16 MiB
-    static constexpr int kRestartPages = 16384;  // 64 MiB of WAL
+    static constexpr int kRestartPages = 16384;    // 64 MiB of WAL
     static constexpr std::chrono::milliseconds kCheckpointSpacing{250};
 
     void StopWriter() {
@@ -181,7 +184,8 @@ private:
                 std::unique_lock<std::mutex> lock(_queueMutex);
                 _writerAtRest = true;
                 _writerRests.notify_all();
-                _queueReady.wait(lock, [&] { return _stopping || (!_queue.empty() && !_holdWriter); });
+                _queueReady.wait(lock,
+                                 [&] { return _stopping || (!_queue.empty() && !_holdWriter); });
                 _writerAtRest = false;
                 if (_queue.empty()) return;  // stopping, and everything answered
                 while (!_queue.empty() && batch.size() < kBatchMax) {
@@ -214,11 +218,12 @@ private:
                                      [&] { return _checkpointDue || _checkpointStop; });
             _checkpointDue = false;
             lock.unlock();
-            sqlite3_wal_checkpoint_v2(_checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(_checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
             if (_walPages.load() > kRestartPages) {
                 HoldWriter(true);
-                if (sqlite3_wal_checkpoint_v2(_checkpointDb, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr,
-                                              nullptr) == SQLITE_OK)
+                if (sqlite3_wal_checkpoint_v2(_checkpointDb, nullptr, SQLITE_CHECKPOINT_RESTART,
+                                              nullptr, nullptr) == SQLITE_OK)
                     _walPages = 0;
                 HoldWriter(false);
             }
@@ -305,7 +310,8 @@ private:
                 // A fault rolled the whole transaction back: earlier work is gone too.
                 open = false;
                 abandon("sqlite transaction aborted");
-                job->result = result.ok() ? Status(Code::Internal, "sqlite transaction aborted") : result;
+                job->result =
+                    result.ok() ? Status(Code::Internal, "sqlite transaction aborted") : result;
                 continue;
             }
             if (result.ok()) {
@@ -374,7 +380,8 @@ Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path, Fa
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
         "PRAGMA journal_size_limit=67108864;";
     if (!writer->ExecOk(setup))
-        return Status(Code::Internal, std::string("sqlite set-up failed: ") + sqlite3_errmsg(writerDb));
+        return Status(Code::Internal,
+                      std::string("sqlite set-up failed: ") + sqlite3_errmsg(writerDb));
 
     std::vector<std::unique_ptr<SqliteConnection>> readers;
     for (int i = 0; i < kReaders; ++i) {

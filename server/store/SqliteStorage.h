@@ -15,7 +15,7 @@ namespace quill::server {
 class FaultPlan;
 
 class SqliteStorage {
-public:
+  public:
     // Creates the file (and its folder is the caller's business), switches on
     // WAL and foreign keys, and applies the pending migrations. faults (tests
     // only) can fail the batch writer's own statements.

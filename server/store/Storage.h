@@ -23,7 +23,7 @@
 namespace quill::server {
 
 class StoreTx {
-public:
+  public:
     virtual ~StoreTx() = default;
 
     // Live accounts only (not deleted).
@@ -62,16 +62,19 @@ public:
 
     // Tournaments. Ranked entries have a best score above 0, ordered by best
     // score (highest first), then by account id.
-    virtual Result<std::optional<TournamentEntryRow>> LoadEntry(int tournamentId, int64_t accountId) = 0;
+    virtual Result<std::optional<TournamentEntryRow>> LoadEntry(int tournamentId,
+                                                                int64_t accountId) = 0;
     virtual Status SaveEntry(const TournamentEntryRow& row) = 0;  // insert or replace
     virtual Status InsertTournamentRound(const TournamentRoundRow& row) = 0;
     virtual Result<std::optional<TournamentRoundRow>> FindTournamentRound(int64_t roundId) = 0;
     virtual Status ScoreTournamentRound(int64_t roundId, int64_t score) = 0;
-    virtual Result<std::vector<TournamentRoundRow>> TournamentRounds(int tournamentId, int64_t accountId) = 0;
+    virtual Result<std::vector<TournamentRoundRow>> TournamentRounds(int tournamentId,
+                                                                     int64_t accountId) = 0;
     // 1 + the ranked entries ahead of (bestScore, accountId).
     virtual Result<int64_t> RankOf(int tournamentId, int64_t bestScore, int64_t accountId) = 0;
     virtual Result<int64_t> CountRanked(int tournamentId, bool socialOnly) = 0;
-    virtual Result<std::vector<RankRow>> RankPage(int tournamentId, bool socialOnly, int64_t offset, int limit) = 0;
+    virtual Result<std::vector<RankRow>> RankPage(int tournamentId, bool socialOnly, int64_t offset,
+                                                  int limit) = 0;
     // Tournaments up to lastId this account played and whose reward is undecided.
     virtual Result<std::vector<int>> UnsettledEntries(int64_t accountId, int lastId) = 0;
     virtual Status SettleEntry(int tournamentId, int64_t accountId) = 0;
@@ -84,12 +87,14 @@ public:
 
     // Inbox, gifts and invites.
     virtual Result<int64_t> InsertInbox(const InboxRow& row) = 0;
-    virtual Result<std::vector<InboxRow>> ListInbox(int64_t accountId, int limit) = 0;  // uncollected, oldest first
+    virtual Result<std::vector<InboxRow>> ListInbox(int64_t accountId,
+                                                    int limit) = 0;  // uncollected, oldest first
     virtual Result<std::optional<InboxRow>> LoadInbox(int64_t id) = 0;
     virtual Status MarkInboxCollected(int64_t id, int64_t at) = 0;
     // false when sender already gifted target on that UTC day.
     virtual Result<bool> InsertGiftSent(int64_t senderId, int64_t targetId, int64_t utcDay) = 0;
-    virtual Result<std::vector<std::string>> GiftedOn(int64_t senderId, int64_t utcDay) = 0;  // targets' facebook ids
+    virtual Result<std::vector<std::string>> GiftedOn(int64_t senderId,
+                                                      int64_t utcDay) = 0;  // targets' facebook ids
     // The inviter credited for this invited account, if any.
     virtual Result<std::optional<int64_t>> FindInvite(int64_t inviteeId) = 0;
     virtual Result<bool> InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) = 0;
@@ -105,16 +110,17 @@ public:
     // latest successful login, kept here so any server process can check them.
     virtual Status ReplaceFriends(int64_t accountId, const std::vector<int64_t>& friendIds) = 0;
     virtual Result<bool> IsFriend(int64_t accountId, int64_t friendId) = 0;
-    virtual Result<std::vector<FriendRow>> ListFriends(int64_t accountId, int limit) = 0;  // live ones, by id
+    virtual Result<std::vector<FriendRow>> ListFriends(int64_t accountId,
+                                                       int limit) = 0;  // live ones, by id
     // Ranked entries of the account and its stored friends, ordered as RankPage.
     virtual Result<int64_t> CountRankedFriends(int tournamentId, int64_t accountId) = 0;
-    virtual Result<std::vector<RankRow>> RankPageFriends(int tournamentId, int64_t accountId, int64_t offset,
-                                                         int limit) = 0;
+    virtual Result<std::vector<RankRow>> RankPageFriends(int tournamentId, int64_t accountId,
+                                                         int64_t offset, int limit) = 0;
     virtual Result<int64_t> CountInbox(int64_t accountId) = 0;
 };
 
 class Storage {
-public:
+  public:
     virtual ~Storage() = default;
 
     // Runs body in one transaction: commits when it returns Ok, rolls back

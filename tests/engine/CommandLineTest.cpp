@@ -9,9 +9,10 @@ TEST(CommandLine, ParsesTheGameOptions) {
     CommandLine line;
     AppOptions::AddTo(line, o);
     std::string error;
-    ASSERT_TRUE(line.Parse({"--headless", "--seed", "42", "--run-for=2.5", "--screenshot", "out.png", "--scene",
-                            "Scene_Lobby", "--data-dir", "/tmp/q", "--server", "http://127.0.0.1:8080"},
-                           error))
+    ASSERT_TRUE(line.Parse(
+        {"--headless", "--seed", "42", "--run-for=2.5", "--screenshot", "out.png", "--scene",
+         "Scene_Lobby", "--data-dir", "/tmp/q", "--server", "http://127.0.0.1:8080"},
+        error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.seed, 42u);
@@ -24,8 +25,8 @@ TEST(CommandLine, ParsesTheGameOptions) {
 
 TEST(CommandLine, RejectsBadLines) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--nope"}, {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--run-for", "-3"},
-        {"--run-for", "inf"}, {"--server", "ftp://x"}, {"--headless=1"},
+        {"--nope"},          {"--seed"},           {"--seed", "-1"},        {"--seed", "12x"},
+        {"--run-for", "-3"}, {"--run-for", "inf"}, {"--server", "ftp://x"}, {"--headless=1"},
     };
     for (auto& args : bad) {
         AppOptions o;

@@ -21,7 +21,10 @@ struct DragProbe : Component, BeginDragHandler, DragHandler, EndDragHandler {
     std::vector<std::string> log;
     Vec2 lastDelta;
     void OnBeginDrag(PointerEventData&) override { log.push_back("begin"); }
-    void OnDrag(PointerEventData& e) override { log.push_back("drag"); lastDelta = e.delta; }
+    void OnDrag(PointerEventData& e) override {
+        log.push_back("drag");
+        lastDelta = e.delta;
+    }
     void OnEndDrag(PointerEventData&) override { log.push_back("end"); }
 };
 
@@ -36,7 +39,7 @@ Button* MakeButton(Node& parent, Vec2 pos, int& clicks) {
 }
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<App> app = enginetest::MakeApp(false);
     Node& scene = app->GetWorld().SceneLayer();
 };

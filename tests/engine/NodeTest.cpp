@@ -110,7 +110,8 @@ TEST(Component, HooksRunInOrderAndOnlyWhileActive) {
     EXPECT_EQ(log, (std::vector<std::string>{"p awake", "p enable"}));
     Frame(w);
     Frame(w);
-    EXPECT_EQ(log, (std::vector<std::string>{"p awake", "p enable", "p start", "p update", "p update"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"p awake", "p enable", "p start", "p update", "p update"}));
     log.clear();
     w.SceneLayer().SetActive(false);
     Frame(w);
@@ -127,7 +128,10 @@ TEST(Component, DestroyingANodeTakesComponentsChildrenRoutinesAndHandles) {
     Node* kid = n->CreateChild("kid");
     auto* p = kid->AddComponent<Probe>(log, "kid");
     bool resumed = false;
-    p->StartRoutine([](bool& r) -> Routine { co_await WaitSeconds(0.1); r = true; }(resumed));
+    p->StartRoutine([](bool& r) -> Routine {
+        co_await WaitSeconds(0.1);
+        r = true;
+    }(resumed));
     NodeHandle handle = kid->Handle();
     Ref<Node> parentRef = n->Handle();
     n->Destroy();
@@ -164,7 +168,12 @@ TEST(Component, DisablingStopsUpdatesButNotRoutines) {
     Node* n = w.SceneLayer().CreateChild("n");
     auto* p = n->AddComponent<Probe>(log, "p");
     int ticks = 0;
-    p->StartRoutine([](int& t) -> Routine { for (;;) { co_await NextFrame(); ++t; } }(ticks));
+    p->StartRoutine([](int& t) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            ++t;
+        }
+    }(ticks));
     p->SetEnabled(false);
     log.clear();
     Frames(w, 3);

@@ -74,8 +74,14 @@ TEST(Routine, GameWaitsFollowTheTimeScaleAndRealtimeWaitsDoNot) {
     Node* n = w.SceneLayer().CreateChild("n");
     w.GetClock().SetTimeScale(0.5);
     bool game = false, real = false;
-    n->StartRoutine([](bool& flag) -> Routine { co_await WaitSeconds(1); flag = true; }(game));
-    n->StartRoutine([](bool& flag) -> Routine { co_await WaitRealtime(1); flag = true; }(real));
+    n->StartRoutine([](bool& flag) -> Routine {
+        co_await WaitSeconds(1);
+        flag = true;
+    }(game));
+    n->StartRoutine([](bool& flag) -> Routine {
+        co_await WaitRealtime(1);
+        flag = true;
+    }(real));
     Frames(w, 60);
     EXPECT_TRUE(real);
     EXPECT_FALSE(game);
@@ -115,7 +121,10 @@ TEST(Routine, DeactivationStopsRoutinesAndInactiveNodesStartNone) {
     Node* parent = w.SceneLayer().CreateChild("p");
     Node* child = parent->CreateChild("c");
     bool ended = false;
-    auto h = child->StartRoutine([](bool& e) -> Routine { co_await WaitSeconds(0.1); e = true; }(ended));
+    auto h = child->StartRoutine([](bool& e) -> Routine {
+        co_await WaitSeconds(0.1);
+        e = true;
+    }(ended));
     parent->SetActive(false);
     EXPECT_FALSE(h.Running());
     Frames(w, 20);

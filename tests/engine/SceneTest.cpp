@@ -39,7 +39,10 @@ TEST(Scenes, LoadReplacesTheSceneBetweenFramesAndServicesSurvive) {
     app->RunFrame();
     EXPECT_EQ(app->Scenes().CurrentName(), "Scene_Login");
     bool resumed = false;
-    app->Scenes().CurrentRoot()->StartRoutine([](bool& r) -> Routine { co_await WaitSeconds(0.5); r = true; }(resumed));
+    app->Scenes().CurrentRoot()->StartRoutine([](bool& r) -> Routine {
+        co_await WaitSeconds(0.5);
+        r = true;
+    }(resumed));
 
     app->Scenes().LoadScene("Scene_Lobby");
     app->RunFor(1);

@@ -20,7 +20,11 @@ TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(Ease, KnownShapes) {
-    struct Case { Ease ease; float t; float expected; };
+    struct Case {
+        Ease ease;
+        float t;
+        float expected;
+    };
     const Case cases[] = {
         {Ease::Linear, 0.25f, 0.25f},
         {Ease::OutSine, 0.5f, 0.70710678f},
@@ -30,7 +34,8 @@ TEST(Ease, KnownShapes) {
         {Ease::OutBack, 0.7f, 1.0802f},
         {Ease::InBack, 0.3f, -0.0802f},
     };
-    for (auto& c : cases) EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-3) << static_cast<int>(c.ease);
+    for (auto& c : cases)
+        EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-3) << static_cast<int>(c.ease);
 }
 
 TEST(Curve, HermiteKeysAndClamping) {
@@ -65,19 +70,25 @@ TEST(Tween, StartValueIsReadAfterTheDelay) {
     Node* n = w.SceneLayer().CreateChild("n");
     DoScale(*n, 2.0f, 0.5)->SetDelay(0.5)->SetEase(Ease::Linear);
     Frames(w, 10);
-    n->SetScale(1.5f);  // changed during the delay
+    n->SetScale(1.5f);   // changed during the delay
     Frames(w, 20 + 15);  // made before frame 1: the delay ends on frame 30
     EXPECT_NEAR(n->Scale().x, 1.75f, 1e-3);
 }
 
 TEST(Tween, YoyoLoopsComeBackAndRestartLoopsJump) {
-    struct Case { LoopType type; int loops; float end; };
-    for (auto c : {Case{LoopType::Yoyo, 2, 0}, Case{LoopType::Restart, 2, 10}, Case{LoopType::Incremental, 3, 30},
-                   Case{LoopType::Yoyo, 3, 10}}) {
+    struct Case {
+        LoopType type;
+        int loops;
+        float end;
+    };
+    for (auto c : {Case{LoopType::Yoyo, 2, 0}, Case{LoopType::Restart, 2, 10},
+                   Case{LoopType::Incremental, 3, 30}, Case{LoopType::Yoyo, 3, 10}}) {
         World w;
         Node* n = w.SceneLayer().CreateChild("n");
         int steps = 0;
-        DoMoveX(*n, 10, 0.1)->SetEase(Ease::Linear)->SetLoops(c.loops, c.type)->OnStepComplete([&] { ++steps; });
+        DoMoveX(*n, 10, 0.1)->SetEase(Ease::Linear)->SetLoops(c.loops, c.type)->OnStepComplete([&] {
+            ++steps;
+        });
         Frames(w, 1 + 6 * c.loops);
         EXPECT_FLOAT_EQ(n->Position().x, c.end) << static_cast<int>(c.type);
         EXPECT_EQ(steps, c.loops);

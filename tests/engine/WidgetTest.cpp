@@ -27,10 +27,12 @@ using enginetest::ToScreen;
 
 namespace {
 
-struct Px { int r, g, b; };
+struct Px {
+    int r, g, b;
+};
 
 class Offscreen : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<App> app = enginetest::MakeApp(true);
     Node& scene = app->GetWorld().SceneLayer();
 
@@ -52,7 +54,7 @@ protected:
 };
 
 class Headless : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<App> app = enginetest::MakeApp(false);
     Node& scene = app->GetWorld().SceneLayer();
 };
@@ -133,8 +135,8 @@ TEST(RichText, SizeTagsNestAndBadTagsStayText) {
     auto runs = ParseRichText("a<SIZE=20>b<size=30>c</SIZE>d</SIZE>e\nf<SIZE=x>g", 10);
     std::vector<std::pair<std::string, float>> got;
     for (auto& r : runs) got.emplace_back(r.text + (r.lineBreak ? "|" : ""), r.size);
-    std::vector<std::pair<std::string, float>> want = {{"a", 10}, {"b", 20}, {"c", 30}, {"d", 20},
-                                                        {"e|", 10}, {"f<SIZE=x>g", 10}};
+    std::vector<std::pair<std::string, float>> want = {{"a", 10}, {"b", 20},  {"c", 30},
+                                                       {"d", 20}, {"e|", 10}, {"f<SIZE=x>g", 10}};
     EXPECT_EQ(got, want);
 }
 
@@ -147,7 +149,8 @@ TEST_F(Headless, PicturesGiveTheirSizeWithoutDecodingAndNamesStayInside) {
     EXPECT_FALSE(pic->HasPixels());
     EXPECT_EQ(res.GetPicture("engine/showcase_card"), pic);  // cached
     EXPECT_EQ(res.GetPicture("engine/nothing"), nullptr);
-    for (const char* bad : {"../secret", "/etc/passwd", "a/../../b", ""}) EXPECT_FALSE(Resources::SafeName(bad)) << bad;
+    for (const char* bad : {"../secret", "/etc/passwd", "a/../../b", ""})
+        EXPECT_FALSE(Resources::SafeName(bad)) << bad;
     EXPECT_EQ(res.GetPicture("../assets/engine/showcase_card"), nullptr);
 }
 
@@ -268,7 +271,8 @@ TEST_F(Headless, ScrollViewDragsWithinTheContentAndReportsPosition) {
     Vec2 start = ToScreen(*app, {0, 0});
     app->Headless()->Inject(InputEvent::PointerDown(start));
     app->Headless()->Inject(InputEvent::PointerMove(start + Vec2{0, -20}));
-    app->Headless()->Inject(InputEvent::PointerMove(start + Vec2{0, -120}));  // finger up: content up
+    app->Headless()->Inject(
+        InputEvent::PointerMove(start + Vec2{0, -120}));  // finger up: content up
     app->Headless()->Inject(InputEvent::PointerUp(start + Vec2{0, -120}));
     app->RunFrame();
     // The drag counts from where it began (past the threshold): 100 units.
@@ -365,12 +369,20 @@ TEST_F(Headless, AnimatorPlaysStatesFiresEventsAndChains) {
     int closed = 0;
     std::vector<std::string> ended;
     anim->onStateEnd.push_back([&ended](const std::string& s, int) { ended.push_back(s); });
-    anim->AddState({"Popup Close", 0.5, false,
+    anim->AddState({"Popup Close",
+                    0.5,
+                    false,
                     {AnimTrack::Linear("panel", AnimProperty::Scale, {{0, 1}, {0.5f, 0}})},
                     {{0.5, [&closed] { ++closed; }}},
                     "Hidden"});
-    anim->AddState({"Hidden", 0, false, {AnimTrack::Linear("panel", AnimProperty::Active, {{0, 0}})}, {}, ""});
-    anim->AddState({"Pulse", 1, true, {AnimTrack::Linear("", AnimProperty::Alpha, {{0, 1}, {0.5f, 0}, {1, 1}})}, {}, ""});
+    anim->AddState(
+        {"Hidden", 0, false, {AnimTrack::Linear("panel", AnimProperty::Active, {{0, 0}})}, {}, ""});
+    anim->AddState({"Pulse",
+                    1,
+                    true,
+                    {AnimTrack::Linear("", AnimProperty::Alpha, {{0, 1}, {0.5f, 0}, {1, 1}})},
+                    {},
+                    ""});
     EXPECT_FALSE(anim->Play("Nope"));
     ASSERT_TRUE(anim->Play("Popup Close"));
     ASSERT_TRUE(anim->Play("Pulse", 1));

@@ -14,7 +14,9 @@ inline auto Tie(const AccountRow& a) {
                     a.wheelBonusAt, a.calendarBonusAt, a.calendarDay, a.adsDay, a.adsCount,
                     a.deletedAt, a.facebookId, a.deviceId);
 }
-inline bool operator==(const AccountRow& a, const AccountRow& b) { return Tie(a) == Tie(b); }
+inline bool operator==(const AccountRow& a, const AccountRow& b) {
+    return Tie(a) == Tie(b);
+}
 
 inline std::ostream& operator<<(std::ostream& os, const AccountRow& a) {
     os << "account " << a.id << " " << a.name << " level " << a.level << " exp " << a.exp

@@ -1,11 +1,11 @@
 // Login, sessions and the account endpoints, against a real server.
 #include <set>
 
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
+#include "game/net/GameData.h"
+#include "server/app/ServerApp.h"
 #include "server/auth/DevSocialVerifier.h"
 #include "tests/server/AccountSnapshot.h"
-#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {
@@ -140,7 +140,8 @@ TEST_P(AccountTest, FacebookLoginNeedsAValidDevelopmentToken) {
         {"token of another id", "1002", valid},
         {"expired token", "1001", MintFacebookToken("1001", clock.Now() - 1)},
         {"tampered signature", "1001", tampered},
-        {"signed with another key", "1001", DevSocialVerifier::Mint("other key", "1001", clock.Now() + 60)},
+        {"signed with another key", "1001",
+         DevSocialVerifier::Mint("other key", "1001", clock.Now() + 60)},
         {"not a token", "1001", "hello"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // Operator commands against a running server's database.
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
+#include "game/net/GameData.h"
 #include "server/app/AdminCommand.h"
 #include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
@@ -9,7 +9,7 @@ namespace quill::server::test {
 namespace {
 
 class AdminTest : public ServerTest {
-protected:
+  protected:
     struct Run {
         int code;
         std::string out, err;
@@ -23,7 +23,9 @@ protected:
         return r;
     }
     size_t InboxSize(const Player& p) {
-        return api::ReadInbox(Send(api::GetInbox(p.ctx), p).answer).value_or(std::vector<InboxModel>{}).size();
+        return api::ReadInbox(Send(api::GetInbox(p.ctx), p).answer)
+            .value_or(std::vector<InboxModel>{})
+            .size();
     }
 };
 
@@ -32,7 +34,9 @@ TEST_P(AdminTest, ShowsAnAccountAndGrantsSpecialGiftsToOneOrAll) {
     const int64_t coins = Account(a.Id()).wallet.coin;
     Run shown = Admin({"show-account", a.userId});
     ASSERT_EQ(shown.code, 0) << shown.err;
-    EXPECT_NE(shown.out.find("coin " + std::to_string(Account(a.Id()).wallet.coin)), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("coin " + std::to_string(Account(a.Id()).wallet.coin)),
+              std::string::npos)
+        << shown.out;
 
     Run one = Admin({"grant-gift", "welcome", a.userId});
     ASSERT_EQ(one.code, 0) << one.err;

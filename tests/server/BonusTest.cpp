@@ -2,10 +2,10 @@
 // on the server's clock.
 #include <thread>
 
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
-#include "tests/server/AccountSnapshot.h"
+#include "game/net/GameData.h"
 #include "server/app/ServerApp.h"
+#include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
+#include "game/net/GameData.h"
+#include "server/app/ServerApp.h"
 #include "server/rules/ShopRules.h"
 #include "tests/server/AccountSnapshot.h"
-#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/StoreKeys.h"
 
@@ -17,7 +17,7 @@ namespace quill::server::test {
 namespace {
 
 class CashPurchaseTest : public ServerTest {
-protected:
+  protected:
     // The server trusts a key this test made, written into its secrets file.
     void Adjust(ServerOptions& o) override {
         storeKey = StoreKey::Make();
@@ -38,7 +38,8 @@ Wallet Diff(const AccountRow& before, const AccountRow& after) {
     d.coin = after.wallet.coin - before.wallet.coin;
     d.ticket = after.wallet.ticket - before.wallet.ticket;
     d.key = after.wallet.key - before.wallet.key;
-    for (int i = 0; i < kPowerItemCount; ++i) d.items[i] = after.wallet.items[i] - before.wallet.items[i];
+    for (int i = 0; i < kPowerItemCount; ++i)
+        d.items[i] = after.wallet.items[i] - before.wallet.items[i];
     return d;
 }
 
@@ -59,7 +60,8 @@ TEST_P(CashPurchaseTest, EveryCashPackCreditsItsGoodsOnceAndARepeatOnlyAnswers) 
         AccountRow after = Account(p.Id());
         Wallet d = Diff(before, after);
         EXPECT_EQ(d.coin, product.type == GoodsType::Coin ? product.value : 0) << product.productId;
-        EXPECT_EQ(d.ticket, product.type == GoodsType::Ticket ? product.value : 0) << product.productId;
+        EXPECT_EQ(d.ticket, product.type == GoodsType::Ticket ? product.value : 0)
+            << product.productId;
         EXPECT_EQ(outcome.shopResult->coin + outcome.shopResult->ticket, product.value);
         EXPECT_EQ(data.user.coin, after.wallet.coin);
         EXPECT_TRUE(LedgerHas("cash:GPA.1000-" + std::to_string(n)));
@@ -108,26 +110,33 @@ TEST_P(CashPurchaseTest, ReceiptsThatProveNothingAreRefusedAndCreditNothing) {
         api::ApiRequest request;
         Code code;
     } cases[] = {
-        {"signed by another key", api::CashPurchase(p.ctx, coin1, SignedReceipt(foreignKey, {"GPA.2000-1", coin1})),
+        {"signed by another key",
+         api::CashPurchase(p.ctx, coin1, SignedReceipt(foreignKey, {"GPA.2000-1", coin1})),
          Code::Unauthorized},
         {"data changed after signing",
-         api::CashPurchase(p.ctx, coin4, ClientReceipt(StoreReceiptText("GPA.2000-1", tampered, storeKey.Sign(data)))),
+         api::CashPurchase(
+             p.ctx, coin4,
+             ClientReceipt(StoreReceiptText("GPA.2000-1", tampered, storeKey.Sign(data)))),
          Code::Unauthorized},
         {"members reordered", api::CashPurchase(p.ctx, coin1, reordered), Code::Unauthorized},
         {"signature not base64", api::CashPurchase(p.ctx, coin1, badBase64), Code::Unauthorized},
-        {"receipt for another product", api::CashPurchase(p.ctx, coin4, Receipt(coin1, "GPA.2000-1")),
-         Code::Conflict},
-        {"purchase not completed", api::CashPurchase(p.ctx, coin1, SignedReceipt(storeKey, pending)), Code::Conflict},
+        {"receipt for another product",
+         api::CashPurchase(p.ctx, coin4, Receipt(coin1, "GPA.2000-1")), Code::Conflict},
+        {"purchase not completed",
+         api::CashPurchase(p.ctx, coin1, SignedReceipt(storeKey, pending)), Code::Conflict},
         {"sandbox purchase", sandboxed, Code::Unauthorized},
         {"another account's purchase", api::CashPurchase(p.ctx, coin1, theirs), Code::Unauthorized},
-        {"another account's purchase token", api::CashPurchase(p.ctx, coin1, SignedReceipt(storeKey, sameToken)),
-         Code::Unauthorized},
-        {"coin product with a receipt", api::CashPurchase(p.ctx, "quill.key.5", Receipt("quill.key.5", "GPA.2000-7")),
+        {"another account's purchase token",
+         api::CashPurchase(p.ctx, coin1, SignedReceipt(storeKey, sameToken)), Code::Unauthorized},
+        {"coin product with a receipt",
+         api::CashPurchase(p.ctx, "quill.key.5", Receipt("quill.key.5", "GPA.2000-7")),
          Code::BadRequest},
-        {"unknown product", api::CashPurchase(p.ctx, "com.other.game", Receipt("com.other.game", "GPA.2000-8")),
+        {"unknown product",
+         api::CashPurchase(p.ctx, "com.other.game", Receipt("com.other.game", "GPA.2000-8")),
          Code::NotFound},
         {"receipt without purchase data",
-         api::CashPurchase(p.ctx, coin1, OrderedJson{{"signature", storeKey.Sign("{}")}}), Code::BadRequest},
+         api::CashPurchase(p.ctx, coin1, OrderedJson{{"signature", storeKey.Sign("{}")}}),
+         Code::BadRequest},
     };
     AccountRow before = Account(p.Id());
     AccountRow otherBefore = Account(other.Id());
@@ -149,7 +158,8 @@ TEST_P(CashPurchaseTest, OneReceiptSentFromManyConnectionsAtOnceCreditsOnce) {
     std::vector<Reply> replies(6);
     std::vector<std::thread> threads;
     for (auto& r : replies)
-        threads.emplace_back([&] { r = Send(api::CashPurchase(p.ctx, product->productId, receipt), p); });
+        threads.emplace_back(
+            [&] { r = Send(api::CashPurchase(p.ctx, product->productId, receipt), p); });
     for (auto& t : threads) t.join();
     for (const Reply& r : replies) EXPECT_TRUE(r.Ok()) << r.text;
     EXPECT_EQ(Account(p.Id()).wallet.coin, coins + product->value);
@@ -161,8 +171,10 @@ TEST_P(CashPurchaseTest, TheSuperSpinPaysTheDrawnSliceTenTimes) {
     for (int win : {0, 3, 7}) {
         const Prize& slice = wheel[win];
         AccountRow before = Account(p.Id());
-        OrderedJson receipt = Receipt(ShopRules::kSuperWheelProduct, "GPA.4000-" + std::to_string(win));
-        Reply r = Send(api::SuperWheelCashPurchase(p.ctx, ShopRules::kSuperWheelProduct, win, receipt), p);
+        OrderedJson receipt =
+            Receipt(ShopRules::kSuperWheelProduct, "GPA.4000-" + std::to_string(win));
+        Reply r = Send(
+            api::SuperWheelCashPurchase(p.ctx, ShopRules::kSuperWheelProduct, win, receipt), p);
         ASSERT_TRUE(r.Ok()) << r.text;
         Wallet d = Diff(before, Account(p.Id()));
         int64_t got = d.coin + d.ticket + d.key;
@@ -182,7 +194,7 @@ TEST_P(CashPurchaseTest, TheSuperSpinPaysTheDrawnSliceTenTimes) {
 QUILL_ON_BOTH_BACKENDS(CashPurchaseTest);
 
 class SandboxPurchaseTest : public CashPurchaseTest {
-protected:
+  protected:
     void Adjust(ServerOptions& o) override {
         sandbox = true;
         CashPurchaseTest::Adjust(o);
@@ -210,7 +222,7 @@ namespace {
 // Without --dev receipts must carry the store's (Google Play's) signature:
 // the development key in the same secrets file is not trusted.
 class ProductionPurchaseTest : public ServerTest {
-protected:
+  protected:
     void Adjust(ServerOptions& o) override {
         o.dev = false;
         playKey = StoreKey::Make();
@@ -229,18 +241,21 @@ TEST_P(ProductionPurchaseTest, OnlyTheStoresKeyIsTrusted) {
     Player p = Login("customer");
     const std::string coin1 = "com.lumenfold.bingo.iap.coin1";
     AccountRow before = Account(p.Id());
-    Reply dev = Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(devKey, {"GPA.6000-1", coin1})), p);
+    Reply dev =
+        Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(devKey, {"GPA.6000-1", coin1})), p);
     EXPECT_EQ(dev.Status(), static_cast<int>(Code::Unauthorized));
     EXPECT_EQ(Account(p.Id()), before);
-    Reply play = Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(playKey, {"GPA.6000-2", coin1})), p);
+    Reply play =
+        Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(playKey, {"GPA.6000-2", coin1})), p);
     ASSERT_TRUE(play.Ok()) << play.text;
-    EXPECT_EQ(Account(p.Id()).wallet.coin, before.wallet.coin + app->Content().FindProduct(coin1)->value);
+    EXPECT_EQ(Account(p.Id()).wallet.coin,
+              before.wallet.coin + app->Content().FindProduct(coin1)->value);
 }
 
 QUILL_ON_BOTH_BACKENDS(ProductionPurchaseTest);
 
 class UnconfiguredStoreTest : public ProductionPurchaseTest {
-protected:
+  protected:
     void Adjust(ServerOptions& o) override {
         withPlayKey = false;
         ProductionPurchaseTest::Adjust(o);
@@ -251,7 +266,8 @@ TEST_P(UnconfiguredStoreTest, CashPurchasesAreNotServedWithoutTheStoresKey) {
     Player p = Login("early");
     const std::string coin1 = "com.lumenfold.bingo.iap.coin1";
     AccountRow before = Account(p.Id());
-    EXPECT_EQ(Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(devKey, {"GPA.6100-1", coin1})), p).Status(),
+    EXPECT_EQ(Send(api::CashPurchase(p.ctx, coin1, SignedReceipt(devKey, {"GPA.6100-1", coin1})), p)
+                  .Status(),
               static_cast<int>(Code::Unsupported));
     EXPECT_EQ(Account(p.Id()), before);
 }

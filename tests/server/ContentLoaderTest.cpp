@@ -13,7 +13,9 @@
 namespace quill::server {
 namespace {
 
-std::string ShippedPath() { return std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"; }
+std::string ShippedPath() {
+    return std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
+}
 
 std::string ShippedText() {
     std::ifstream in(ShippedPath());
@@ -54,7 +56,8 @@ TEST(ContentLoaderTest, ShippedContentHasTheRoomsBonusesAndShop) {
     EXPECT_EQ(c.calendarMonthly.size(), 4u);
     std::set<GoodsType> tabs;
     for (const ShopProduct& p : c.shop) tabs.insert(p.type);
-    EXPECT_EQ(tabs, (std::set<GoodsType>{GoodsType::Coin, GoodsType::Ticket, GoodsType::Key, GoodsType::Power}));
+    EXPECT_EQ(tabs, (std::set<GoodsType>{GoodsType::Coin, GoodsType::Ticket, GoodsType::Key,
+                                         GoodsType::Power}));
     EXPECT_EQ(c.LevelFor(0), 1);
     EXPECT_EQ(c.LevelFor(c.ExpMax(1)), 2);
     EXPECT_EQ(c.LevelFor(c.ExpMax(1) - 1), 1);
@@ -69,28 +72,53 @@ TEST(ContentLoaderTest, BrokenContentNamesTheMemberAtFault) {
         const char* expected;  // part of the message
     } cases[] = {
         {"missing config", [](auto& j) { j.erase("config"); }, "$.config: is missing"},
-        {"price as text", [](auto& j) { j["rooms"][2]["cardPrice"] = "3"; }, "$.rooms[2].cardPrice"},
-        {"zero card price", [](auto& j) { j["rooms"][0]["cardPrice"] = 0; }, "$.rooms[0].cardPrice"},
-        {"cell outside the card", [](auto& j) { j["rooms"][1]["winPatterns"][0][0] = 25; }, "$.rooms[1].winPatterns[0]"},
+        {"price as text", [](auto& j) { j["rooms"][2]["cardPrice"] = "3"; },
+         "$.rooms[2].cardPrice"},
+        {"zero card price", [](auto& j) { j["rooms"][0]["cardPrice"] = 0; },
+         "$.rooms[0].cardPrice"},
+        {"cell outside the card", [](auto& j) { j["rooms"][1]["winPatterns"][0][0] = 25; },
+         "$.rooms[1].winPatterns[0]"},
         {"duplicate room", [](auto& j) { j["rooms"][1]["id"] = 10010; }, "$.rooms[1].id"},
-        {"falling open level", [](auto& j) { j["rooms"][3]["openLevel"] = 1; }, "$.rooms[3].openLevel"},
-        {"tournament id in classic rooms", [](auto& j) { j["rooms"][0]["id"] = 20020; }, "$.rooms[0].id"},
+        {"falling open level", [](auto& j) { j["rooms"][3]["openLevel"] = 1; },
+         "$.rooms[3].openLevel"},
+        {"tournament id in classic rooms", [](auto& j) { j["rooms"][0]["id"] = 20020; },
+         "$.rooms[0].id"},
         {"seven slices", [](auto& j) { j["wheel"]["slices"].erase(7); }, "$.wheel.slices"},
-        {"wheel not ending at 1000", [](auto& j) { j["wheel"]["slices"][7]["p"] = 999; }, "$.wheel.slices"},
-        {"power prize without item", [](auto& j) { j["wheel"]["slices"][3].erase("item"); }, "$.wheel.slices[3].item"},
+        {"wheel not ending at 1000", [](auto& j) { j["wheel"]["slices"][7]["p"] = 999; },
+         "$.wheel.slices"},
+        {"power prize without item", [](auto& j) { j["wheel"]["slices"][3].erase("item"); },
+         "$.wheel.slices[3].item"},
         {"unknown goods", [](auto& j) { j["shop"][0]["type"] = "Gold"; }, "$.shop[0].type"},
         {"coin price with cents", [](auto& j) { j["shop"][6]["price"] = 10.5; }, "$.shop[6].price"},
-        {"milestone on day 9", [](auto& j) { j["calendar"]["monthly"]["9"] = j["calendar"]["monthly"]["8"]; }, "$.calendar.monthly.9"},
+        {"milestone on day 9",
+         [](auto& j) { j["calendar"]["monthly"]["9"] = j["calendar"]["monthly"]["8"]; },
+         "$.calendar.monthly.9"},
         {"falling level table", [](auto& j) { j["levels"][3] = 1; }, "$.levels[3]"},
-        {"bad update version", [](auto& j) { j["config"]["updateVersion"] = "v1"; }, "$.config.updateVersion"},
-        {"tournament in a classic room", [](auto& j) { j["tournament"]["roomId"] = 20099; }, "$.tournament.roomId"},
-        {"reward ranks with a gap", [](auto& j) { j["tournament"]["rewards"][1]["rankMin"] = 3; }, "$.tournament.rewards[1].rankMin"},
-        {"chest of an unknown item", [](auto& j) { j["tournament"]["rewards"][0]["chest"]["itemGold"] = 1; }, "$.tournament.rewards[0].chest.itemGold"},
-        {"combo of two offers", [](auto& j) { j["promotions"][1]["offers"].erase(2); }, "$.promotions[1].offers"},
-        {"bundle offer for coins", [](auto& j) { j["promotions"][0]["offers"][0]["paymentMethod"] = "Coin"; }, "$.promotions[0].offers[0].paymentMethod"},
-        {"offer id twice", [](auto& j) { j["promotions"][1]["offers"][0]["offerId"] = "winter-small"; }, "$.promotions[1].offers[0].offerId"},
-        {"promotion ending before it starts", [](auto& j) { j["promotions"][0]["endTime"] = 0; }, "$.promotions[0].endTime"},
-        {"empty special gift", [](auto& j) { j["social"]["specialGifts"][0]["coin"] = 0; j["social"]["specialGifts"][0]["ticket"] = 0; }, "$.social.specialGifts[0]"},
+        {"bad update version", [](auto& j) { j["config"]["updateVersion"] = "v1"; },
+         "$.config.updateVersion"},
+        {"tournament in a classic room", [](auto& j) { j["tournament"]["roomId"] = 20099; },
+         "$.tournament.roomId"},
+        {"reward ranks with a gap", [](auto& j) { j["tournament"]["rewards"][1]["rankMin"] = 3; },
+         "$.tournament.rewards[1].rankMin"},
+        {"chest of an unknown item",
+         [](auto& j) { j["tournament"]["rewards"][0]["chest"]["itemGold"] = 1; },
+         "$.tournament.rewards[0].chest.itemGold"},
+        {"combo of two offers", [](auto& j) { j["promotions"][1]["offers"].erase(2); },
+         "$.promotions[1].offers"},
+        {"bundle offer for coins",
+         [](auto& j) { j["promotions"][0]["offers"][0]["paymentMethod"] = "Coin"; },
+         "$.promotions[0].offers[0].paymentMethod"},
+        {"offer id twice",
+         [](auto& j) { j["promotions"][1]["offers"][0]["offerId"] = "winter-small"; },
+         "$.promotions[1].offers[0].offerId"},
+        {"promotion ending before it starts", [](auto& j) { j["promotions"][0]["endTime"] = 0; },
+         "$.promotions[0].endTime"},
+        {"empty special gift",
+         [](auto& j) {
+             j["social"]["specialGifts"][0]["coin"] = 0;
+             j["social"]["specialGifts"][0]["ticket"] = 0;
+         },
+         "$.social.specialGifts[0]"},
     };
     for (const Case& c : cases) {
         nlohmann::json doc = shipped;
@@ -105,7 +133,8 @@ TEST(ContentLoaderTest, BrokenContentNamesTheMemberAtFault) {
 TEST(ContentLoaderTest, SyntaxErrorsNameTheLine) {
     auto loaded = ContentLoader::Parse("{\n  \"config\": {\n    \"x\": ,\n  }\n}\n", "game.json");
     ASSERT_FALSE(loaded.ok());
-    EXPECT_NE(loaded.status().message().find("game.json:3:"), std::string::npos) << loaded.status().message();
+    EXPECT_NE(loaded.status().message().find("game.json:3:"), std::string::npos)
+        << loaded.status().message();
 }
 
 }  // namespace

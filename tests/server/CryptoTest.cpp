@@ -18,15 +18,18 @@ TEST(CryptoTest, RsaSha1VerifiesWithEitherKeyFormAndOnlyTheSignedText) {
         EXPECT_FALSE(RsaSha1Verify(form, "purchase", sig.substr(1)));
     }
     EXPECT_FALSE(RsaSha1Verify(other.PublicPem(), "purchase", sig));
-    for (const char* bad : {"", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "AAAA", "not base64"})
+    for (const char* bad :
+         {"", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "AAAA", "not base64"})
         EXPECT_FALSE(RsaSha1Verify(bad, "purchase", sig));
 }
 
 TEST(CryptoTest, Base64RoundTripsAndDecodesStrictly) {
-    for (std::string s : std::vector<std::string>{"", "f", "fo", "foo", "foob", "fooba", "foobar", std::string("\0\xff\x10", 3)})
+    for (std::string s : std::vector<std::string>{"", "f", "fo", "foo", "foob", "fooba", "foobar",
+                                                  std::string("\0\xff\x10", 3)})
         EXPECT_EQ(Base64Decode(Base64Encode(s)), s);
     EXPECT_EQ(Base64Encode("foobar"), "Zm9vYmFy");
-    for (const char* bad : {"Zm9", "Zm9v=", "Z===", "Zm=v", "Zm9v YmFy", "Zm9-", "====", "Zg==Zg=="})
+    for (const char* bad :
+         {"Zm9", "Zm9v=", "Z===", "Zm=v", "Zm9v YmFy", "Zm9-", "====", "Zg==Zg=="})
         EXPECT_FALSE(Base64Decode(bad).has_value()) << bad;
 }
 

@@ -11,21 +11,24 @@ namespace quill::server {
 namespace {
 
 class FacebookVerifierTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         standIn.Get("/debug_token", [this](const httplib::Request& req, httplib::Response& res) {
             lastAccessToken = req.get_param_value("access_token");
             std::string token = req.get_param_value("input_token");
             if (token == "good")
-                res.set_content(R"({"data":{"app_id":"app1","is_valid":true,"user_id":"777"}})", "application/json");
+                res.set_content(R"({"data":{"app_id":"app1","is_valid":true,"user_id":"777"}})",
+                                "application/json");
             else if (token == "otherapp")
-                res.set_content(R"({"data":{"app_id":"app2","is_valid":true,"user_id":"777"}})", "application/json");
+                res.set_content(R"({"data":{"app_id":"app2","is_valid":true,"user_id":"777"}})",
+                                "application/json");
             else if (token == "garbage")
                 res.set_content("not json", "text/plain");
             else if (token == "error")
                 res.status = 500;
             else
-                res.set_content(R"({"data":{"app_id":"app1","is_valid":false,"user_id":"777"}})", "application/json");
+                res.set_content(R"({"data":{"app_id":"app1","is_valid":false,"user_id":"777"}})",
+                                "application/json");
         });
         port = standIn.bind_to_any_port("127.0.0.1");
         serving = std::thread([this] { standIn.listen_after_bind(); });
@@ -54,7 +57,8 @@ TEST_F(FacebookVerifierTest, TrustsOnlyAValidTokenOfOurAppAndTheClaimedUser) {
 
 TEST_F(FacebookVerifierTest, RefusesWhenUnconfiguredOrUnreachable) {
     EXPECT_FALSE(FacebookSocialVerifier(Base(), "", "").Verify("777", "good").ok());
-    EXPECT_FALSE(FacebookSocialVerifier("http://127.0.0.1:1", "app1", "s3cret").Verify("777", "good").ok());
+    EXPECT_FALSE(
+        FacebookSocialVerifier("http://127.0.0.1:1", "app1", "s3cret").Verify("777", "good").ok());
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <set>
 #include <stdexcept>
 
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
-#include "tests/server/AccountSnapshot.h"
+#include "game/net/GameData.h"
 #include "server/app/ServerApp.h"
+#include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/StoreKeys.h"
 
@@ -15,7 +15,7 @@ namespace quill::server::test {
 namespace {
 
 class PromotionTest : public ServerTest {
-protected:
+  protected:
     void Adjust(ServerOptions& o) override {
         storeKey = StoreKey::Make();
         TrustStoreKey(o.secrets, storeKey);
@@ -37,7 +37,8 @@ protected:
     }
     api::ApiRequest Cash(const Player& p, const std::string& offerId, const std::string& orderId) {
         const PromotionOffer& o = Offer(offerId);
-        return api::OfferCashPurchase(p.ctx, o.productId, offerId, SignedReceipt(storeKey, {orderId, o.productId}));
+        return api::OfferCashPurchase(p.ctx, o.productId, offerId,
+                                      SignedReceipt(storeKey, {orderId, o.productId}));
     }
     api::ApiRequest Coins(const Player& p, const std::string& offerId) {
         return api::ComboCoinPurchase(p.ctx, Offer(offerId).productId, offerId);
@@ -65,7 +66,8 @@ TEST_P(PromotionTest, LoginListsOnlyRunningPromotionsWithTheAccountsCounts) {
     for (const Promotion& pr : app->Content().promotions)
         if (pr.RunningAt(clock.Now())) running.insert(pr.promotionId);
     EXPECT_EQ(shown, running);
-    EXPECT_LT(running.size(), app->Content().promotions.size()) << "the content holds an ended promotion";
+    EXPECT_LT(running.size(), app->Content().promotions.size())
+        << "the content holds an ended promotion";
     ASSERT_TRUE(data.ComboPromotion(Now()).has_value());
     EXPECT_EQ(data.ComboPromotion(Now())->offers[0].own, 1);
     EXPECT_EQ(data.ComboPromotion(Now())->offers[1].own, 0);
@@ -85,8 +87,10 @@ TEST_P(PromotionTest, AComboSellsItsOffersInOrderEachUpToItsCount) {
     const PromotionOffer& coins = Offer("combo-coins");
     const PromotionOffer& cash = Offer("combo-cash");
     AccountRow start = Account(p.Id());
-    EXPECT_EQ(Send(Coins(p, "combo-coins"), p).Status(), static_cast<int>(Code::Conflict)) << "offer 1 first";
-    EXPECT_EQ(Send(Cash(p, "combo-cash", "GPA.8000-0"), p).Status(), static_cast<int>(Code::Conflict));
+    EXPECT_EQ(Send(Coins(p, "combo-coins"), p).Status(), static_cast<int>(Code::Conflict))
+        << "offer 1 first";
+    EXPECT_EQ(Send(Cash(p, "combo-cash", "GPA.8000-0"), p).Status(),
+              static_cast<int>(Code::Conflict));
     EXPECT_EQ(Account(p.Id()), start);
 
     Reply r = Send(Coins(p, "combo-free"), p);
@@ -97,7 +101,8 @@ TEST_P(PromotionTest, AComboSellsItsOffersInOrderEachUpToItsCount) {
     ASSERT_TRUE(data.ComboPromotion(Now()).has_value());
     EXPECT_EQ(data.ComboPromotion(Now())->offers[0].own, 1);
     EXPECT_EQ(Account(p.Id()).wallet.ticket, start.wallet.ticket + free.ticket);
-    EXPECT_EQ(Send(Coins(p, "combo-free"), p).Status(), static_cast<int>(Code::Conflict)) << "sold out";
+    EXPECT_EQ(Send(Coins(p, "combo-free"), p).Status(), static_cast<int>(Code::Conflict))
+        << "sold out";
 
     EXPECT_EQ(Send(Coins(p, "combo-coins"), p).Status(), static_cast<int>(Code::NotEnough));
     SetCoins(p.Id(), int64_t(coins.price) * coins.available);
@@ -114,7 +119,8 @@ TEST_P(PromotionTest, AComboSellsItsOffersInOrderEachUpToItsCount) {
         EXPECT_EQ(o.shopResult->ItemTotalCount(), coins.itemRandom);
     }
     EXPECT_EQ(Send(Coins(p, "combo-coins"), p).Status(), static_cast<int>(Code::Conflict));
-    EXPECT_EQ(Send(Coins(p, "combo-cash"), p).Status(), static_cast<int>(Code::BadRequest)) << "a cash offer";
+    EXPECT_EQ(Send(Coins(p, "combo-cash"), p).Status(), static_cast<int>(Code::BadRequest))
+        << "a cash offer";
 
     api::ApiRequest last = Cash(p, "combo-cash", "GPA.8000-1");
     AccountRow before = Account(p.Id());
@@ -148,15 +154,19 @@ TEST_P(PromotionTest, BundleOffersSellForCashUpToTheirCountAndOnlyWhileRunning) 
         {"sold out", Cash(p, "winter-small", "GPA.9000-9"), Code::Conflict},
         {"ended promotion", Cash(p, "autumn-pack", "GPA.9001-1"), Code::Conflict},
         {"offer of another product",
-         api::OfferCashPurchase(p.ctx, "com.lumenfold.bingo.iap.coin1", "winter-big",
-                                SignedReceipt(storeKey, {"GPA.9001-2", "com.lumenfold.bingo.iap.coin1"})),
+         api::OfferCashPurchase(
+             p.ctx, "com.lumenfold.bingo.iap.coin1", "winter-big",
+             SignedReceipt(storeKey, {"GPA.9001-2", "com.lumenfold.bingo.iap.coin1"})),
          Code::BadRequest},
         {"bundle offer for coins", Coins(p, "winter-big"), Code::BadRequest},
-        {"unknown offer", api::ComboCoinPurchase(p.ctx, "quill.combo.free", "no-such-offer"), Code::NotFound},
+        {"unknown offer", api::ComboCoinPurchase(p.ctx, "quill.combo.free", "no-such-offer"),
+         Code::NotFound},
     };
-    for (const Case& c : cases) EXPECT_EQ(Send(c.request, p).Status(), static_cast<int>(c.code)) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(Send(c.request, p).Status(), static_cast<int>(c.code)) << c.what;
     EXPECT_EQ(Account(p.Id()), before);
-    EXPECT_FALSE(LedgerHas("cash:GPA.9000-9")) << "a refused purchase is not recorded, so the store may resend it";
+    EXPECT_FALSE(LedgerHas("cash:GPA.9000-9"))
+        << "a refused purchase is not recorded, so the store may resend it";
 }
 
 QUILL_ON_BOTH_BACKENDS(PromotionTest);

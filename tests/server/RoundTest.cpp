@@ -3,8 +3,8 @@
 
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
-#include "tests/server/AccountSnapshot.h"
 #include "server/app/ServerApp.h"
+#include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {

@@ -14,7 +14,7 @@ namespace quill::server {
 namespace {
 
 class SecretsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/quill-secrets-test.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -27,7 +27,7 @@ protected:
 TEST_F(SecretsTest, MakeDevWritesAPrivateFileWithUsableKeys) {
     std::string path = dir + "/dev-secrets.json";
     ASSERT_TRUE(SecretsFile::MakeDev(path).ok());
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -65,7 +65,7 @@ TEST_F(SecretsTest, DevelopmentRunMakesItsSecretsOnceInTheDataFolder) {
     ASSERT_TRUE(first.ok()) << first.status().message();
     ASSERT_TRUE(ServerApp::Create(o, nullptr).ok());
     EXPECT_EQ(SecretsFile::Load(path)->hmacKey, first->hmacKey) << "the file is kept, not remade";
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     unsetenv("XDG_DATA_HOME");
@@ -78,9 +78,10 @@ TEST(DevSocialVerifierTest, AcceptsOnlyLiveTokensOfTheClaimedId) {
     EXPECT_EQ(token.rfind("dev1.42.2000.", 0), 0u);
     EXPECT_TRUE(verifier.Verify("42", token).ok());
     EXPECT_FALSE(verifier.Verify("43", token).ok());
-    for (const std::string& bad : {std::string("dev1.42.2000"), std::string("dev2") + token.substr(4),
-                                   std::string("dev1.42.3000.") + token.substr(13), std::string("dev1..2000.ab"),
-                                   std::string("dev1.42.-1.") + token.substr(13)})
+    for (const std::string& bad :
+         {std::string("dev1.42.2000"), std::string("dev2") + token.substr(4),
+          std::string("dev1.42.3000.") + token.substr(13), std::string("dev1..2000.ab"),
+          std::string("dev1.42.-1.") + token.substr(13)})
         EXPECT_FALSE(verifier.Verify("42", bad).ok()) << bad;
     clock.Set(2000);
     EXPECT_FALSE(verifier.Verify("42", token).ok()) << "expired at its moment";

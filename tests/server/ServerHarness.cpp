@@ -7,10 +7,10 @@
 
 #include <pqxx/pqxx>
 
+#include "common/util/Crypto.h"
 #include "server/app/Secrets.h"
 #include "server/app/ServerApp.h"
 #include "server/auth/DevSocialVerifier.h"
-#include "common/util/Crypto.h"
 
 namespace quill::server::test {
 
@@ -20,7 +20,9 @@ int Reply::Status() const {
     return r.contains("status") && r["status"].is_number_integer() ? r["status"].get<int>() : -1;
 }
 
-UserModel Reply::User() const { return answer.Read<UserModel>("user").value_or(UserModel{}); }
+UserModel Reply::User() const {
+    return answer.Read<UserModel>("user").value_or(UserModel{});
+}
 
 ServerTest::ServerTest() = default;
 ServerTest::~ServerTest() = default;
@@ -118,12 +120,17 @@ Reply ServerTest::Send(const api::ApiRequest& request, const std::string& token,
     // Base64 needs only '+', '/' and '=' escaped in a form.
     std::string escaped;
     for (char c : request.Params()) {
-        if (c == '+') escaped += "%2B";
-        else if (c == '=') escaped += "%3D";
-        else if (c == '/') escaped += "%2F";
-        else escaped += c;
+        if (c == '+')
+            escaped += "%2B";
+        else if (c == '=')
+            escaped += "%3D";
+        else if (c == '/')
+            escaped += "%2F";
+        else
+            escaped += c;
     }
-    return PostRaw(request.path, "application/x-www-form-urlencoded", "params=" + escaped, token, toPort);
+    return PostRaw(request.path, "application/x-www-form-urlencoded", "params=" + escaped, token,
+                   toPort);
 }
 
 Reply ServerTest::Get(const std::string& path) const {

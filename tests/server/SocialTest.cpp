@@ -1,17 +1,17 @@
 // Gifts between friends, invites and the inbox: an entry pays once, only its
 // owner, and each gift or invite can be made only once.
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
+#include "game/net/GameData.h"
+#include "server/app/ServerApp.h"
 #include "server/rules/SocialRules.h"
 #include "tests/server/AccountSnapshot.h"
-#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {
 namespace {
 
 class SocialTest : public ServerTest {
-protected:
+  protected:
     Player Social(const std::string& facebookId) {
         Reply login = LoginFacebook("device-" + facebookId, facebookId);
         EXPECT_TRUE(login.Ok()) << login.text;
@@ -27,7 +27,9 @@ protected:
         EXPECT_TRUE(r.Ok()) << r.text;
         return api::ReadInbox(r.answer).value_or(std::vector<InboxModel>{});
     }
-    int StatusOf(const api::ApiRequest& request, const Player& p) { return Send(request, p).Status(); }
+    int StatusOf(const api::ApiRequest& request, const Player& p) {
+        return Send(request, p).Status();
+    }
     static int C(Code c) { return static_cast<int>(c); }
 };
 
@@ -37,7 +39,8 @@ TEST_P(SocialTest, AGiftGoesToAFriendOncePerDayAndPaysItsOwnerOnce) {
     const int gift = app->Content().social.giftTicket;
 
     ASSERT_TRUE(Send(api::SendGift(ann.ctx, "fb-bob"), ann).Ok());
-    EXPECT_EQ(StatusOf(api::SendGift(ann.ctx, "fb-bob"), ann), C(Code::LimitReached)) << "twice on one day";
+    EXPECT_EQ(StatusOf(api::SendGift(ann.ctx, "fb-bob"), ann), C(Code::LimitReached))
+        << "twice on one day";
     struct Case {
         const char* what;
         api::ApiRequest request;
@@ -65,7 +68,8 @@ TEST_P(SocialTest, AGiftGoesToAFriendOncePerDayAndPaysItsOwnerOnce) {
     EXPECT_EQ(api::ReadInboxCount(Send(api::GetInboxCount(bob.ctx), bob).answer), 1);
 
     AccountRow annBefore = Account(ann.Id());
-    EXPECT_EQ(StatusOf(api::CollectGift(ann.ctx, inbox[0].id), ann), C(Code::NotFound)) << "not the owner";
+    EXPECT_EQ(StatusOf(api::CollectGift(ann.ctx, inbox[0].id), ann), C(Code::NotFound))
+        << "not the owner";
     EXPECT_EQ(Account(ann.Id()), annBefore);
     int64_t tickets = Account(bob.Id()).wallet.ticket;
     Reply paid = Send(api::CollectGift(bob.ctx, inbox[0].id), bob);
@@ -86,14 +90,18 @@ TEST_P(SocialTest, AnInviteIsCreditedOncePerInvitedAccountAndNeverForOneself) {
     const int hostId = static_cast<int>(host.Id());
 
     EXPECT_EQ(StatusOf(api::AcceptInvite(host.ctx, hostId), host), C(Code::Conflict)) << "oneself";
-    EXPECT_EQ(StatusOf(api::AcceptInvite(guest.ctx, hostId), guest), C(Code::Conflict)) << "a guest";
-    EXPECT_EQ(StatusOf(api::AcceptInvite(friend1.ctx, 999999), friend1), C(Code::NotFound)) << "no such inviter";
+    EXPECT_EQ(StatusOf(api::AcceptInvite(guest.ctx, hostId), guest), C(Code::Conflict))
+        << "a guest";
+    EXPECT_EQ(StatusOf(api::AcceptInvite(friend1.ctx, 999999), friend1), C(Code::NotFound))
+        << "no such inviter";
     EXPECT_TRUE(Inbox(host).empty());
 
     ASSERT_TRUE(Send(api::AcceptInvite(friend1.ctx, hostId), friend1).Ok());
-    ASSERT_TRUE(Send(api::AcceptInvite(friend1.ctx, hostId), friend1).Ok()) << "a repeat is answered";
+    ASSERT_TRUE(Send(api::AcceptInvite(friend1.ctx, hostId), friend1).Ok())
+        << "a repeat is answered";
     Player other = Social("fb-other");
-    EXPECT_EQ(StatusOf(api::AcceptInvite(friend1.ctx, static_cast<int>(other.Id())), friend1), C(Code::Conflict));
+    EXPECT_EQ(StatusOf(api::AcceptInvite(friend1.ctx, static_cast<int>(other.Id())), friend1),
+              C(Code::Conflict));
 
     std::vector<InboxModel> inbox = Inbox(host);
     ASSERT_EQ(inbox.size(), 1u);

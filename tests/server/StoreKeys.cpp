@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <fstream>
 
-#include "common/wire/PurchaseReceipt.h"
 #include "common/util/Crypto.h"
+#include "common/wire/PurchaseReceipt.h"
 
 namespace quill::server::test {
 
@@ -38,10 +38,12 @@ std::string StoreKey::Sign(const std::string& text) const {
     size_t length = 0;
     EXPECT_EQ(EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha1(), nullptr, key.get()), 1);
     EXPECT_EQ(EVP_DigestSign(ctx.get(), nullptr, &length,
-                             reinterpret_cast<const unsigned char*>(text.data()), text.size()), 1);
+                             reinterpret_cast<const unsigned char*>(text.data()), text.size()),
+              1);
     std::string sig(length, '\0');
     EXPECT_EQ(EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &length,
-                             reinterpret_cast<const unsigned char*>(text.data()), text.size()), 1);
+                             reinterpret_cast<const unsigned char*>(text.data()), text.size()),
+              1);
     sig.resize(length);
     return Base64Encode(sig);
 }
@@ -66,7 +68,8 @@ std::string PurchaseDataText(const PurchaseFacts& f) {
     return doc.dump();
 }
 
-std::string StoreReceiptText(const std::string& orderId, const std::string& dataText, const std::string& signature) {
+std::string StoreReceiptText(const std::string& orderId, const std::string& dataText,
+                             const std::string& signature) {
     OrderedJson payload;
     payload["json"] = dataText;
     payload["signature"] = signature;

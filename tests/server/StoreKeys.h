@@ -24,7 +24,9 @@ struct StoreKey {
 
 struct PurchaseFacts {
     PurchaseFacts(std::string order, std::string product, std::string token = "")
-        : orderId(std::move(order)), productId(std::move(product)), purchaseToken(std::move(token)) {}
+        : orderId(std::move(order)),
+          productId(std::move(product)),
+          purchaseToken(std::move(token)) {}
     std::string orderId;
     std::string productId;
     std::string purchaseToken;
@@ -39,7 +41,8 @@ void TrustStoreKey(const std::string& secretsPath, const StoreKey& key);
 // The purchase data text as the store writes it (member order of Google's).
 std::string PurchaseDataText(const PurchaseFacts& facts);
 // The store's receipt text around purchase data and its signature.
-std::string StoreReceiptText(const std::string& orderId, const std::string& dataText, const std::string& signature);
+std::string StoreReceiptText(const std::string& orderId, const std::string& dataText,
+                             const std::string& signature);
 // The `receipt` member the client sends for that receipt text.
 OrderedJson ClientReceipt(const std::string& storeText);
 // Signs `facts` with `key` and makes the client's receipt of it.

@@ -1,11 +1,11 @@
 // Tournaments: rounds charged and scored, best rounds and ranks, rankings in
 // pages, and rewards decided once a tournament is settled and paid once.
-#include "game/net/GameData.h"
 #include "game/net/Answers.h"
+#include "game/net/GameData.h"
+#include "server/app/ServerApp.h"
 #include "server/rules/ShopRules.h"
 #include "server/rules/TournamentRules.h"
 #include "tests/server/AccountSnapshot.h"
-#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/StoreKeys.h"
 
@@ -13,7 +13,7 @@ namespace quill::server::test {
 namespace {
 
 class TournamentTest : public ServerTest {
-protected:
+  protected:
     void Adjust(ServerOptions& o) override {
         storeKey = StoreKey::Make();
         TrustStoreKey(o.secrets, storeKey);
@@ -95,8 +95,8 @@ TEST_P(TournamentTest, RoundsAreChargedScoredAndTheBestFourCountWithABoughtExtra
     EXPECT_TRUE(t.record.empty());
     EXPECT_EQ(t.rank, 0);
 
-    std::vector<api::RoundReport> rounds = {Report(1, 0, 20, 20), Report(2, 1, 40, 150), Report(4, 2, 90, 400),
-                                            Report(3, 1, 50, 100)};
+    std::vector<api::RoundReport> rounds = {Report(1, 0, 20, 20), Report(2, 1, 40, 150),
+                                            Report(4, 2, 90, 400), Report(3, 1, 50, 100)};
     for (const api::RoundReport& r : rounds) {
         int64_t tickets = Account(p.Id()).wallet.ticket;
         Reply done = Play(p, r, t.tournamentId);
@@ -108,7 +108,8 @@ TEST_P(TournamentTest, RoundsAreChargedScoredAndTheBestFourCountWithABoughtExtra
         EXPECT_EQ(sum.daubScore, r.daubCount * Plan().perDaub);
         EXPECT_EQ(sum.bingoScore, r.bingoCount * Plan().perBingo);
         EXPECT_EQ(sum.totalScore, ScoreOf(r));
-        EXPECT_EQ(Account(p.Id()).wallet.ticket, tickets - r.cardCount * TRoom().cardPrice + r.earnTicket);
+        EXPECT_EQ(Account(p.Id()).wallet.ticket,
+                  tickets - r.cardCount * TRoom().cardPrice + r.earnTicket);
 
         // The client repeats a report until it hears OK: nothing more is credited.
         AccountRow before = Account(p.Id());
@@ -127,25 +128,34 @@ TEST_P(TournamentTest, RoundsAreChargedScoredAndTheBestFourCountWithABoughtExtra
     ASSERT_EQ(t.topRank.size(), 1u);
     EXPECT_EQ(t.topRank[0].bestScore, total);
 
-    EXPECT_EQ(Send(api::StartTournament(p.ctx, Plan().roomId, 1), p).Status(), static_cast<int>(Code::LimitReached));
+    EXPECT_EQ(Send(api::StartTournament(p.ctx, Plan().roomId, 1), p).Status(),
+              static_cast<int>(Code::LimitReached));
 
     // One more round, bought in the store.
     OrderedJson receipt = SignedReceipt(storeKey, {"GPA.7000-1", ShopRules::kTournamentProduct});
-    Reply bought = Send(api::TournamentCashPurchase(p.ctx, ShopRules::kTournamentProduct, t.tournamentId, receipt), p);
+    Reply bought = Send(
+        api::TournamentCashPurchase(p.ctx, ShopRules::kTournamentProduct, t.tournamentId, receipt),
+        p);
     ASSERT_TRUE(bought.Ok()) << bought.text;
-    ASSERT_TRUE(Send(api::TournamentCashPurchase(p.ctx, ShopRules::kTournamentProduct, t.tournamentId, receipt), p).Ok());
+    ASSERT_TRUE(Send(api::TournamentCashPurchase(p.ctx, ShopRules::kTournamentProduct,
+                                                 t.tournamentId, receipt),
+                     p)
+                    .Ok());
     t = Data(p, data);
     EXPECT_EQ(t.record.size(), 3u) << "a box is left open for the bought round";
 
     api::RoundReport best = Report(4, 3, 96, 600);
     ASSERT_TRUE(Play(p, best, t.tournamentId).Ok());
-    EXPECT_EQ(Send(api::StartTournament(p.ctx, Plan().roomId, 1), p).Status(), static_cast<int>(Code::LimitReached))
+    EXPECT_EQ(Send(api::StartTournament(p.ctx, Plan().roomId, 1), p).Status(),
+              static_cast<int>(Code::LimitReached))
         << "the repeated receipt bought nothing";
     t = Data(p, data);
     ASSERT_EQ(t.bestRecord.size(), 4u);
     EXPECT_EQ(t.bestRecord[0].score, ScoreOf(best));
-    EXPECT_EQ(t.bestScore, total - ScoreOf(rounds[0]) + ScoreOf(best)) << "the weakest round dropped out";
-    for (size_t i = 1; i < t.bestRecord.size(); ++i) EXPECT_GE(t.bestRecord[i - 1].score, t.bestRecord[i].score);
+    EXPECT_EQ(t.bestScore, total - ScoreOf(rounds[0]) + ScoreOf(best))
+        << "the weakest round dropped out";
+    for (size_t i = 1; i < t.bestRecord.size(); ++i)
+        EXPECT_GE(t.bestRecord[i - 1].score, t.bestRecord[i].score);
 }
 
 TEST_P(TournamentTest, RoundsOutsideTheirTournamentOrRoomAreRefused) {
@@ -158,15 +168,20 @@ TEST_P(TournamentTest, RoundsOutsideTheirTournamentOrRoomAreRefused) {
         Code code;
     } cases[] = {
         {"classic room as a tournament", api::StartTournament(p.ctx, 10010, 1), Code::NotFound},
-        {"tournament room as a classic round", api::StartGame(p.ctx, Plan().roomId, 1, 0), Code::NotFound},
-        {"too many cards", api::StartTournament(p.ctx, Plan().roomId, TRoom().cardCountMax + 1), Code::BadRequest},
-        {"report without a started round", api::FinishTournament(p.ctx, r, Plan().firstId), Code::Conflict},
+        {"tournament room as a classic round", api::StartGame(p.ctx, Plan().roomId, 1, 0),
+         Code::NotFound},
+        {"too many cards", api::StartTournament(p.ctx, Plan().roomId, TRoom().cardCountMax + 1),
+         Code::BadRequest},
+        {"report without a started round", api::FinishTournament(p.ctx, r, Plan().firstId),
+         Code::Conflict},
     };
-    for (const Case& c : cases) EXPECT_EQ(Send(c.request, p).Status(), static_cast<int>(c.code)) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(Send(c.request, p).Status(), static_cast<int>(c.code)) << c.what;
     EXPECT_EQ(Account(p.Id()), before);
 
     ASSERT_TRUE(Send(api::StartTournament(p.ctx, Plan().roomId, 1), p).Ok());
-    EXPECT_EQ(Send(api::FinishTournament(p.ctx, r, Plan().firstId + 1), p).Status(), static_cast<int>(Code::Conflict));
+    EXPECT_EQ(Send(api::FinishTournament(p.ctx, r, Plan().firstId + 1), p).Status(),
+              static_cast<int>(Code::Conflict));
     EXPECT_EQ(Send(api::FinishGame(p.ctx, r), p).Status(), static_cast<int>(Code::NotFound));
     api::RoundReport greedy = Report(1, 0, 10, 100000);
     EXPECT_EQ(Send(api::FinishTournament(p.ctx, greedy, Plan().firstId), p).Status(),
@@ -181,7 +196,8 @@ TEST_P(TournamentTest, RankingsPageByFiftyAndRewardsArePaidOnceAfterTheTournamen
     ASSERT_GT(ScoreOf(win), 1200);
     ASSERT_TRUE(Play(champion, win, id).Ok());
     Player idle = Ready("idle");
-    ASSERT_TRUE(Send(api::StartTournament(idle.ctx, Plan().roomId, 1), idle).Ok());  // never reported
+    ASSERT_TRUE(
+        Send(api::StartTournament(idle.ctx, Plan().roomId, 1), idle).Ok());  // never reported
 
     std::vector<TournamentUserModel> rows;
     for (int begin : {0, 50, 100}) {
@@ -202,10 +218,12 @@ TEST_P(TournamentTest, RankingsPageByFiftyAndRewardsArePaidOnceAfterTheTournamen
     }
     EXPECT_EQ(rows[0].bestScore, ScoreOf(win));
     EXPECT_EQ(rows[1].bestScore, 1200);
-    auto beyond = api::ReadWorldRank(Send(api::GetWorldRank(api::RequestContext{}, id, 150), "").answer);
+    auto beyond =
+        api::ReadWorldRank(Send(api::GetWorldRank(api::RequestContext{}, id, 150), "").answer);
     ASSERT_TRUE(beyond.has_value());
     EXPECT_TRUE(beyond->rankUsers.empty());
-    EXPECT_EQ(Send(api::GetWorldRank(api::RequestContext{}, id + 1, 0), "").Status(), static_cast<int>(Code::NotFound));
+    EXPECT_EQ(Send(api::GetWorldRank(api::RequestContext{}, id + 1, 0), "").Status(),
+              static_cast<int>(Code::NotFound));
 
     GameData data;
     // Ended, being calculated: no rounds, no rewards yet.
@@ -216,9 +234,11 @@ TEST_P(TournamentTest, RankingsPageByFiftyAndRewardsArePaidOnceAfterTheTournamen
     EXPECT_FALSE(data.tournamentUserReward.has_value());
     // An extra round cannot be played now: refused, so the store keeps it pending.
     OrderedJson late = SignedReceipt(storeKey, {"GPA.7100-1", ShopRules::kTournamentProduct});
-    EXPECT_EQ(Send(api::TournamentCashPurchase(champion.ctx, ShopRules::kTournamentProduct, id, late), champion)
-                  .Status(),
-              static_cast<int>(Code::Conflict));
+    EXPECT_EQ(
+        Send(api::TournamentCashPurchase(champion.ctx, ShopRules::kTournamentProduct, id, late),
+             champion)
+            .Status(),
+        static_cast<int>(Code::Conflict));
     EXPECT_FALSE(LedgerHas("cash:GPA.7100-1"));
 
     clock.Set(Plan().SettledAt(id));
@@ -251,7 +271,8 @@ TEST_P(TournamentTest, RankingsPageByFiftyAndRewardsArePaidOnceAfterTheTournamen
     EXPECT_EQ(after.wallet.coin - before.wallet.coin, expected->coin);
     ASSERT_EQ(outcome.chestItem.has_value(), expected->HasChest());
     for (int i = 0; i < kPowerItemCount; ++i)
-        EXPECT_EQ(after.wallet.items[i] - before.wallet.items[i], expected->chest[i]) << kPowerItemFields[i];
+        EXPECT_EQ(after.wallet.items[i] - before.wallet.items[i], expected->chest[i])
+            << kPowerItemFields[i];
     if (outcome.chestItem) {
         EXPECT_EQ(outcome.chestItem->itemBomb, expected->chest[int(PowerItem::Bomb)]);
     }
@@ -265,7 +286,8 @@ TEST_P(TournamentTest, RankingsPageByFiftyAndRewardsArePaidOnceAfterTheTournamen
     EXPECT_FALSE(data.tournamentUserReward.has_value()) << "an unscored entry is not ranked";
 
     // The previous tournament's ranking stays readable.
-    auto previous = api::ReadWorldRank(Send(api::GetWorldRank(api::RequestContext{}, id, 0), "").answer);
+    auto previous =
+        api::ReadWorldRank(Send(api::GetWorldRank(api::RequestContext{}, id, 0), "").answer);
     ASSERT_TRUE(previous.has_value());
     EXPECT_EQ(previous->rankMax, 121);
 }
@@ -293,7 +315,8 @@ TEST_P(TournamentTest, TheFriendsRankingHoldsOnlySocialAccounts) {
         ASSERT_TRUE(Play(p, Report(1, 0, 10 + i, 0), id).Ok());
         social.push_back(p);
     }
-    auto page = api::ReadFriendsRank(Send(api::GetFriendsRank(social[0].ctx, id, 0), social[0]).answer);
+    auto page =
+        api::ReadFriendsRank(Send(api::GetFriendsRank(social[0].ctx, id, 0), social[0]).answer);
     ASSERT_TRUE(page.has_value());
     ASSERT_EQ(page->rankUsers.size(), 2u);
     EXPECT_EQ(page->rankUsers[0].facebookId, "fb-1");

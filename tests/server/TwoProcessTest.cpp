@@ -1,13 +1,13 @@
 // Two server programs on one PostgreSQL database, under concurrent load, end
 // with the same balances and tournament ranks as one program given the same
 // traffic.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,10 +18,10 @@
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
+#include "common/util/Crypto.h"
 #include "common/wire/Requests.h"
 #include "server/app/Secrets.h"
 #include "server/content/ContentLoader.h"
-#include "common/util/Crypto.h"
 #include "server/rules/ShopRules.h"
 #include "server/store/Storage.h"
 #include "tests/server/StoreKeys.h"
@@ -29,15 +29,21 @@
 namespace quill::server::test {
 namespace {
 
-std::string Program() { return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server"; }
+std::string Program() {
+    return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server";
+}
 
 std::string FormOf(const api::ApiRequest& r) {
     std::string out = "params=";
     for (char c : r.Params()) {
-        if (c == '+') out += "%2B";
-        else if (c == '/') out += "%2F";
-        else if (c == '=') out += "%3D";
-        else out += c;
+        if (c == '+')
+            out += "%2B";
+        else if (c == '/')
+            out += "%2F";
+        else if (c == '=')
+            out += "%3D";
+        else
+            out += c;
     }
     return out;
 }
@@ -55,7 +61,7 @@ struct Outcome {
 };
 
 class TwoProcessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pgUrl = std::getenv("QUILL_TEST_PG_URL") ? std::getenv("QUILL_TEST_PG_URL") : "";
         if (pgUrl.empty()) GTEST_SKIP() << "QUILL_TEST_PG_URL not set";
@@ -124,9 +130,10 @@ protected:
         p.pid = fork();
         if (p.pid == 0) {
             std::string listen = "127.0.0.1:" + std::to_string(port);
-            execl(Program().c_str(), "quillmoor-server", "--listen", listen.c_str(), "--db", pgUrl.c_str(),
-                  "--db-schema", schema.c_str(), "--dev", "--secrets", secrets.c_str(), "--content",
-                  contentPath.c_str(), "--quiet", "--db-pool", "4", "--threads", "16", static_cast<char*>(nullptr));
+            execl(Program().c_str(), "quillmoor-server", "--listen", listen.c_str(), "--db",
+                  pgUrl.c_str(), "--db-schema", schema.c_str(), "--dev", "--secrets",
+                  secrets.c_str(), "--content", contentPath.c_str(), "--quiet", "--db-pool", "4",
+                  "--threads", "16", static_cast<char*>(nullptr));
             _exit(127);
         }
         bool up = false;
@@ -152,14 +159,16 @@ protected:
 
     // The same traffic for `players` players; each player's requests go to
     // the servers in turn, all players at once.
-    std::map<std::string, Outcome> Drive(const std::vector<int>& ports, const std::string& schema, int players) {
+    std::map<std::string, Outcome> Drive(const std::vector<int>& ports, const std::string& schema,
+                                         int players) {
         const int tid = content.tournament.CurrentId(time(nullptr));
         const int room = content.tournament.roomId;
         std::vector<std::string> tokens(players), ids(players);
         // Logins first, then each player is made able to play the tournament room.
         for (int i = 0; i < players; ++i) {
             api::RequestContext ctx = Ctx(i, "");
-            nlohmann::json answer = Post(ports[i % ports.size()], api::Login(ctx, LoginProvider::Guest, ""), "");
+            nlohmann::json answer =
+                Post(ports[i % ports.size()], api::Login(ctx, LoginProvider::Guest, ""), "");
             tokens[i] = answer.value("sessionToken", "");
             ids[i] = answer["user"]["userId"].get<std::string>();
         }
@@ -196,7 +205,8 @@ protected:
                 // One store purchase reported to both servers at once: credited once.
                 std::string product = "com.lumenfold.bingo.iap.coin2";
                 OrderedJson receipt = SignedReceipt(key, {"GPA.TWO-" + std::to_string(i), product});
-                std::thread twin([&] { ok(Post(next(), api::CashPurchase(ctx, product, receipt), tokens[i])); });
+                std::thread twin(
+                    [&] { ok(Post(next(), api::CashPurchase(ctx, product, receipt), tokens[i])); });
                 ok(Post(next(), api::CashPurchase(ctx, product, receipt), tokens[i]));
                 twin.join();
                 ok(Post(next(), api::CoinPurchase(ctx, "quill.ticket.10"), tokens[i]));
@@ -210,7 +220,8 @@ protected:
                     r.earnExp = 10;
                     ok(Post(next(), api::StartTournament(ctx, room, r.cardCount), tokens[i]));
                     ok(Post(next(), api::FinishTournament(ctx, r, tid), tokens[i]));
-                    ok(Post(next(), api::FinishTournament(ctx, r, tid), tokens[i]));  // the client's resend
+                    ok(Post(next(), api::FinishTournament(ctx, r, tid),
+                            tokens[i]));  // the client's resend
                 }
             });
         }
@@ -232,7 +243,8 @@ protected:
                 const Wallet& w = (*a)->wallet;
                 // Ranks are compared by the players' order, not account ids,
                 // which differ between the runs only in their numbering.
-                out["player" + std::to_string(i)] = {w.coin, w.ticket, w.key, (*a)->exp, best, *rank, w.items};
+                out["player" + std::to_string(i)] = {w.coin, w.ticket, w.key,  (*a)->exp,
+                                                     best,   *rank,    w.items};
             }
             return Status::Ok();
         });
@@ -255,12 +267,15 @@ protected:
         c.set_read_timeout(30, 0);
         httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-        auto res = c.Post(request.path, headers, FormOf(request), "application/x-www-form-urlencoded");
+        auto res =
+            c.Post(request.path, headers, FormOf(request), "application/x-www-form-urlencoded");
         // A connection that never opened sent nothing, so trying again is safe;
         // a busy listen queue under this load sometimes refuses one.
-        for (int retry = 0; !res && res.error() == httplib::Error::Connection && retry < 3; ++retry) {
+        for (int retry = 0; !res && res.error() == httplib::Error::Connection && retry < 3;
+             ++retry) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            res = c.Post(request.path, headers, FormOf(request), "application/x-www-form-urlencoded");
+            res =
+                c.Post(request.path, headers, FormOf(request), "application/x-www-form-urlencoded");
         }
         if (!res) return nlohmann::json::object();
         auto doc = nlohmann::json::parse(res->body, nullptr, false);
@@ -291,9 +306,10 @@ TEST_F(TwoProcessTest, TwoServersOnOneDatabaseEndLikeOne) {
     std::map<std::string, Outcome> one = Drive({c.port}, single, players);
     ASSERT_EQ(two.size(), size_t(players));
     for (const auto& [player, outcome] : one) {
-        EXPECT_TRUE(two[player] == outcome) << player << ": coin " << two[player].coin << " vs " << outcome.coin
-                                            << ", score " << two[player].bestScore << " vs " << outcome.bestScore
-                                            << ", rank " << two[player].rank << " vs " << outcome.rank;
+        EXPECT_TRUE(two[player] == outcome)
+            << player << ": coin " << two[player].coin << " vs " << outcome.coin << ", score "
+            << two[player].bestScore << " vs " << outcome.bestScore << ", rank " << two[player].rank
+            << " vs " << outcome.rank;
         EXPECT_GT(outcome.bestScore, 0) << player;
     }
 }

@@ -11,13 +11,15 @@ namespace engine {
 namespace {
 
 class SdlTexture : public Texture {
-public:
+  public:
     SdlTexture(SDL_Texture* t, int w, int h) : Texture(w, h), texture(t) {}
     ~SdlTexture() override { SDL_DestroyTexture(texture); }
     SDL_Texture* texture;
 };
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 }  // namespace
 
@@ -55,7 +57,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(void* sdlWindow) {
     auto impl = std::make_unique<Impl>();
     auto* window = static_cast<SDL_Window*>(sdlWindow);
-    impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    impl->renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         LogError("window renderer failed: ", SDL_GetError());
@@ -72,8 +75,8 @@ Vec2 SdlRenderer::OutputSize() const {
 
 std::unique_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
     if (image.Empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(_impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       image.width, image.height);
+    SDL_Texture* t = SDL_CreateTexture(_impl->renderer, SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!t) {
         LogError("texture ", image.width, "x", image.height, " failed: ", SDL_GetError());
         return nullptr;
@@ -84,7 +87,8 @@ std::unique_ptr<Texture> SdlRenderer::CreateTexture(const PixelImage& image) {
     return std::make_unique<SdlTexture>(t, image.width, image.height);
 }
 
-void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vs, int n, const int* indices, int ni) {
+void SdlRenderer::DrawTriangles(const Texture* texture, const Vertex* vs, int n, const int* indices,
+                                int ni) {
     auto& out = _impl->scratch;
     out.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -117,13 +121,16 @@ void SdlRenderer::Clear(Color c) {
     _drawCalls = 0;
 }
 
-void SdlRenderer::Present() { SDL_RenderPresent(_impl->renderer); }
+void SdlRenderer::Present() {
+    SDL_RenderPresent(_impl->renderer);
+}
 
 PixelImage SdlRenderer::ReadPixels() {
     Vec2 size = OutputSize();
     PixelImage img(static_cast<int>(size.x), static_cast<int>(size.y));
     if (img.Empty()) return img;
-    if (SDL_RenderReadPixels(_impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0) {
+    if (SDL_RenderReadPixels(_impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                             img.width * 4) != 0) {
         LogError("reading pixels failed: ", SDL_GetError());
         return {};
     }

@@ -12,25 +12,42 @@ namespace {
 
 Key MapKey(SDL_Keycode k) {
     switch (k) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_w: return Key::W;
-    case SDLK_a: return Key::A;
-    case SDLK_s: return Key::S;
-    case SDLK_d: return Key::D;
-    default: return Key::Unknown;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_d:
+            return Key::D;
+        default:
+            return Key::Unknown;
     }
 }
 
@@ -49,14 +66,15 @@ struct SdlWindowBackend::Impl {
 SdlWindowBackend::SdlWindowBackend(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 SdlWindowBackend::~SdlWindowBackend() = default;
 
-std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& title, int width, int height) {
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& title, int width,
+                                                           int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         LogError("video start failed: ", SDL_GetError());
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
         LogError("window failed: ", SDL_GetError());
         return nullptr;
@@ -67,7 +85,9 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& ti
     return std::unique_ptr<SdlWindowBackend>(new SdlWindowBackend(std::move(impl)));
 }
 
-Renderer& SdlWindowBackend::GetRenderer() { return *_impl->renderer; }
+Renderer& SdlWindowBackend::GetRenderer() {
+    return *_impl->renderer;
+}
 
 void SdlWindowBackend::PollEvents(std::vector<InputEvent>& out) {
     // Mouse positions come in window points; the renderer may have more pixels.
@@ -78,26 +98,37 @@ void SdlWindowBackend::PollEvents(std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: out.push_back({InputType::Quit, {}, 0, Key::Unknown, {}}); break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                out.push_back(InputEvent::PointerDown({e.button.x * kx, e.button.y * ky}));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                out.push_back(InputEvent::PointerUp({e.button.x * kx, e.button.y * ky}));
-            break;
-        case SDL_MOUSEMOTION: out.push_back(InputEvent::PointerMove({e.motion.x * kx, e.motion.y * ky})); break;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat) out.push_back(InputEvent::KeyDown(MapKey(e.key.keysym.sym)));
-            break;
-        case SDL_KEYUP: out.push_back(InputEvent::KeyUp(MapKey(e.key.keysym.sym))); break;
-        case SDL_TEXTINPUT: out.push_back(InputEvent::Text(e.text.text)); break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back({InputType::FocusGained, {}, 0, Key::Unknown, {}});
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({InputType::FocusLost, {}, 0, Key::Unknown, {}});
-            break;
-        default: break;
+            case SDL_QUIT:
+                out.push_back({InputType::Quit, {}, 0, Key::Unknown, {}});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    out.push_back(InputEvent::PointerDown({e.button.x * kx, e.button.y * ky}));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    out.push_back(InputEvent::PointerUp({e.button.x * kx, e.button.y * ky}));
+                break;
+            case SDL_MOUSEMOTION:
+                out.push_back(InputEvent::PointerMove({e.motion.x * kx, e.motion.y * ky}));
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) out.push_back(InputEvent::KeyDown(MapKey(e.key.keysym.sym)));
+                break;
+            case SDL_KEYUP:
+                out.push_back(InputEvent::KeyUp(MapKey(e.key.keysym.sym)));
+                break;
+            case SDL_TEXTINPUT:
+                out.push_back(InputEvent::Text(e.text.text));
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    out.push_back({InputType::FocusGained, {}, 0, Key::Unknown, {}});
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    out.push_back({InputType::FocusLost, {}, 0, Key::Unknown, {}});
+                break;
+            default:
+                break;
         }
     }
 }
@@ -124,11 +155,14 @@ Ticks SdlWindowBackend::BeginFrame() {
 float SdlWindowBackend::Dpi() const {
     float ddpi = 0;
     int display = SDL_GetWindowDisplayIndex(_impl->window);
-    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) return ddpi;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        return ddpi;
     return 96;  // what desktops assume when the display does not say
 }
 
-void SdlWindowBackend::EndFrame() { _impl->renderer->Present(); }
+void SdlWindowBackend::EndFrame() {
+    _impl->renderer->Present();
+}
 
 void SdlWindowBackend::SetTextInput(bool on) {
     if (on) {

@@ -8,9 +8,10 @@
 namespace engine {
 
 class SdlWindowBackend : public Backend {
-public:
+  public:
     // nullptr (and a logged reason) when no window can be opened.
-    static std::unique_ptr<SdlWindowBackend> Create(const std::string& title, int width, int height);
+    static std::unique_ptr<SdlWindowBackend> Create(const std::string& title, int width,
+                                                    int height);
     ~SdlWindowBackend() override;
 
     Renderer& GetRenderer() override;
@@ -22,7 +23,7 @@ public:
     bool HasWindow() const override { return true; }
     float Dpi() const override;
 
-private:
+  private:
     struct Impl;
     explicit SdlWindowBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;

@@ -4,21 +4,23 @@
 
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
+#include "engine/node/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/node/World.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/lobby/collection/CollectionSummary.h"
-#include "game/ui/PopupParts.h"
 #include "game/ui/Palette.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {
 
 using palette::NIGHT;
 
-std::string Art(const std::string& file) { return "art/collections/" + file; }
+std::string Art(const std::string& file) {
+    return "art/collections/" + file;
+}
 
 using parts::Figure;
 
@@ -44,19 +46,21 @@ CollectionPopup* BuildCollectionPopup(engine::Node& root) {
         item->SetPosition({-302.f + 86 * c, 64.f - 96 * r});
         popup->imgItems[i] = item;
     }
-    Figure(*panel, "hint", {-50, -138}, 18, {560, 30})
-        ->GetComponent<engine::Graphic>();
+    Figure(*panel, "hint", {-50, -138}, 18, {560, 30})->GetComponent<engine::Graphic>();
     parts::SetText(panel->FindDeep("hint"), "Complete the set for more daily tickets");
-    engine::Button* play =
-        parts::PictureButton(*panel, "btnPlay", Art("btn_play"), {256, -205}, [popup] { popup->PlayTheme(); });
+    engine::Button* play = parts::PictureButton(*panel, "btnPlay", Art("btn_play"), {256, -205},
+                                                [popup] { popup->PlayTheme(); });
     auto* rim = play->GetNode().AddComponent<engine::Outline>();
     rim->effectColor = CollectionPopup::OUTLINE_OPEN;
     rim->effectDistance = {2, -2};
     popup->grayPlay = &play->GetNode();
     popup->outlinePlay = &play->GetNode();
-    parts::PictureButton(*panel, "btnPast", "art/lobby/arrow_left", {-406, 15}, [popup] { popup->ShowPastTheme(); });
-    parts::PictureButton(*panel, "btnNext", "art/lobby/arrow_right", {406, 15}, [popup] { popup->ShowNextTheme(); });
-    parts::PictureButton(*panel, "btnClose", Art("btn_close"), {384, 196}, [popup] { popup->Close(); });
+    parts::PictureButton(*panel, "btnPast", "art/lobby/arrow_left", {-406, 15},
+                         [popup] { popup->ShowPastTheme(); });
+    parts::PictureButton(*panel, "btnNext", "art/lobby/arrow_right", {406, 15},
+                         [popup] { popup->ShowNextTheme(); });
+    parts::PictureButton(*panel, "btnClose", Art("btn_close"), {384, 196},
+                         [popup] { popup->Close(); });
     return popup;
 }
 
@@ -80,7 +84,8 @@ CollectionSummary* BuildCollectionSummary(engine::Node& root) {
 }
 
 void RegisterCollectionTemplates(engine::Templates& t) {
-    t.Register(CollectionPopup::POPUP_COLLECTION, [](engine::Node& root) { BuildCollectionPopup(root); });
+    t.Register(CollectionPopup::POPUP_COLLECTION,
+               [](engine::Node& root) { BuildCollectionPopup(root); });
     t.Register("USER_COLLECTION_SUMMARY", [](engine::Node& root) { BuildCollectionSummary(root); });
 }
 

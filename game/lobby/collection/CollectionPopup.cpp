@@ -1,18 +1,20 @@
 #include "game/lobby/collection/CollectionPopup.h"
 
+#include "common/records/Define.h"
 #include "engine/node/Node.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Graphic.h"
-#include "common/records/Define.h"
 #include "game/net/GameData.h"
-#include "game/ui/Widgets.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 
-std::string CollectionPopup::CountText(int owned) { return std::to_string(owned) + "/16"; }
+std::string CollectionPopup::CountText(int owned) {
+    return std::to_string(owned) + "/16";
+}
 
 CollectionPopup* CollectionPopup::Open(engine::Node& parent, int themeId) {
     auto* popup = TarnPopup::Create<CollectionPopup>(POPUP_COLLECTION, parent);
@@ -51,14 +53,16 @@ void CollectionPopup::SetTheme(const ThemeModel& theme) {
     const bool locked = data.user.level < theme.openLevel;
     SetGrey(grayPlay, locked ? 1.0f : 0.0f);
     if (outlinePlay) {
-        if (auto* o = outlinePlay->GetComponent<engine::Outline>()) o->effectColor = locked ? OUTLINE_LOCKED : OUTLINE_OPEN;
+        if (auto* o = outlinePlay->GetComponent<engine::Outline>())
+            o->effectColor = locked ? OUTLINE_LOCKED : OUTLINE_OPEN;
     }
 
     const int r = CurrentIndex();
     const SpritePool& sprites = SpritePool::Instance();
     for (int i = 0; i < PIECES; ++i) {
-        const std::vector<Sprite>& list =
-            owned.HasCollection(theme.id, i) ? sprites.spCollectionItems : sprites.spCollectionShadows;
+        const std::vector<Sprite>& list = owned.HasCollection(theme.id, i)
+                                              ? sprites.spCollectionItems
+                                              : sprites.spCollectionShadows;
         const std::size_t at = static_cast<std::size_t>(r) * PIECES + i;
         if (r >= 0 && at < list.size()) list[at].ApplyTo(imgItems[i]);
     }

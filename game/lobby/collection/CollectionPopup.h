@@ -11,7 +11,7 @@
 namespace quill {
 
 class CollectionPopup : public TarnPopup {
-public:
+  public:
     static constexpr int PIECES = 16;
     // Outline of the play button: open rooms blue, locked ones grey.
     static constexpr engine::Color OUTLINE_OPEN{0.2f, 0.40392157f, 0.74509805f, 1};
@@ -44,7 +44,7 @@ public:
     // "{0}/16" with the room's owned pieces.
     static std::string CountText(int owned);
 
-private:
+  private:
     // Position of the shown room in normalThemes; -1 when absent.
     int CurrentIndex() const;
 };

@@ -2,9 +2,9 @@
 
 #include "engine/node/Node.h"
 #include "engine/ui/Button.h"
-#include "game/net/Static.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/collection/CollectionPopup.h"
+#include "game/net/Static.h"
 #include "game/ui/Widgets.h"
 
 namespace quill {

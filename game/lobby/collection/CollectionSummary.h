@@ -8,7 +8,7 @@ namespace quill {
 class CollectionPopup;
 
 class CollectionSummary : public engine::Component {
-public:
+  public:
     engine::Node* txtThemeName = nullptr;
     engine::Node* txtCollectionCount = nullptr;
     engine::Node* imgThumbnail = nullptr;

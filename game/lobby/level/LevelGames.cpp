@@ -5,14 +5,17 @@
 
 namespace quill {
 
-bool LevelGames::SignedIn() { return service && service->IsAuthenticated(); }
+bool LevelGames::SignedIn() {
+    return service && service->IsAuthenticated();
+}
 
 void LevelGames::ReportLevel(int level) {
     if (!SignedIn()) return;
     service->ReportScore(Define::LEADER_BOARD_LEVEL(), level, nullptr);
 }
 
-std::vector<std::string> LevelGames::ReportUnlocks(const std::vector<ThemeModel>& rooms, int level) {
+std::vector<std::string> LevelGames::ReportUnlocks(const std::vector<ThemeModel>& rooms,
+                                                   int level) {
     std::vector<std::string> reported;
     if (!SignedIn()) return reported;
     for (const ThemeModel& room : rooms) {

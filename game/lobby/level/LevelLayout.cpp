@@ -4,15 +4,15 @@
 
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
+#include "engine/node/World.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
-#include "engine/node/World.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/lobby/level/UnlockThemePopup.h"
-#include "game/ui/PopupParts.h"
 #include "game/ui/Palette.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {
@@ -21,7 +21,9 @@ using palette::NIGHT;
 // Digits are 80 wide and step about 76 apart: they overlap a little.
 constexpr float DIGIT_SPACING = -4;
 
-std::string Art(const std::string& file) { return "art/level/" + file; }
+std::string Art(const std::string& file) {
+    return "art/level/" + file;
+}
 
 using parts::Still;
 
@@ -48,7 +50,8 @@ LevelUpPopup* BuildLevelUpPopup(engine::Node& root) {
     row->spacing = DIGIT_SPACING;
     popup->levelParent = digits;
     Still(parts::Picture(root, "ribbon", Art("ribbon_levelup"), {0, 200}));
-    parts::PictureButton(root, "btnContinue", Art("btn_continue"), {0, -208}, [popup] { popup->Continue(); });
+    parts::PictureButton(root, "btnContinue", Art("btn_continue"), {0, -208},
+                         [popup] { popup->Continue(); });
     return popup;
 }
 
@@ -64,21 +67,26 @@ UnlockThemePopup* BuildUnlockThemePopup(engine::Node& root) {
     thumb->SetPosition({0, 25});
     popup->imgThumbnail = thumb;
     Still(parts::Picture(root, "frame", Art("unlock_frame"), {0, 25}));
-    engine::Node* padlock = Still(parts::Picture(root, "padlock", Art("unlock_padlock"), {-216, -95}));
+    engine::Node* padlock =
+        Still(parts::Picture(root, "padlock", Art("unlock_padlock"), {-216, -95}));
     padlock->SetRotation(12);
     Still(parts::Picture(root, "ribbon", Art("ribbon_unlock"), {0, 210}));
-    popup->txtThemeName = parts::Label(root, "txtThemeName", "", {0, -170}, 30, engine::Color::White(), {460, 44});
+    popup->txtThemeName =
+        parts::Label(root, "txtThemeName", "", {0, -170}, 30, engine::Color::White(), {460, 44});
     auto* rim = popup->txtThemeName->AddComponent<engine::Outline>();
     rim->effectColor = parts::PLUM;
     rim->effectDistance = {2, -2};
-    parts::PictureButton(root, "btnPlay", Art("btn_play"), {0, -248}, [popup] { popup->OnClickPlay(); });
-    parts::PictureButton(root, "btnClose", Art("btn_close"), {348, 112}, [popup] { popup->Close(); });
+    parts::PictureButton(root, "btnPlay", Art("btn_play"), {0, -248},
+                         [popup] { popup->OnClickPlay(); });
+    parts::PictureButton(root, "btnClose", Art("btn_close"), {348, 112},
+                         [popup] { popup->Close(); });
     return popup;
 }
 
 void RegisterLevelTemplates(engine::Templates& t) {
     t.Register("POPUP_LEVEL_UP", [](engine::Node& root) { BuildLevelUpPopup(root); });
-    t.Register(LevelUpPopup::POPUP_UNLOCK_THEME, [](engine::Node& root) { BuildUnlockThemePopup(root); });
+    t.Register(LevelUpPopup::POPUP_UNLOCK_THEME,
+               [](engine::Node& root) { BuildUnlockThemePopup(root); });
 }
 
 }  // namespace quill

@@ -1,12 +1,12 @@
 #include "game/lobby/level/LevelUpPopup.h"
 
+#include "common/records/Define.h"
 #include "engine/node/Node.h"
 #include "engine/ui/Image.h"
 #include "game/audio/SFXManager.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
 #include "game/lobby/level/LevelGames.h"
 #include "game/lobby/level/UnlockThemePopup.h"
+#include "game/net/GameData.h"
 #include "game/shell/SceneFlow.h"
 
 namespace quill {
@@ -27,7 +27,8 @@ void LevelUpPopup::Start() {
             engine::Node* num = levelParent->CreateChild("num");
             auto* img = num->AddComponent<engine::Image>();
             img->raycastTarget = false;
-            if (static_cast<std::size_t>(d) < spLevelNums.size() && img->SetPicture(spLevelNums[d])) img->SetNativeSize();
+            if (static_cast<std::size_t>(d) < spLevelNums.size() && img->SetPicture(spLevelNums[d]))
+                img->SetNativeSize();
             num->SetScale(1);
         }
     }
@@ -46,7 +47,8 @@ void LevelUpPopup::Continue() {
     for (const ThemeModel& room : data.normalThemes) {
         if (room.openLevel != data.user.level) continue;
         engine::Node* parent = GetNode().Parent();
-        if (auto* unlock = parent ? TarnPopup::Create<UnlockThemePopup>(POPUP_UNLOCK_THEME, *parent) : nullptr) {
+        if (auto* unlock = parent ? TarnPopup::Create<UnlockThemePopup>(POPUP_UNLOCK_THEME, *parent)
+                                  : nullptr) {
             unlock->SetTheme(room);
             Close();
             return;

@@ -16,7 +16,7 @@
 namespace quill {
 
 class LevelUpPopup : public TarnPopup {
-public:
+  public:
     static constexpr const char* POPUP_UNLOCK_THEME = "POPUP_UNLOCK_THEME";
 
     engine::Node* levelParent = nullptr;  // lays the digits out side by side
@@ -30,7 +30,7 @@ public:
     // The digit pictures that spell a level, left to right.
     static std::vector<int> Digits(int level);
 
-private:
+  private:
     bool _continued = false;
 };
 

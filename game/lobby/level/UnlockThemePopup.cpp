@@ -1,12 +1,12 @@
 #include "game/lobby/level/UnlockThemePopup.h"
 
 #include "common/records/Define.h"
-#include "game/net/GameData.h"
 #include "game/lobby/level/LevelGames.h"
-#include "game/ui/Widgets.h"
+#include "game/net/GameData.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 

@@ -11,7 +11,7 @@
 namespace quill {
 
 class UnlockThemePopup : public TarnPopup {
-public:
+  public:
     engine::Node* imgThumbnail = nullptr;
     engine::Node* txtThemeName = nullptr;
     std::optional<ThemeModel> theme;  // empty until SetTheme

@@ -17,7 +17,6 @@
 #include "game/round/RoundHost.h"
 #include "game/round/RoundLayout.h"
 #include "game/shell/settings/SettingsTemplates.h"
-#include "common/util/Random.h"
 
 namespace quill::autoplay {
 namespace {

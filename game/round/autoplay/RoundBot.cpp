@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
@@ -14,20 +15,23 @@
 #include "game/round/GameScene.h"
 #include "game/round/SummaryPopup.h"
 #include "game/ui/Taps.h"
-#include "common/util/Random.h"
 
 namespace quill::autoplay {
 namespace {
 
 // A finger's press and release on the node; both arrive on the next frame.
-bool Tap(engine::App& app, const engine::Node* node) { return node && taps::Tap(app, *node); }
+bool Tap(engine::App& app, const engine::Node* node) {
+    return node && taps::Tap(app, *node);
+}
 
 engine::Node* FindActive(const engine::Node& root, const std::string& name) {
     engine::Node* n = root.FindDeep(name);
     return n && n->ActiveInHierarchy() ? n : nullptr;
 }
 
-bool IsSpendable(ItemType item) { return item != ItemType::None && item != ItemType::Shop; }
+bool IsSpendable(ItemType item) {
+    return item != ItemType::None && item != ItemType::Shop;
+}
 
 // A called number the player still has to daub on this cell.
 bool WantsDaub(const CardBoard& board, int i) {
@@ -35,7 +39,9 @@ bool WantsDaub(const CardBoard& board, int i) {
     return !cell.isCenter && !cell.isDaub && cell.item != CellItem::Daub && board.IsValidNumber(i);
 }
 
-bool Manual(const Card& card) { return !card.IsAutoDaub() && !card.IsBingo(); }
+bool Manual(const Card& card) {
+    return !card.IsAutoDaub() && !card.IsBingo();
+}
 
 }  // namespace
 
@@ -167,8 +173,9 @@ void RoundBot::Finish() {
     if (_finished) return;
     _finished = true;
     std::ostringstream line;
-    line << SummaryLine(GameData::Instance()) << " bot: taps=" << _counters.taps << " pages=" << _counters.pages
-         << " powers=" << _counters.powers << " claims=" << _counters.claims;
+    line << SummaryLine(GameData::Instance()) << " bot: taps=" << _counters.taps
+         << " pages=" << _counters.pages << " powers=" << _counters.powers
+         << " claims=" << _counters.claims;
     _summary = line.str();
     engine::LogInfo("Autoplay: ", _summary);
     if (onFinished) onFinished(_summary);
@@ -183,15 +190,16 @@ std::string SummaryLine(const GameData& data) {
     std::vector<int> places = data.bingoPlaces;
     std::sort(places.begin(), places.end());
     std::ostringstream line;
-    line << "round room=" << (data.currentTheme ? data.currentTheme->id : 0) << " cards=" << data.cardCount
-         << " auto=" << data.autoDaubCount << " called=" << data.calledNumbers.size() << " bingos=" << data.bingoCount
-         << " places=";
+    line << "round room=" << (data.currentTheme ? data.currentTheme->id : 0)
+         << " cards=" << data.cardCount << " auto=" << data.autoDaubCount
+         << " called=" << data.calledNumbers.size() << " bingos=" << data.bingoCount << " places=";
     for (std::size_t i = 0; i < places.size(); ++i) line << (i ? "," : "") << places[i];
     if (places.empty()) line << '-';
-    line << " daubs=" << data.daubCount << " exp=" << e.Exp() << " coin=" << e.Coin() << " ticket=" << e.Ticket()
-         << " key=" << e.Key() << " chest=" << e.Chest() << " piece=" << e.Collection() << " used: ticket="
-         << u.Ticket() << " key=" << u.Key() << " items=" << u.UsedItemCount() << " coin=" << u.ItemCoin()
-         << " chest=" << u.ItemChest() << " daub=" << u.ItemDaubSingle() << " double=" << u.ItemDaubDouble()
+    line << " daubs=" << data.daubCount << " exp=" << e.Exp() << " coin=" << e.Coin()
+         << " ticket=" << e.Ticket() << " key=" << e.Key() << " chest=" << e.Chest()
+         << " piece=" << e.Collection() << " used: ticket=" << u.Ticket() << " key=" << u.Key()
+         << " items=" << u.UsedItemCount() << " coin=" << u.ItemCoin() << " chest=" << u.ItemChest()
+         << " daub=" << u.ItemDaubSingle() << " double=" << u.ItemDaubDouble()
          << " bomb=" << u.ItemBomb() << " instant=" << u.ItemInstant();
     return line.str();
 }

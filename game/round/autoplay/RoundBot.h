@@ -44,16 +44,16 @@ struct BotOptions {
 
 // What the bot itself did.
 struct BotCounters {
-    int calls = 0;        // calls seen
-    int taps = 0;         // cell presses
-    int pages = 0;        // page-button presses
-    int powers = 0;       // power-button presses
-    int claims = 0;       // claim-button presses
-    int waits = 0;        // steps where the next target was covered
+    int calls = 0;   // calls seen
+    int taps = 0;    // cell presses
+    int pages = 0;   // page-button presses
+    int powers = 0;  // power-button presses
+    int claims = 0;  // claim-button presses
+    int waits = 0;   // steps where the next target was covered
 };
 
 class RoundBot : public engine::Component {
-public:
+  public:
     explicit RoundBot(BotOptions options = {}) : _options(options) {}
 
     // Adds a bot to node (the scene root or any node that outlives it).
@@ -69,7 +69,7 @@ public:
     // Runs once with the summary line.
     std::function<void(const std::string&)> onFinished;
 
-private:
+  private:
     void Reset(GameScene* scene);
     bool Act(engine::App& app, GameScene& scene, double now);
     bool ActAtEnd(engine::App& app, GameScene& scene, double now);

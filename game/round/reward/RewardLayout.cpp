@@ -4,22 +4,24 @@
 
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
+#include "engine/node/World.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/node/World.h"
 #include "game/round/reward/RewardPopup.h"
-#include "game/ui/PopupParts.h"
 #include "game/ui/Palette.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {
 
 using palette::NIGHT;
 
-std::string Art(const std::string& file) { return "art/reward/" + file; }
+std::string Art(const std::string& file) {
+    return "art/reward/" + file;
+}
 
 using parts::Figure;
 
@@ -40,18 +42,24 @@ engine::Animator* BuildChest(engine::Node& root) {
     engine::AnimState open;
     open.name = RewardPopup::CHEST_OPEN;
     open.length = 0.6;
-    open.tracks.push_back(engine::AnimTrack::Linear("closed", engine::AnimProperty::Active, {{0, 1}, {0.15f, 1}, {0.16f, 0}}));
+    open.tracks.push_back(engine::AnimTrack::Linear("closed", engine::AnimProperty::Active,
+                                                    {{0, 1}, {0.15f, 1}, {0.16f, 0}}));
     open.tracks.push_back(
-        engine::AnimTrack::Linear("opening", engine::AnimProperty::Active, {{0, 0}, {0.15f, 0}, {0.16f, 1}, {0.35f, 1}, {0.36f, 0}}));
-    open.tracks.push_back(engine::AnimTrack::Linear("open", engine::AnimProperty::Active, {{0, 0}, {0.35f, 0}, {0.36f, 1}}));
-    open.tracks.push_back(engine::AnimTrack::Linear("glow", engine::AnimProperty::Alpha, {{0, 0.55f}, {0.36f, 1}, {0.6f, 0.9f}}));
-    open.tracks.push_back(engine::AnimTrack::Linear("", engine::AnimProperty::Scale, {{0, 1}, {0.36f, 1.08f}, {0.6f, 1}}));
+        engine::AnimTrack::Linear("opening", engine::AnimProperty::Active,
+                                  {{0, 0}, {0.15f, 0}, {0.16f, 1}, {0.35f, 1}, {0.36f, 0}}));
+    open.tracks.push_back(engine::AnimTrack::Linear("open", engine::AnimProperty::Active,
+                                                    {{0, 0}, {0.35f, 0}, {0.36f, 1}}));
+    open.tracks.push_back(engine::AnimTrack::Linear("glow", engine::AnimProperty::Alpha,
+                                                    {{0, 0.55f}, {0.36f, 1}, {0.6f, 0.9f}}));
+    open.tracks.push_back(engine::AnimTrack::Linear("", engine::AnimProperty::Scale,
+                                                    {{0, 1}, {0.36f, 1.08f}, {0.6f, 1}}));
     anim->AddState(open);
     return anim;
 }
 
 void BuildCollectionBoard(RewardPopup& popup, engine::Node& root) {
-    engine::Node* board = parts::Picture(root, "collectionPopup", Art("collection_board"), {182, -40});
+    engine::Node* board =
+        parts::Picture(root, "collectionPopup", Art("collection_board"), {182, -40});
     popup.collectionPopup = board;
     for (int i = 0; i < RewardPopup::PIECES; ++i) {
         const int c = i % 4, r = i / 4;
@@ -127,14 +135,17 @@ RewardPopup* BuildRewardPopup(engine::Node& root) {
 
     popup->txtOpenChest = Figure(root, "txtOpenChest", {0, 82}, 22, {600, 34});
     parts::SetText(popup->txtOpenChest, "Open your chests with keys!");
-    popup->btnSkip = &parts::PictureButton(root, "btnSkip", Art("btn_skip"), {24, -236}, [popup] { popup->OnClickSkip(); })
-                          ->GetNode();
+    popup->btnSkip = &parts::PictureButton(root, "btnSkip", Art("btn_skip"), {24, -236}, [popup] {
+                          popup->OnClickSkip();
+                      })->GetNode();
     popup->btnSkip->SetScale(0.9f);
-    popup->btnOpen =
-        &parts::PictureButton(root, "btnOpen", Art("btn_open"), {252, -230}, [popup] { popup->OpenChest(); })->GetNode();
+    popup->btnOpen = &parts::PictureButton(root, "btnOpen", Art("btn_open"), {252, -230}, [popup] {
+                          popup->OpenChest();
+                      })->GetNode();
     popup->btnContinue =
-        &parts::PictureButton(root, "btnContinue", Art("btn_continue"), {242, -228}, [popup] { popup->Continue(); })
-             ->GetNode();
+        &parts::PictureButton(root, "btnContinue", Art("btn_continue"), {242, -228}, [popup] {
+             popup->Continue();
+         })->GetNode();
     return popup;
 }
 
@@ -150,10 +161,11 @@ void RegisterRewardTemplates(engine::Templates& t) {
             if (auto* n = h.Get()) n->Destroy();
         });
     });
-    const std::pair<const char*, const char*> icons[] = {{RewardPopup::REWARD_EXP, "reward_exp"},
-                                                         {RewardPopup::REWARD_TICKET, "reward_ticket"},
-                                                         {RewardPopup::REWARD_COIN, "reward_coin"},
-                                                         {RewardPopup::REWARD_KEY, "reward_key"}};
+    const std::pair<const char*, const char*> icons[] = {
+        {RewardPopup::REWARD_EXP, "reward_exp"},
+        {RewardPopup::REWARD_TICKET, "reward_ticket"},
+        {RewardPopup::REWARD_COIN, "reward_coin"},
+        {RewardPopup::REWARD_KEY, "reward_key"}};
     for (const auto& [name, art] : icons) {
         const std::string file = Art(art);
         t.Register(name, [file](engine::Node& root) { BuildRewardIcon(root, file, {180, 42}); });

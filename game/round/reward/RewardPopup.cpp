@@ -2,19 +2,21 @@
 
 #include <array>
 
+#include "common/records/Define.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
+#include "common/wire/Requests.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Animator.h"
 #include "game/audio/SFXManager.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
 #include "game/lobby/level/LevelUpPopup.h"
-#include "game/net/TarnWWW.h"
 #include "game/net/Answers.h"
-#include "common/wire/Requests.h"
-#include "game/ui/Widgets.h"
+#include "game/net/GameData.h"
+#include "game/net/GameDataRequests.h"
+#include "game/net/TarnWWW.h"
 #include "game/round/reward/RoundReportStore.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
@@ -22,18 +24,20 @@
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"
 #include "game/ui/TarnAnimation.h"
-#include "common/util/Random.h"
-#include "common/util/TarnMisc.h"
-#include "game/net/GameDataRequests.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 namespace {
 
-void Effect(const char* name, float delay = 0) { SFXManager::Instance().PlayEffect(name, delay); }
+void Effect(const char* name, float delay = 0) {
+    SFXManager::Instance().PlayEffect(name, delay);
+}
 
 }  // namespace
 
-bool RewardPopup::IsTournamentRoom(int themeId) { return themeId > Define::THEME_RANGE_TOURNAMENT; }
+bool RewardPopup::IsTournamentRoom(int themeId) {
+    return themeId > Define::THEME_RANGE_TOURNAMENT;
+}
 
 void RewardPopup::Start() {
     TarnPopup::Start();
@@ -55,7 +59,9 @@ void RewardPopup::Start() {
     Effect("AppearChest", 0.5f);
 }
 
-void RewardPopup::RefreshOwnKey() { SetLabel(txtOwnKey, TarnMisc::ToNumberString(GameData::Instance().user.key)); }
+void RewardPopup::RefreshOwnKey() {
+    SetLabel(txtOwnKey, TarnMisc::ToNumberString(GameData::Instance().user.key));
+}
 
 void RewardPopup::HideOpenControls() {
     Show(btnOpen, false);
@@ -122,7 +128,8 @@ engine::Routine RewardPopup::coOpenChest() {
     bool findsPiece = false;
     // Rolled only when there is a piece to give, so a won roll never spends
     // the last chest on nothing.
-    if (!IsTournamentRoom(themeId) && data.userCollection.GetCollectionCount(themeId) <= PIECES - 1 &&
+    if (!IsTournamentRoom(themeId) &&
+        data.userCollection.GetCollectionCount(themeId) <= PIECES - 1 &&
         !data.userCollection.GetNotExistIndexes(themeId).empty()) {
         findsPiece = FindsPiece(Random::Range(0, 99), chestCollection, n);
     }
@@ -133,7 +140,8 @@ engine::Routine RewardPopup::coOpenChest() {
             if (n >= 2) co_await engine::WaitSeconds(1.5);
             break;
         }
-        std::array<RewardType, 4> kinds = {RewardType::Exp, RewardType::Ticket, RewardType::Coin, RewardType::Key};
+        std::array<RewardType, 4> kinds = {RewardType::Exp, RewardType::Ticket, RewardType::Coin,
+                                           RewardType::Key};
         TarnMisc::Shuffle(kinds);
         GiveReward(kinds[0]);
         co_await engine::WaitSeconds(0.5);
@@ -148,7 +156,8 @@ engine::Routine RewardPopup::coOpenChest() {
             data.earnProperty.SetCollection(piece);
             KeepRoundReport();
             const SpritePool& sprites = SpritePool::Instance();
-            const std::size_t at = static_cast<std::size_t>(std::max(0, data.CurrentThemeIndex()) * PIECES + piece);
+            const std::size_t at =
+                static_cast<std::size_t>(std::max(0, data.CurrentThemeIndex()) * PIECES + piece);
             if (at < sprites.spCollectionItems.size()) {
                 sprites.spCollectionItems[at].ApplyTo(imgNewCollection1);
                 sprites.spCollectionItems[at].ApplyTo(imgNewCollection2);
@@ -171,11 +180,16 @@ engine::Routine RewardPopup::coOpenChest() {
 
 engine::Node* RewardPopup::TotalText(RewardType kind) const {
     switch (kind) {
-        case RewardType::Exp: return txtXp;
-        case RewardType::Ticket: return txtTicket;
-        case RewardType::Coin: return txtCoin;
-        case RewardType::Key: return txtKey;
-        default: return nullptr;
+        case RewardType::Exp:
+            return txtXp;
+        case RewardType::Ticket:
+            return txtTicket;
+        case RewardType::Coin:
+            return txtCoin;
+        case RewardType::Key:
+            return txtKey;
+        default:
+            return nullptr;
     }
 }
 
@@ -206,14 +220,16 @@ void RewardPopup::GiveReward(RewardType kind) {
             earn.SetKey(after = before + room.chestKey);
             icon = REWARD_KEY;
             break;
-        default: return;
+        default:
+            return;
     }
     _chestRewards.push_back(kind);
     KeepRoundReport();
     Effect("EarnReward", 1.1f);
     if (rewardParent) MakeFromTemplate(icon, *rewardParent);
     if (engine::World* world = GetWorld()) {
-        TarnAnimation::Instance(*world).AnimateNumberUGUI(TotalText(kind), before, after, 0.1f, 1.25f, "#,##0");
+        TarnAnimation::Instance(*world).AnimateNumberUGUI(TotalText(kind), before, after, 0.1f,
+                                                          1.25f, "#,##0");
     }
 }
 
@@ -223,7 +239,8 @@ void RewardPopup::ShowPieceBoard(int themeId, int roomIndex) {
     for (std::size_t j = 0; j < imgNewCollections.size(); ++j) {
         const std::size_t at = static_cast<std::size_t>(std::max(0, roomIndex)) * PIECES + j;
         const bool has = owned.HasCollection(themeId, static_cast<int>(j));
-        const std::vector<Sprite>& list = has ? sprites.spCollectionItems : sprites.spCollectionShadows;
+        const std::vector<Sprite>& list =
+            has ? sprites.spCollectionItems : sprites.spCollectionShadows;
         if (at < list.size()) list[at].ApplyTo(imgNewCollections[j]);
     }
 }
@@ -306,7 +323,8 @@ void RewardPopup::Continue() {
     _continued = true;
     GameData& data = GameData::Instance();
     if (isLevelUp) {
-        if (engine::Node* parent = GetNode().Parent()) TarnPopup::Create<LevelUpPopup>(POPUP_LEVEL_UP, *parent);
+        if (engine::Node* parent = GetNode().Parent())
+            TarnPopup::Create<LevelUpPopup>(POPUP_LEVEL_UP, *parent);
         return;
     }
     const ThemeModel room = data.currentTheme.value_or(ThemeModel{});

@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/routine/Routine.h"
 #include "common/records/Enums.h"
 #include "common/wire/ApiRequest.h"
+#include "engine/routine/Routine.h"
 #include "game/ui/TarnPopup.h"
 
 namespace engine {
@@ -27,7 +27,7 @@ class Animator;
 namespace quill {
 
 class RewardPopup : public TarnPopup {
-public:
+  public:
     static constexpr const char* POPUP_REWARD = "POPUP_REWARD";
     static constexpr const char* POPUP_NO_KEY = "POPUP_NO_KEY";
     static constexpr const char* POPUP_INTERNET = "POPUP_INTERNET";
@@ -43,7 +43,8 @@ public:
     // The way from "not enough keys" to the key shop, set by the shop: it
     // opens its offer under parent and calls keysChanged once the shop has
     // closed. Unset, the bare POPUP_NO_KEY template is opened.
-    static inline std::function<void(engine::Node& parent, std::function<void()> keysChanged)> keyShopOffer;
+    static inline std::function<void(engine::Node& parent, std::function<void()> keysChanged)>
+        keyShopOffer;
 
     engine::Node* rewardParent = nullptr;
     engine::Node* keyParent = nullptr;
@@ -94,10 +95,12 @@ public:
     const std::vector<RewardType>& ChestRewards() const { return _chestRewards; }
 
     // Whether n chests find a piece with this roll (0-99).
-    static bool FindsPiece(int roll, int chestCollection, int chests) { return roll < chestCollection * chests; }
+    static bool FindsPiece(int roll, int chestCollection, int chests) {
+        return roll < chestCollection * chests;
+    }
     static bool IsTournamentRoom(int themeId);
 
-private:
+  private:
     engine::Routine coOpenChest();
     void HideOpenControls();
     void GiveReward(RewardType kind);

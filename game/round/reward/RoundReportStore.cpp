@@ -7,9 +7,9 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/DataFolder.h"
+#include "game/net/Answers.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
-#include "game/net/Answers.h"
 
 namespace quill {
 
@@ -41,12 +41,14 @@ bool RoundReportStore::Keep(const api::ApiRequest& report) const {
 std::optional<api::ApiRequest> RoundReportStore::Load() const {
     if (_folder.empty()) return std::nullopt;
     std::string bytes, error;
-    if (engine::AtomicFile::Read(Path(), bytes, error) != engine::AtomicFile::ReadResult::Ok) return std::nullopt;
+    if (engine::AtomicFile::Read(Path(), bytes, error) != engine::AtomicFile::ReadResult::Ok)
+        return std::nullopt;
     OrderedJson file = OrderedJson::parse(bytes, nullptr, false);
     if (file.is_discarded() || !file.is_object()) return std::nullopt;
     auto path = file.find("path");
     auto body = file.find("body");
-    if (path == file.end() || !path->is_string() || body == file.end() || !body->is_object()) return std::nullopt;
+    if (path == file.end() || !path->is_string() || body == file.end() || !body->is_object())
+        return std::nullopt;
     api::ApiRequest request;
     request.path = path->get<std::string>();
     request.body = *body;
@@ -92,7 +94,9 @@ RoundReportStore::Verdict RoundReportStore::Judge(const api::ServerAnswer& answe
     }
 }
 
-void RoundReportStore::ResendPending(std::function<void(Resend)> done) { Default().ResendPendingFrom(std::move(done)); }
+void RoundReportStore::ResendPending(std::function<void(Resend)> done) {
+    Default().ResendPendingFrom(std::move(done));
+}
 
 void RoundReportStore::ResendPendingFrom(std::function<void(Resend)> done) const {
     waiting.push_back(std::move(done));

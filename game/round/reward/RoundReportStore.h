@@ -35,7 +35,7 @@
 namespace quill {
 
 class RoundReportStore {
-public:
+  public:
     static constexpr const char* FILE_NAME = "round_report.json";
 
     // The store in a data folder; an empty folder keeps nothing.

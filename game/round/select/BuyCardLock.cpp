@@ -12,7 +12,8 @@ void BuyCardLock::SetLock(bool isLocked) {
     if (!isLocked) return;
     if (button) {
         if (auto* b = button->GetComponent<engine::Button>()) b->SetInteractable(false);
-        for (engine::Graphic* g : button->GetComponentsInChildren<engine::Graphic>(true)) g->grayscale = true;
+        for (engine::Graphic* g : button->GetComponentsInChildren<engine::Graphic>(true))
+            g->grayscale = true;
     }
     if (outline) {
         if (auto* o = outline->GetComponent<engine::Outline>()) {

@@ -6,7 +6,7 @@
 namespace quill {
 
 class BuyCardLock : public engine::Component {
-public:
+  public:
     // Outline colour of a locked button: RGB (70, 70, 70).
     static constexpr float LOCKED_GREY = 70.0f / 255.0f;
 
@@ -19,7 +19,7 @@ public:
     void SetLock(bool isLocked);
     bool IsLocked() const { return _isLocked; }
 
-private:
+  private:
     bool _isLocked = false;
 };
 

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "common/records/Define.h"
 #include "engine/node/Node.h"
+#include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/node/World.h"
-#include "common/records/Define.h"
-#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/round/select/CardSelectScene.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/PopupParts.h"
 
@@ -22,7 +22,9 @@ namespace {
 constexpr int CARD_BUTTONS = 6;
 constexpr float CARD_PITCH = 156;
 
-std::string Art(const std::string& file) { return "art/cardselect/" + file; }
+std::string Art(const std::string& file) {
+    return "art/cardselect/" + file;
+}
 
 using parts::Figure;
 
@@ -44,8 +46,9 @@ void BuildCardsPanel(CardSelectScene& scene, engine::Node& root) {
         slot->SetSize({150, 190});
         slot->SetPosition({-390 + CARD_PITCH * i, -25});
         auto* lock = slot->AddComponent<BuyCardLock>();
-        engine::Button* button = parts::PictureButton(*slot, "button", Art("card_" + std::to_string(count)), {0, 0},
-                                                      [s = &scene, count] { s->OnCardSelect(count); });
+        engine::Button* button =
+            parts::PictureButton(*slot, "button", Art("card_" + std::to_string(count)), {0, 0},
+                                 [s = &scene, count] { s->OnCardSelect(count); });
         engine::Node* b = &button->GetNode();
         auto* rim = b->AddComponent<engine::Outline>();
         rim->effectColor = parts::PLUM.WithAlpha(0.6f);
@@ -73,18 +76,23 @@ void BuildAutoDaubPanel(CardSelectScene& scene, engine::Node& root) {
     engine::Node* icon = parts::Picture(*panel, "icon", Art("autodaub_icon"), {-271, 19});
     scene.txtCardCount = Figure(*icon, "txtCardCount", {48, -52}, 26, {60, 36});
     parts::Picture(*panel, "countBox", Art("count_box"), {0, 19});
-    scene.txtAutoCount = parts::Label(*panel, "txtAutoCount", "", {0, 17}, 28, parts::PLUM, {220, 96});
-    parts::PictureButton(*panel, "btnDown", Art("btn_minus"), {-170, 18}, [s = &scene] { s->OnClickAutoCountDown(); });
-    parts::PictureButton(*panel, "btnUp", Art("btn_plus"), {172, 18}, [s = &scene] { s->OnClickAutoCountUp(); });
+    scene.txtAutoCount =
+        parts::Label(*panel, "txtAutoCount", "", {0, 17}, 28, parts::PLUM, {220, 96});
+    parts::PictureButton(*panel, "btnDown", Art("btn_minus"), {-170, 18},
+                         [s = &scene] { s->OnClickAutoCountDown(); });
+    parts::PictureButton(*panel, "btnUp", Art("btn_plus"), {172, 18},
+                         [s = &scene] { s->OnClickAutoCountUp(); });
     scene.txtAutoMax = Figure(*panel, "txtAutoMax", {0, -53}, 20, {300, 30});
     parts::Picture(*panel, "pricePlate", Art("price_plate_coin"), {0, -94});
     scene.txtAutoPrice = Figure(*panel, "txtAutoPrice", {18, -94}, 20, {110, 30});
     scene.btnAutoDaubSkip =
         &parts::PictureButton(*panel, "btnAutoDaubSkip", Art("btn_skip"), {-148, -176},
-                              [s = &scene] { s->OnClickAutoDaubSkip(); })->GetNode();
+                              [s = &scene] { s->OnClickAutoDaubSkip(); })
+             ->GetNode();
     scene.btnAutoDaubPlay =
         &parts::PictureButton(*panel, "btnAutoDaubPlay", Art("btn_play"), {148, -176},
-                              [s = &scene] { s->OnClickAutoDaub(); })->GetNode();
+                              [s = &scene] { s->OnClickAutoDaub(); })
+             ->GetNode();
 }
 
 }  // namespace
@@ -100,7 +108,8 @@ CardSelectScene* BuildCardSelectScene(engine::Node& root) {
     BuildCardsPanel(*scene, root);
     BuildAutoDaubPanel(*scene, root);
 
-    parts::PictureButton(root, "btnBack", Art("btn_back"), {-519, 191}, [scene] { scene->GoLobby(); })
+    parts::PictureButton(root, "btnBack", Art("btn_back"), {-519, 191},
+                         [scene] { scene->GoLobby(); })
         ->GetNode()
         .SetSize({70, 74});
 
@@ -126,7 +135,8 @@ CardSelectScene* BuildCardSelectScene(engine::Node& root) {
 }
 
 void RegisterCardSelectScene(engine::SceneManager& scenes) {
-    scenes.Register(Define::SCENE_CARD_SELECT, [](engine::Node& root) { BuildCardSelectScene(root); });
+    scenes.Register(Define::SCENE_CARD_SELECT,
+                    [](engine::Node& root) { BuildCardSelectScene(root); });
 }
 
 }  // namespace quill

@@ -1,5 +1,9 @@
 #include "game/round/select/CardSelectScene.h"
 
+#include "common/records/Define.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
+#include "common/wire/Requests.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
@@ -7,27 +11,23 @@
 #include "engine/tween/NodeTweens.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
-#include "game/net/Static.h"
-#include "game/shell/topbar/UserDisplay.h"
-#include "game/net/Indicator.h"
-#include "game/net/TarnWWW.h"
 #include "game/net/Answers.h"
-#include "common/wire/Requests.h"
+#include "game/net/GameData.h"
+#include "game/net/GameDataRequests.h"
+#include "game/net/Indicator.h"
+#include "game/net/Static.h"
+#include "game/net/TarnWWW.h"
 #include "game/round/RoundHost.h"
-#include "game/ui/Widgets.h"
 #include "game/round/reward/ReportGate.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
-#include "game/ui/TarnPopup.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"
-#include "common/util/Random.h"
-#include "common/util/TarnMisc.h"
-#include "game/net/GameDataRequests.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/ui/TarnPopup.h"
+#include "game/ui/Widgets.h"
 
 namespace quill {
 namespace {
@@ -36,17 +36,21 @@ constexpr engine::Color PRICE_WHITE = engine::Color::White();
 constexpr engine::Color PRICE_RED = engine::Color::Rgb(0xff4a4a);
 
 // The top bar lives in the running app; a bare world has none.
-bool HasUserDisplay() { return engine::App::Current() != nullptr; }
+bool HasUserDisplay() {
+    return engine::App::Current() != nullptr;
+}
 
 }  // namespace
 
 std::string CardSelectScene::AutoMaxText(int cardCount) {
-    return Localization::FormatText("Max : {0} / {1}", {std::to_string(cardCount - 1), std::to_string(cardCount)});
+    return Localization::FormatText("Max : {0} / {1}",
+                                    {std::to_string(cardCount - 1), std::to_string(cardCount)});
 }
 
 std::string CardSelectScene::AutoCountText(int autoDaubCount, int cardCount) {
-    return Localization::FormatText("{0} / {1}\nCard{2}", {std::to_string(autoDaubCount), std::to_string(cardCount),
-                                                           autoDaubCount >= 2 ? "s" : ""});
+    return Localization::FormatText(
+        "{0} / {1}\nCard{2}",
+        {std::to_string(autoDaubCount), std::to_string(cardCount), autoDaubCount >= 2 ? "s" : ""});
 }
 
 void CardSelectScene::Start() {
@@ -174,7 +178,8 @@ void CardSelectScene::StartGameServer() {
     }
 
     Show(touchBlock, true);
-    if (imgCheckMark && data.cardCount >= 1 && static_cast<std::size_t>(data.cardCount) <= rtCards.size()) {
+    if (imgCheckMark && data.cardCount >= 1 &&
+        static_cast<std::size_t>(data.cardCount) <= rtCards.size()) {
         imgCheckMark->SetParent(rtCards[data.cardCount - 1]);
         imgCheckMark->SetPosition({0, 40});
         imgCheckMark->SetActive(true);
@@ -203,7 +208,8 @@ void CardSelectScene::StartGameServer() {
 }
 
 void CardSelectScene::OnStartGame(const std::optional<std::string>& text) {
-    api::UserOutcome outcome = api::ApplyUserAnswer(api::ServerAnswer::Check(text), GameData::Instance());
+    api::UserOutcome outcome =
+        api::ApplyUserAnswer(api::ServerAnswer::Check(text), GameData::Instance());
     // A failed start charged nothing: the figures go back to the account's,
     // and the screen stays blocked until the player leaves with the back key.
     if (HasUserDisplay()) UserDisplay::Instance().RefreshText(true);
@@ -214,7 +220,9 @@ void CardSelectScene::OnStartGame(const std::optional<std::string>& text) {
     ReadyForStart();
 }
 
-void CardSelectScene::ReadyForStart() { StartRoutine(coReadyForStart()); }
+void CardSelectScene::ReadyForStart() {
+    StartRoutine(coReadyForStart());
+}
 
 engine::Routine CardSelectScene::coReadyForStart() {
     if (timeBg) {

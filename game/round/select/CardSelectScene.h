@@ -20,7 +20,7 @@ namespace quill {
 class BuyCardLock;
 
 class CardSelectScene : public engine::Component {
-public:
+  public:
     static constexpr const char* POPUP_NO_TICKET = "POPUP_NO_TICKET";
     static constexpr const char* POPUP_NO_COIN = "POPUP_NO_COIN";
     static constexpr const char* POPUP_REWARD_ADS = "POPUP_REWARD_ADS";
@@ -78,7 +78,7 @@ public:
     static std::string AutoMaxText(int cardCount);
     static std::string AutoCountText(int autoDaubCount, int cardCount);
 
-private:
+  private:
     void OpenAutoDaubPanel();
     void StartGameServer();
     void OnStartGame(const std::optional<std::string>& text);

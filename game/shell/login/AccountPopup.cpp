@@ -1,16 +1,16 @@
 #include "game/shell/login/AccountPopup.h"
 
 #include "common/records/Define.h"
-#include "game/net/GameData.h"
-#include "game/net/TarnWWW.h"
-#include "game/net/Answers.h"
 #include "common/wire/Requests.h"
+#include "game/net/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/GameDataRequests.h"
+#include "game/net/TarnWWW.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/login/SocialAccount.h"
-#include "game/ui/PopupParts.h"
 #include "game/shell/startup/AppInfo.h"
+#include "game/ui/PopupParts.h"
 #include "platform/social/SocialLogin.h"
-#include "game/net/GameDataRequests.h"
 
 namespace quill {
 

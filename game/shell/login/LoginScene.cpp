@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "common/records/Define.h"
+#include "common/wire/Requests.h"
 #include "engine/app/App.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
@@ -11,23 +13,21 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "game/audio/VoiceManager.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
-#include "game/net/TarnWWW.h"
 #include "game/net/Answers.h"
-#include "common/wire/Requests.h"
-#include "game/ui/BackKey.h"
+#include "game/net/GameData.h"
+#include "game/net/GameDataRequests.h"
+#include "game/net/TarnWWW.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/InternetPopup.h"
-#include "game/ui/PopupParts.h"
 #include "game/shell/settings/QuitPopup.h"
 #include "game/shell/settings/UpdatePopup.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/BackKey.h"
+#include "game/ui/PopupParts.h"
 #include "platform/social/SocialLogin.h"
-#include "game/net/GameDataRequests.h"
 
 namespace quill {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/node/Component.h"
-#include "engine/routine/Routine.h"
 #include "common/records/Enums.h"
 #include "common/util/DateTime.h"
+#include "engine/node/Component.h"
+#include "engine/routine/Routine.h"
 
 namespace engine {
 class Image;

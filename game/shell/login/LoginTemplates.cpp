@@ -1,23 +1,23 @@
 #include "game/shell/login/LoginTemplates.h"
 
+#include "common/records/Define.h"
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
+#include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "engine/node/World.h"
-#include "common/records/Define.h"
-#include "game/ui/BackKey.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/login/AccountPopup.h"
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/login/NickNamePopup.h"
-#include "game/ui/PopupParts.h"
 #include "game/shell/startup/Localization.h"
 #include "game/shell/startup/SplashScene.h"
+#include "game/ui/BackKey.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

@@ -1,15 +1,15 @@
 #include "game/shell/login/NickNamePopup.h"
 
-#include "engine/ui/InputField.h"
-#include "game/net/GameData.h"
-#include "game/shell/topbar/UserDisplay.h"
-#include "game/net/TarnWWW.h"
-#include "game/net/Answers.h"
 #include "common/wire/Requests.h"
-#include "game/shell/login/BeSocial.h"
-#include "game/ui/PopupParts.h"
-#include "game/shell/startup/AppInfo.h"
+#include "engine/ui/InputField.h"
+#include "game/net/Answers.h"
+#include "game/net/GameData.h"
 #include "game/net/GameDataRequests.h"
+#include "game/net/TarnWWW.h"
+#include "game/shell/login/BeSocial.h"
+#include "game/shell/startup/AppInfo.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

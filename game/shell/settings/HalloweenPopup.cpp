@@ -1,8 +1,8 @@
 #include "game/shell/settings/HalloweenPopup.h"
 
+#include "common/records/Define.h"
 #include "engine/app/App.h"
 #include "engine/device/DeviceInfo.h"
-#include "common/records/Define.h"
 #include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/shell/SceneFlow.h"

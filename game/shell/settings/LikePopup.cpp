@@ -1,7 +1,7 @@
 #include "game/shell/settings/LikePopup.h"
 
-#include "game/ui/PopupParts.h"
 #include "game/shell/settings/ShellLinks.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

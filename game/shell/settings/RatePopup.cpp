@@ -1,8 +1,8 @@
 #include "game/shell/settings/RatePopup.h"
 
 #include "common/records/Define.h"
-#include "game/ui/PopupParts.h"
 #include "game/shell/settings/ShellLinks.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include "common/records/Define.h"
 #include "engine/app/App.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/node/Node.h"
@@ -10,17 +11,16 @@
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
-#include "common/records/Define.h"
 #include "game/net/GameData.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/login/AccountPopup.h"
 #include "game/shell/login/BeSocial.h"
 #include "game/shell/login/SocialAccount.h"
-#include "game/ui/PopupParts.h"
 #include "game/shell/settings/ShellLinks.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

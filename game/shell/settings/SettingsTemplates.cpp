@@ -11,12 +11,12 @@
 #include "game/shell/settings/InternetPopup.h"
 #include "game/shell/settings/LeavePopup.h"
 #include "game/shell/settings/LikePopup.h"
-#include "game/ui/PopupParts.h"
 #include "game/shell/settings/QuitPopup.h"
 #include "game/shell/settings/RatePopup.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/shell/settings/UpdatePopup.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

@@ -1,7 +1,7 @@
 #include "game/shell/settings/UpdatePopup.h"
 
-#include "game/ui/PopupParts.h"
 #include "game/shell/settings/ShellLinks.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 

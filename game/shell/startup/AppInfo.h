@@ -3,8 +3,8 @@
 // update check and login are told about the app and the device.
 #include <string>
 
-#include "engine/device/DeviceFacts.h"
 #include "common/wire/ApiRequest.h"
+#include "engine/device/DeviceFacts.h"
 
 namespace quill {
 

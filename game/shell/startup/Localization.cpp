@@ -5,8 +5,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "engine/log/Log.h"
 #include "common/util/AssetPaths.h"
+#include "engine/log/Log.h"
 
 namespace quill {
 

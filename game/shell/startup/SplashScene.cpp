@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "common/records/Define.h"
+#include "common/records/PrefKeys.h"
 #include "engine/app/App.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
@@ -12,8 +14,6 @@
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
 #include "game/audio/VoiceManager.h"
-#include "common/records/Define.h"
-#include "common/records/PrefKeys.h"
 #include "game/net/Indicator.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SpritePool.h"

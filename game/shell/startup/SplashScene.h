@@ -5,9 +5,9 @@
 // seconds and loads the login scene.
 #include <string>
 
+#include "common/util/DateTime.h"
 #include "engine/node/Component.h"
 #include "engine/routine/Routine.h"
-#include "common/util/DateTime.h"
 
 namespace engine {
 class PreferenceStore;

@@ -2,8 +2,8 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include "common/util/TarnMisc.h"
 #include "common/devformats/DevToken.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 namespace {

@@ -16,7 +16,9 @@
 namespace quill {
 namespace {
 
-Json Parse(const char* text) { return *ParseJson(text); }
+Json Parse(const char* text) {
+    return *ParseJson(text);
+}
 
 TEST(JsonReading, NullAndAbsentKeepInitialValuesAndUnknownKeysAreIgnored) {
     auto config = FromJson<ConfigModel>(

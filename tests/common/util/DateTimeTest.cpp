@@ -18,9 +18,9 @@ TEST(DateTime, ReadsUtcAndConvertsOffsets) {
         {"2026-12-23", ten - hours(10)},
     };
     for (auto [text, expected] : same) EXPECT_EQ(ParseDateTime(text), expected) << text;
-    for (const char* bad : {"", "yesterday", "2026-13-01", "2026-02-30T00:00:00Z",
-                            "2026-12-23T24:00:00Z", "2026-12-23T10:00:00+0900",
-                            "2026-12-23T10:00:00Zjunk", "2026-12-23T10:00"}) {
+    for (const char* bad :
+         {"", "yesterday", "2026-13-01", "2026-02-30T00:00:00Z", "2026-12-23T24:00:00Z",
+          "2026-12-23T10:00:00+0900", "2026-12-23T10:00:00Zjunk", "2026-12-23T10:00"}) {
         EXPECT_FALSE(ParseDateTime(bad)) << bad;
     }
     EXPECT_EQ(FormatDateTime(MinDateTime()), "0001-01-01T00:00:00Z");

@@ -10,7 +10,7 @@ namespace {
 
 // Restores the packaged keys after a test changes them.
 class TarnCipherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         LogSink::SetErrorSink([this](std::string_view line) { logged.emplace_back(line); });
     }

@@ -34,10 +34,11 @@ bool Parse(std::vector<const char*> args, GameOptions& o, std::string& error) {
 TEST(GameOptionsTest, ReadsTheEnginesThePlatformsAndTheGamesOptions) {
     GameOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--seed", "7", "--scene", "Scene_Game", "--room", "10020", "--cards", "5",
-                       "--auto-daub", "2", "--autoplay", "--autoplay-rounds", "3", "--dev-secrets", "/tmp/s.json",
-                       "--report-fail", "4", "--autoplay-hold-reward"},
-                      o, error))
+    ASSERT_TRUE(
+        Parse({"--headless", "--seed", "7", "--scene", "Scene_Game", "--room", "10020", "--cards",
+               "5", "--auto-daub", "2", "--autoplay", "--autoplay-rounds", "3", "--dev-secrets",
+               "/tmp/s.json", "--report-fail", "4", "--autoplay-hold-reward"},
+              o, error))
         << error;
     EXPECT_TRUE(o.app.headless);
     EXPECT_EQ(o.app.seed, 7u);

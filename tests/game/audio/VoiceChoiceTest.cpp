@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/audio/VoiceManager.h"
 #include "common/util/Random.h"
+#include "game/audio/VoiceManager.h"
 
 namespace quill {
 namespace {

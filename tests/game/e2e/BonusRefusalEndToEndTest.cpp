@@ -21,22 +21,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/records/Define.h"
+#include "common/util/DateTime.h"
+#include "common/wire/Requests.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/node/World.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
 #include "game/lobby/DailyBonusPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/LobbyHost.h"
 #include "game/lobby/LobbyLayout.h"
-#include "game/shell/topbar/UserDisplayLayout.h"
-#include "game/net/TarnWWW.h"
 #include "game/net/Answers.h"
-#include "common/wire/Requests.h"
+#include "game/net/GameData.h"
+#include "game/net/TarnWWW.h"
 #include "game/shell/PrefabPool.h"
-#include "common/util/DateTime.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "tests/engine/TestWorld.h"
 
 namespace quill {

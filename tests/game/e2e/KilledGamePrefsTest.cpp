@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/prefs/FilePreferenceStore.h"
 #include "common/records/PrefKeys.h"
+#include "engine/prefs/FilePreferenceStore.h"
 
 namespace quill {
 namespace {

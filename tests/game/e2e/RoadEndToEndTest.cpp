@@ -41,7 +41,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string Bin(const std::string& name) { return std::string(QUILL_BUILD_DIR) + "/bin/" + name; }
+std::string Bin(const std::string& name) {
+    return std::string(QUILL_BUILD_DIR) + "/bin/" + name;
+}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,7 +77,8 @@ int WaitExit(pid_t pid, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(pid, SIGKILL);
@@ -305,9 +308,11 @@ std::vector<RoomEntry> RoomEntries(const std::string& out) {
     static const std::regex re(
         R"(autoplay: room (\d+) as user (\S+), level \d+, (\d+) coins, (\d+) tickets, (\d+) keys)");
     std::vector<RoomEntry> list;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator();
+         ++it) {
         const std::smatch& m = *it;
-        list.push_back({std::stoi(m[1]), {std::stol(m[3]), std::stol(m[4]), std::stol(m[5]), m[2]}});
+        list.push_back(
+            {std::stoi(m[1]), {std::stol(m[3]), std::stol(m[4]), std::stol(m[5]), m[2]}});
     }
     return list;
 }
@@ -316,14 +321,16 @@ std::vector<RoundLine> Rounds(const std::string& out) {
     static const std::regex re(
         R"(round \d+: room (\d+), (\d+) cards \((\d+) auto\), (\d+) numbers called, (\d+) bingos, places \[([^\]]*)\], \d+ daubs; earned exp \d+ coin (\d+) ticket (\d+) key (\d+) chest (\d+) piece (-?\d+); used ticket (\d+) key (\d+)(?:[^\n]*?; chest rewards (\d+))?)");
     std::vector<RoundLine> list;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator();
+         ++it) {
         const std::smatch& m = *it;
         std::istringstream places(m[6].str());
         int n = 0;
         for (int p; places >> p;) ++n;
-        list.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), n,
-                        std::stol(m[7]), std::stol(m[8]), std::stol(m[9]), std::stol(m[12]), std::stol(m[13]),
-                        std::stoi(m[10]), std::stoi(m[11]), m[14].matched ? std::stoi(m[14]) : -1});
+        list.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]),
+                        std::stoi(m[5]), n, std::stol(m[7]), std::stol(m[8]), std::stol(m[9]),
+                        std::stol(m[12]), std::stol(m[13]), std::stoi(m[10]), std::stoi(m[11]),
+                        m[14].matched ? std::stoi(m[14]) : -1});
     }
     return list;
 }
@@ -333,18 +340,20 @@ struct Prices {
 };
 
 std::map<int, Prices> RoomPrices() {
-    json content = json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    json content =
+        json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
     std::map<int, Prices> prices;
     for (const json& room : content["rooms"]) {
-        prices[room["id"].get<int>()] = {room["cardPrice"].get<long>(), room["autoPrice"].get<long>()};
+        prices[room["id"].get<int>()] = {room["cardPrice"].get<long>(),
+                                         room["autoPrice"].get<long>()};
     }
     return prices;
 }
 
 // What a round changes on the account: the cards and auto-daub at its start,
 // the report at its end.
-Balance Apply(Balance b, const Prices& p, int cards, int autoDaub, long earnCoin, long earnTicket, long earnKey,
-              long usedTicket, long usedKey) {
+Balance Apply(Balance b, const Prices& p, int cards, int autoDaub, long earnCoin, long earnTicket,
+              long earnKey, long usedTicket, long usedKey) {
     b.coin += earnCoin - autoDaub * p.autoDaub;
     b.ticket += earnTicket - cards * p.card - usedTicket;
     b.key += earnKey - usedKey;
@@ -359,33 +368,37 @@ void ExpectSame(const Balance& server, const Balance& expected, const std::strin
 }
 
 class RoadEndToEndTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         for (const char* program : {"quillmoor", "quillmoor-server"}) {
-            ASSERT_TRUE(fs::exists(Bin(program))) << Bin(program) << " is missing: build the quillmoor and "
-                                                  << "quillmoor-server targets before this suite";
+            ASSERT_TRUE(fs::exists(Bin(program)))
+                << Bin(program) << " is missing: build the quillmoor and "
+                << "quillmoor-server targets before this suite";
         }
         char tmpl[] = "/tmp/quill-e2e.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         secrets = dir + "/dev-secrets.json";
-        pid_t make = Spawn({Bin("quillmoor-server"), "make-dev-secrets", secrets}, dir + "/secrets.out",
-                           dir + "/secrets.err");
+        pid_t make = Spawn({Bin("quillmoor-server"), "make-dev-secrets", secrets},
+                           dir + "/secrets.out", dir + "/secrets.err");
         ASSERT_EQ(WaitExit(make, 30), 0) << ReadText(dir + "/secrets.err");
 
         const int port = FreePort();
         ASSERT_GT(port, 0);
         url = "http://127.0.0.1:" + std::to_string(port);
-        server = Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db", "sqlite:" + dir + "/server.db",
-                        "--listen", "127.0.0.1:" + std::to_string(port), "--content", ContentFile()},
-                       dir + "/server.out", dir + "/server.log", {{"XDG_DATA_HOME", dir + "/server-data"}});
+        server = Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db",
+                        "sqlite:" + dir + "/server.db", "--listen",
+                        "127.0.0.1:" + std::to_string(port), "--content", ContentFile()},
+                       dir + "/server.out", dir + "/server.log",
+                       {{"XDG_DATA_HOME", dir + "/server-data"}});
         bool up = false;
         for (int i = 0; i < 500 && !up; ++i) {
             up = Http(url + "/healthz").rfind("ok", 0) == 0;
             if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_TRUE(up) << "the server did not answer /healthz:\n" << Tail(ReadText(dir + "/server.log"));
+        ASSERT_TRUE(up) << "the server did not answer /healthz:\n"
+                        << Tail(ReadText(dir + "/server.log"));
     }
 
     // The rooms and prices the server runs on.
@@ -499,17 +512,25 @@ protected:
 TEST_F(RoadEndToEndTest, AGuestPlaysTheRoadAndTheServerHoldsWhatTheRoundsReported) {
     const std::string data = dir + "/game-data";
     const Run run = Game(data, {"--seed", "7", "--autoplay-rounds", "2", "--run-for", "3000"});
-    ASSERT_EQ(run.code, 0) << "the game did not finish:\n" << Tail(run.out) << "\n" << Tail(run.err);
+    ASSERT_EQ(run.code, 0) << "the game did not finish:\n"
+                           << Tail(run.out) << "\n"
+                           << Tail(run.err);
     const std::vector<RoomEntry> entries = RoomEntries(run.out);
-    ASSERT_FALSE(entries.empty()) << "the game never got from login through the lobby into a room:\n"
-                                  << Tail(run.out) << "\n" << Tail(run.err);
+    ASSERT_FALSE(entries.empty())
+        << "the game never got from login through the lobby into a room:\n"
+        << Tail(run.out) << "\n"
+        << Tail(run.err);
     const std::vector<RoundLine> rounds = Rounds(run.out);
     ASSERT_EQ(rounds.size(), 2u) << "two reported rounds expected:\n" << run.out << Tail(run.err);
-    EXPECT_NE(run.out.find("autoplay: stopped at the round limit after 2 rounds"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("autoplay: stopped at the round limit after 2 rounds"),
+              std::string::npos)
+        << run.out;
 
     // The lobby's chain paid its bonuses before the first room.
-    json content = json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
-    EXPECT_GT(entries[0].balance.ticket, content["newAccount"]["ticket"].get<long>()) << "no lobby bonus collected";
+    json content =
+        json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    EXPECT_GT(entries[0].balance.ticket, content["newAccount"]["ticket"].get<long>())
+        << "no lobby bonus collected";
 
     const auto prices = RoomPrices();
     Balance expected = entries[0].balance;
@@ -518,8 +539,8 @@ TEST_F(RoadEndToEndTest, AGuestPlaysTheRoadAndTheServerHoldsWhatTheRoundsReporte
         EXPECT_GE(r.calls, 1);
         EXPECT_LE(r.calls, 75);
         EXPECT_EQ(r.places, r.bingos) << "each bingo takes one place";
-        expected = Apply(expected, prices.at(r.room), r.cards, r.autoDaub, r.earnCoin, r.earnTicket, r.earnKey,
-                         r.usedTicket, r.usedKey);
+        expected = Apply(expected, prices.at(r.room), r.cards, r.autoDaub, r.earnCoin, r.earnTicket,
+                         r.earnKey, r.usedTicket, r.usedKey);
     }
     ExpectSame(ServerBalance(data), expected, "after two rounds");
     EXPECT_FALSE(RoundReportStore(data).Load()) << "an accepted report stays kept on the device";
@@ -543,17 +564,19 @@ TEST_F(RoadEndToEndTest, AReportLostOnTheWayIsCreditedOnceAfterTheNextLogin) {
     const Prices p = prices.at(room);
 
     // Charged for the cards, nothing credited yet.
-    Balance charged = Apply(entries[0].balance, p, r["cardCount"].get<int>(), r["autoDaubCount"].get<int>(), 0, 0, 0,
-                            0, 0);
+    Balance charged = Apply(entries[0].balance, p, r["cardCount"].get<int>(),
+                            r["autoDaubCount"].get<int>(), 0, 0, 0, 0, 0);
     ExpectSame(ServerBalance(data), charged, "with the report lost");
 
     const Run next = Game(data, {"--seed", "12", "--autoplay-rounds", "1", "--run-for", "3000"});
     ASSERT_EQ(next.code, 0) << Tail(next.out) << "\n" << Tail(next.err);
-    EXPECT_NE(next.out.find("kept round report after login: accepted"), std::string::npos) << next.out;
+    EXPECT_NE(next.out.find("kept round report after login: accepted"), std::string::npos)
+        << next.out;
     EXPECT_FALSE(RoundReportStore(data).Load()) << "the resent report is still kept";
 
-    Balance credited = Apply(charged, p, 0, 0, r["earnCoin"].get<long>(), r["earnTicket"].get<long>(),
-                             r["earnKey"].get<long>(), r["usedTicket"].get<long>(), r["usedKey"].get<long>());
+    Balance credited =
+        Apply(charged, p, 0, 0, r["earnCoin"].get<long>(), r["earnTicket"].get<long>(),
+              r["earnKey"].get<long>(), r["usedTicket"].get<long>(), r["usedKey"].get<long>());
     const std::vector<RoomEntry> nextEntries = RoomEntries(next.out);
     ASSERT_FALSE(nextEntries.empty()) << next.out;
     ExpectSame(nextEntries[0].balance, credited, "as the game saw it after the resend");
@@ -562,8 +585,8 @@ TEST_F(RoadEndToEndTest, AReportLostOnTheWayIsCreditedOnceAfterTheNextLogin) {
     ASSERT_EQ(rounds.size(), 1u) << next.out;
     const RoundLine& n = rounds[0];
     ASSERT_TRUE(prices.count(n.room)) << n.room;
-    const Balance expected = Apply(credited, prices.at(n.room), n.cards, n.autoDaub, n.earnCoin, n.earnTicket,
-                                   n.earnKey, n.usedTicket, n.usedKey);
+    const Balance expected = Apply(credited, prices.at(n.room), n.cards, n.autoDaub, n.earnCoin,
+                                   n.earnTicket, n.earnKey, n.usedTicket, n.usedKey);
     ExpectSame(ServerBalance(data), expected, "after the resend and one more round");
 }
 

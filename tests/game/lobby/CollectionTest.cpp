@@ -7,8 +7,8 @@
 #include "engine/ui/Image.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/lobby/collection/CollectionSummary.h"
-#include "game/ui/Widgets.h"
 #include "game/shell/SpritePool.h"
+#include "game/ui/Widgets.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
 namespace quill {
@@ -34,7 +34,8 @@ TEST(CollectionQueriesTest, CountsCompletenessAndMissingPieces) {
         std::vector<int> missing;
     };
     const Case cases[] = {
-        {10010, 16, {}}, {10020, 15, {15}}, {10030, 13, {0, 7, 8}}, {10040, 15, {}}, {10050, 8, {}}, {10060, 0, {}},
+        {10010, 16, {}}, {10020, 15, {15}}, {10030, 13, {0, 7, 8}},
+        {10040, 15, {}}, {10050, 8, {}},    {10060, 0, {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.room);
@@ -51,7 +52,7 @@ TEST(CollectionQueriesTest, CountsCompletenessAndMissingPieces) {
 }
 
 class CollectionPopupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameData& data = GameData::Instance();
         data.user.level = 6;  // rooms open at 1, 6, 11, 16
@@ -60,11 +61,14 @@ protected:
         shell.Frames();
     }
     CollectionPopup* Open(int index) {
-        auto* popup = CollectionPopup::Open(*shell.layer, GameData::Instance().normalThemes[index].id);
+        auto* popup =
+            CollectionPopup::Open(*shell.layer, GameData::Instance().normalThemes[index].id);
         shell.Frames();
         return popup;
     }
-    std::shared_ptr<engine::Picture> PictureOf(engine::Node* n) { return n->GetComponent<engine::Image>()->GetPicture(); }
+    std::shared_ptr<engine::Picture> PictureOf(engine::Node* n) {
+        return n->GetComponent<engine::Image>()->GetPicture();
+    }
 
     RoundEndApp shell;
 };

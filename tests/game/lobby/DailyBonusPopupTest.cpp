@@ -4,9 +4,9 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "game/lobby/DailyBonusPopup.h"
+#include "game/shell/PrefabPool.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
-#include "game/shell/PrefabPool.h"
 #include "game/ui/PopupParts.h"
 
 namespace quill {

@@ -5,10 +5,10 @@
 #include "engine/ui/Image.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
-#include "game/shell/topbar/UserDisplay.h"
-#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/net/Indicator.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/ui/PopupParts.h"
 
 namespace quill {

@@ -4,10 +4,10 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "game/lobby/DailyWheelPopup.h"
-#include "game/shell/topbar/UserDisplay.h"
-#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/net/Indicator.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/ui/PopupParts.h"
 
 namespace quill {

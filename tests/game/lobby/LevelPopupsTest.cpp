@@ -6,8 +6,8 @@
 #include "game/lobby/level/LevelGames.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/lobby/level/UnlockThemePopup.h"
-#include "game/ui/Widgets.h"
 #include "game/shell/SpritePool.h"
+#include "game/ui/Widgets.h"
 #include "platform/games/GamesService.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
@@ -17,7 +17,7 @@ namespace {
 using roundendtest::RoundEndApp;
 
 class RecordingGames : public platform::GamesService {
-public:
+  public:
     bool signedIn = true;
     std::vector<std::pair<std::string, std::int64_t>> scores;
     std::vector<std::pair<std::string, double>> progress;
@@ -27,16 +27,19 @@ public:
     void Authenticate(bool, std::function<void(bool)> done) override {
         if (done) done(signedIn);
     }
-    void ReportScore(const std::string& id, std::int64_t score, std::function<void(bool)>) override {
+    void ReportScore(const std::string& id, std::int64_t score,
+                     std::function<void(bool)>) override {
         scores.emplace_back(id, score);
     }
-    void ReportProgress(const std::string& id, double p, std::function<void(bool)>) override { progress.emplace_back(id, p); }
+    void ReportProgress(const std::string& id, double p, std::function<void(bool)>) override {
+        progress.emplace_back(id, p);
+    }
     void ShowLeaderboardUI() override {}
     void ShowAchievementsUI() override {}
 };
 
 class LevelPopupsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { LevelGames::service = &games; }
     void TearDown() override { LevelGames::service = nullptr; }
     LevelUpPopup* OpenLevelUp(int level) {
@@ -62,12 +65,14 @@ TEST_F(LevelPopupsTest, TheLevelIsSpelledInDigitPictures) {
             EXPECT_EQ(num->Name(), "num");
             auto* img = num->GetComponent<engine::Image>();
             ASSERT_NE(img->GetPicture(), nullptr);
-            EXPECT_EQ(img->GetPicture(), shell.app->GetResources().GetPicture(popup->spLevelNums[digits[i]]));
+            EXPECT_EQ(img->GetPicture(),
+                      shell.app->GetResources().GetPicture(popup->spLevelNums[digits[i]]));
         }
         shell.Frames();
         // Laid side by side, left to right.
         if (digits.size() > 1) {
-            EXPECT_LT(popup->levelParent->Child(0)->Position().x, popup->levelParent->Child(1)->Position().x);
+            EXPECT_LT(popup->levelParent->Child(0)->Position().x,
+                      popup->levelParent->Child(1)->Position().x);
         }
         popup->GetNode().Destroy();
         TarnPopup::listPopup.clear();
@@ -78,8 +83,8 @@ TEST_F(LevelPopupsTest, ContinueLeadsToTheRoomThatOpensOrBackToCardSelection) {
     struct Case {
         const char* what;
         int level;
-        int roomId;       // the round's room
-        int unlockRoom;   // 0: no unlock popup
+        int roomId;      // the round's room
+        int unlockRoom;  // 0: no unlock popup
         const char* scene;
     };
     // Rooms open at 1, 6, 11, 16 (the kit), plus a second room at 6.
@@ -160,7 +165,8 @@ TEST_F(LevelPopupsTest, TheGamesServiceHearsTheLevelAndEveryOpenRoomOnlyWhenSign
     ASSERT_NE(shell.Open<UnlockThemePopup>("POPUP_UNLOCK_THEME"), nullptr);
     // Rooms open at 1, 6 and 11: the first has no unlock achievement.
     const std::vector<std::pair<std::string, double>> expected = {
-        {Define::ACHIEVEMENT_UNLOCK_THEME(10020), 100}, {Define::ACHIEVEMENT_UNLOCK_THEME(10030), 100}};
+        {Define::ACHIEVEMENT_UNLOCK_THEME(10020), 100},
+        {Define::ACHIEVEMENT_UNLOCK_THEME(10030), 100}};
     EXPECT_FALSE(expected[0].first.empty());
     EXPECT_EQ(games.progress, expected);
 

@@ -7,10 +7,10 @@
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/lobby/ThemeThumbnail.h"
-#include "game/ui/BackKey.h"
-#include "game/ui/PopupParts.h"
 #include "game/shell/startup/ConfigManager.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/BackKey.h"
+#include "game/ui/PopupParts.h"
 
 namespace quill {
 namespace {

@@ -18,8 +18,8 @@
 #include "game/net/Answers.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SpritePool.h"
-#include "game/ui/PopupParts.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/PopupParts.h"
 #include "tests/TestFolder.h"
 
 namespace quill {

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "common/records/Define.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
+#include "common/wire/ApiRequest.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/InputEvent.h"
 #include "engine/log/Log.h"
 #include "engine/node/World.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
-#include "common/records/Define.h"
-#include "game/net/GameData.h"
-#include "game/net/Static.h"
 #include "game/lobby/LobbyHost.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/LobbyScene.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/net/TarnWWW.h"
-#include "common/wire/ApiRequest.h"
 #include "game/ui/TarnPopup.h"
-#include "common/util/Random.h"
-#include "common/util/TarnMisc.h"
 #include "tests/engine/TestWorld.h"
 #include "tests/game/net/FakeHttpClient.h"
 

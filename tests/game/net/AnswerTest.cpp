@@ -1,10 +1,10 @@
 // The envelope check, the version comparison and what answers change in GameData.
 #include <gtest/gtest.h>
 
-#include "engine/prefs/MemoryPreferenceStore.h"
 #include "common/records/PrefKeys.h"
-#include "game/net/Answers.h"
 #include "common/wire/Version.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "game/net/Answers.h"
 
 namespace quill::api {
 namespace {
@@ -45,13 +45,22 @@ TEST(Version, MissingPartsAreLowerThanAnyNumber) {
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {"1.0", "1.0.0", -1},   {"1.0.0", "1.0", 1},     {"1.0.0", "1.0.0.0", -1},
-        {"1.2", "1.10", -1},    {"2.0", "1.9.9.9", 1},   {"1.0.3", "1.0.3", 0},
-        {"0.9.1", "1.0", -1},   {"1", "1.0", std::nullopt}, {"1.0.0.0.0", "1.0", std::nullopt},
-        {"1.a", "1.0", std::nullopt}, {"1..0", "1.0", std::nullopt}, {"", "1.0", std::nullopt},
+        {"1.0", "1.0.0", -1},
+        {"1.0.0", "1.0", 1},
+        {"1.0.0", "1.0.0.0", -1},
+        {"1.2", "1.10", -1},
+        {"2.0", "1.9.9.9", 1},
+        {"1.0.3", "1.0.3", 0},
+        {"0.9.1", "1.0", -1},
+        {"1", "1.0", std::nullopt},
+        {"1.0.0.0.0", "1.0", std::nullopt},
+        {"1.a", "1.0", std::nullopt},
+        {"1..0", "1.0", std::nullopt},
+        {"", "1.0", std::nullopt},
         {"1.-1", "1.0", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(CompareVersions(c.a, c.b), c.expected) << c.a << " " << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(CompareVersions(c.a, c.b), c.expected) << c.a << " " << c.b;
     EXPECT_TRUE(IsUpdateNeeded("1.0", "1.0.0"));
     EXPECT_FALSE(IsUpdateNeeded("1.0.0", "1.0.0"));
     EXPECT_FALSE(IsUpdateNeeded("1.0.0", "0"));  // the initial "0" is no version: no prompt
@@ -77,7 +86,8 @@ const char* LOGIN_ANSWER = R"({
 
 TEST(LoginAnswer, FillsEveryRecordItCarries) {
     GameData data;
-    auto out = ApplyLogin(ServerAnswer::Check(LOGIN_ANSWER), data, LoginProvider::Facebook, "1.0.9");
+    auto out =
+        ApplyLogin(ServerAnswer::Check(LOGIN_ANSWER), data, LoginProvider::Facebook, "1.0.9");
     ASSERT_TRUE(out.IsOk());
     EXPECT_TRUE(out.update.updateNeeded);
     EXPECT_TRUE(out.update.isForceUpdate);
@@ -150,13 +160,15 @@ TEST(CollectionAnswers, RoomsLeftOutHoldNothing) {
 
 TEST(CheckUpdateAnswer, ComparesTheAppWithTheServersVersion) {
     GameData data;
-    auto answer = ServerAnswer::Check(R"({"result":{"status":0},"config":{"updateVersion":"1.0.0"}})");
+    auto answer =
+        ServerAnswer::Check(R"({"result":{"status":0},"config":{"updateVersion":"1.0.0"}})");
     EXPECT_TRUE(ApplyCheckUpdate(answer, data, "1.0").updateNeeded);
     EXPECT_FALSE(ApplyCheckUpdate(answer, data, "1.0.0").updateNeeded);
     EXPECT_EQ(data.serverConfig.updateVersion, "1.0.0");
     GameData untouched;
-    EXPECT_FALSE(ApplyCheckUpdate(ServerAnswer::Check("{\"result\":{\"status\":0}}"), untouched, "0.1")
-                     .updateNeeded);
+    EXPECT_FALSE(
+        ApplyCheckUpdate(ServerAnswer::Check("{\"result\":{\"status\":0}}"), untouched, "0.1")
+            .updateNeeded);
 }
 
 TEST(RoundReportAnswer, LevelUpOnlyWhenTheLevelRose) {
@@ -167,7 +179,8 @@ TEST(RoundReportAnswer, LevelUpOnlyWhenTheLevelRose) {
     EXPECT_TRUE(same.ok);
     EXPECT_FALSE(same.levelUp);
     auto rose = ApplyRoundReport(ServerAnswer::Check(R"({"result":{"status":0},"user":{"level":5},
-        "collection":{"10010":[1]},"tournamentSummary":{"totalScore":900}})"), data);
+        "collection":{"10010":[1]},"tournamentSummary":{"totalScore":900}})"),
+                                 data);
     EXPECT_TRUE(rose.levelUp);
     EXPECT_EQ(data.userCollection.GetCollectionCount(10010), 1);
     EXPECT_EQ(data.tournamentSummary->totalScore, 900);
@@ -194,12 +207,14 @@ TEST(TournamentAnswers, DataRewardAndRankings) {
     GameData data;
     EXPECT_TRUE(ApplyTournamentData(ServerAnswer::Check(R"({"result":{"status":0},
         "tournament":{"tournamentId":88,"record":[{"score":10,"card":2}]},
-        "tournamentUserReward":{"id":14,"coin":50}})"), data));
+        "tournamentUserReward":{"id":14,"coin":50}})"),
+                                    data));
     EXPECT_EQ(data.tournamentData->tournamentId, 88);
     EXPECT_EQ(data.tournamentUserReward->id, 14);
 
     auto reward = ApplyTournamentReward(ServerAnswer::Check(R"({"result":{"status":0},
-        "user":{"coin":50},"chestItem":{"itemBomb":1}})"), data);
+        "user":{"coin":50},"chestItem":{"itemBomb":1}})"),
+                                        data);
     EXPECT_TRUE(reward.userReplaced);
     EXPECT_EQ(reward.chestItem->itemBomb, 1);
     EXPECT_FALSE(data.tournamentUserReward);

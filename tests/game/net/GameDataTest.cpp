@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/prefs/PreferenceStore.h"
 #include "common/records/Define.h"
-#include "game/net/GameData.h"
 #include "common/records/PrefKeys.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 namespace {
 
 // An in-memory store, enough for the settings.
 class MapPreferences : public engine::PreferenceStore {
-public:
+  public:
     std::map<std::string, int> ints;
     std::map<std::string, std::string> texts;
     bool HasKey(const std::string& k) const override { return ints.count(k) || texts.count(k); }
@@ -44,7 +44,7 @@ public:
 };
 
 class GameDataPrefs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GameData::SetPreferenceStore(&prefs); }
     void TearDown() override { GameData::SetPreferenceStore(nullptr); }
     MapPreferences prefs;

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "game/net/GameData.h"
 #include "common/util/Random.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 namespace {
@@ -25,7 +25,8 @@ struct RecordingView : CardView {
     int bingos = 0;
     int lastExp = -1;
     void OnCellItemChanged(int i, CellItem item) override {
-        events.push_back("item " + std::to_string(i) + " " + std::to_string(static_cast<int>(item)));
+        events.push_back("item " + std::to_string(i) + " " +
+                         std::to_string(static_cast<int>(item)));
     }
     void OnCellDaubed(int i, bool isAuto) override {
         events.push_back(std::string(isAuto ? "auto " : "daub ") + std::to_string(i));
@@ -37,7 +38,7 @@ struct RecordingView : CardView {
 };
 
 class CardBoardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Random::Seed(7);
         ThemeModel theme;
@@ -99,13 +100,12 @@ TEST(CardGridTest, BombNeighboursStopAtTheEdges) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {12, {7, 17, 11, 13}},
-        {0, {5, 1}},       // top-left corner: two cells
-        {24, {19, 23}},    // bottom-right corner
-        {4, {9, 3}},       // bottom of column B
-        {20, {15, 21}},    // top of column O
-        {5, {0, 10, 6}},   // top of column I: not the bottom of column B
-        {9, {4, 14, 8}},   // bottom of column I: not the top of column N
+        {12, {7, 17, 11, 13}}, {0, {5, 1}},  // top-left corner: two cells
+        {24, {19, 23}},                      // bottom-right corner
+        {4, {9, 3}},                         // bottom of column B
+        {20, {15, 21}},                      // top of column O
+        {5, {0, 10, 6}},                     // top of column I: not the bottom of column B
+        {9, {4, 14, 8}},                     // bottom of column I: not the top of column N
     };
     for (const Case& c : cases) EXPECT_EQ(CardGrid::BombNeighbours(c.index), c.expected) << c.index;
 }
@@ -161,11 +161,8 @@ TEST_F(CardBoardTest, CellItemsPayWhenDaubedAndAreCleared) {
         int exp, coin, chest, key;
     };
     const Case cases[] = {
-        {CellItem::Exp, 25, 0, 0, 0},
-        {CellItem::Coin, 5, 30, 0, 0},
-        {CellItem::Chest, 5, 0, 1, 0},
-        {CellItem::Key, 5, 0, 0, 2},
-        {CellItem::None, 5, 0, 0, 0},
+        {CellItem::Exp, 25, 0, 0, 0}, {CellItem::Coin, 5, 30, 0, 0}, {CellItem::Chest, 5, 0, 1, 0},
+        {CellItem::Key, 5, 0, 0, 2},  {CellItem::None, 5, 0, 0, 0},
     };
     for (const Case& c : cases) {
         GameData d;
@@ -234,8 +231,8 @@ TEST_F(CardBoardTest, AFailedClaimChangesNothingAndABingoHappensOnce) {
 TEST_F(CardBoardTest, ABombFreesItsNeighboursWithoutPayingForThem) {
     board.SetItemIndex(CellItem::Bomb, 7);
     board.SetItemIndex(CellItem::Coin, 8);  // lost under the bomb
-    board.OnClick(6);                      // a wrong daub next to it
-    CallAndDaub({2});                      // already covered: left alone
+    board.OnClick(6);                       // a wrong daub next to it
+    CallAndDaub({2});                       // already covered: left alone
     const int expBefore = data.earnProperty.Exp();
     const int daubsBefore = data.daubCount;
     CallAndDaub({7});

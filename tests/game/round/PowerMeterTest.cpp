@@ -13,7 +13,8 @@ namespace {
 
 UserModel OwnsOneOfEach() {
     UserModel u;
-    u.itemCoin = u.itemChest = u.itemSingleDaub = u.itemDoubleDaub = u.itemBomb = u.itemInstantBingo = 1;
+    u.itemCoin = u.itemChest = u.itemSingleDaub = u.itemDoubleDaub = u.itemBomb =
+        u.itemInstantBingo = 1;
     return u;
 }
 
@@ -113,7 +114,8 @@ TEST(PowerMeterTest, EveryOwnedTypeIsEquallyLikelyWhateverItsCount) {
         ++seen[m.SetPowerItem(user, used)];
     }
     ASSERT_EQ(seen.size(), 6u);
-    for (auto [type, n] : seen) EXPECT_NEAR(n / double(draws), 1.0 / 6, 0.03) << static_cast<int>(type);
+    for (auto [type, n] : seen)
+        EXPECT_NEAR(n / double(draws), 1.0 / 6, 0.03) << static_cast<int>(type);
 }
 
 TEST(PowerMeterTest, MeterGeometryFollowsTheCharge) {

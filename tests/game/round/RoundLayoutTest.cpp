@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "common/util/Random.h"
 #include "game/round/BallStack.h"
 #include "game/round/CardLayout.h"
 #include "game/round/SummaryPlaces.h"
-#include "common/util/Random.h"
 
 namespace quill {
 namespace {
@@ -18,10 +18,9 @@ TEST(CardLayoutTest, CardsPerPageAndPagesByCountAndMode) {
         int perPage, pageMax;
     };
     const Case cases[] = {
-        {1, false, 1, 0}, {2, false, 2, 0}, {3, false, 2, 1}, {6, false, 2, 2},
-        {2, true, 2, 0},  {3, true, 4, 0},  {4, true, 4, 0},  {5, true, 6, 0},
-        {6, true, 6, 0},  {7, true, 4, 1},  {9, true, 4, 2},  {10, true, 6, 1},
-        {12, true, 6, 1},
+        {1, false, 1, 0}, {2, false, 2, 0}, {3, false, 2, 1}, {6, false, 2, 2}, {2, true, 2, 0},
+        {3, true, 4, 0},  {4, true, 4, 0},  {5, true, 6, 0},  {6, true, 6, 0},  {7, true, 4, 1},
+        {9, true, 4, 2},  {10, true, 6, 1}, {12, true, 6, 1},
     };
     for (const Case& c : cases) {
         auto l = CardLayout::Arrange(c.cards, c.six, 1.775f);
@@ -71,15 +70,15 @@ TEST(BallStackTest, CallsEachNumberOnceInASeededOrder) {
 }
 
 TEST(BallStackTest, BallPicturesAndRackSlots) {
-    const std::pair<int, const char*> sprites[] = {
-        {1, "ballB"}, {15, "ballB"}, {16, "ballI"}, {45, "ballN"}, {46, "ballG"}, {61, "ballO"}, {75, "ballO"}};
+    const std::pair<int, const char*> sprites[] = {{1, "ballB"},  {15, "ballB"}, {16, "ballI"},
+                                                   {45, "ballN"}, {46, "ballG"}, {61, "ballO"},
+                                                   {75, "ballO"}};
     for (auto [n, name] : sprites) EXPECT_STREQ(BallStack::BallSprite(n), name) << n;
     EXPECT_EQ(BallStack::BallX(0), -200.f);
     EXPECT_EQ(BallStack::BallX(1), -92.f);
     EXPECT_EQ(BallStack::BallX(2), 5.f);
     EXPECT_EQ(BallStack::BallX(4), 205.f);
 }
-
 
 TEST(SummaryPlacesTest, ShowsTheFourWorstPlacesBestFirstAndLeavesTheListSorted) {
     struct Case {

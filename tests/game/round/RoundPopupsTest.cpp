@@ -13,7 +13,7 @@ namespace {
 using roundtest::RoundFixture;
 
 class RoundPopupsTest : public ::testing::Test, protected RoundFixture {
-protected:
+  protected:
     engine::Node& Layer() { return world.SceneLayer(); }
 };
 
@@ -29,7 +29,8 @@ TEST_F(RoundPopupsTest, TheCountdownSaysItsFiveWordsASecondApartAndClosesAtSix) 
     enginetest::Frame(world);
     RunUntil(t0 + 6.5);
     const char* words[] = {"Ready", "Three", "Two", "One", "Go"};
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(host.FirstAt(std::string("voice ") + words[i]), t0 + 1 + i, 0.05);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(host.FirstAt(std::string("voice ") + words[i]), t0 + 1 + i, 0.05);
     EXPECT_FALSE(h.Get());
 }
 

@@ -11,13 +11,15 @@ namespace {
 using roundtest::RoundFixture;
 
 class RoundPowerTest : public ::testing::Test, protected RoundFixture {
-protected:
+  protected:
     // Gives the first card n good daubs by calling its numbers into the round.
     void GoodDaubs(GameScene& s, int n) {
         Card& card = *s.Cards()[0];
         int done = 0;
         for (int i = 0; i < card.CellCount() && done < n; ++i) {
-            if (i == 12 || card.Board().Cell(i).isDaub || card.Board().Cell(i).item == CellItem::Daub) continue;
+            if (i == 12 || card.Board().Cell(i).isDaub ||
+                card.Board().Cell(i).item == CellItem::Daub)
+                continue;
             GameData::Instance().calledNumbers.push_back(card.Board().Cell(i).number);
             card.Board().OnClick(i);
             ++done;

@@ -9,8 +9,8 @@
 #include "game/round/Card.h"
 #include "game/round/Cell.h"
 #include "game/round/RoundLayout.h"
-#include "game/ui/Widgets.h"
 #include "game/ui/Taps.h"
+#include "game/ui/Widgets.h"
 #include "tests/ScreenCheck.h"
 #include "tests/TestFolder.h"
 

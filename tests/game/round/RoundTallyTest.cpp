@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/net/GameData.h"
 #include "common/util/Random.h"
+#include "game/net/GameData.h"
 
 namespace quill {
 namespace {
@@ -17,8 +17,10 @@ ThemeModel PrizeRoom() {
 }
 
 TEST(RoundTallyTest, FourPlacesForEveryTenOpponentsRoundedDown) {
-    const std::pair<int, int> cases[] = {{10, 4}, {7, 2}, {2, 0}, {0, 0}, {5, 2}, {24, 9}, {30, 12}};
-    for (auto [opponents, slots] : cases) EXPECT_EQ(RoundTally::SlotsFor(opponents), slots) << opponents;
+    const std::pair<int, int> cases[] = {{10, 4}, {7, 2},  {2, 0},  {0, 0},
+                                         {5, 2},  {24, 9}, {30, 12}};
+    for (auto [opponents, slots] : cases)
+        EXPECT_EQ(RoundTally::SlotsFor(opponents), slots) << opponents;
 }
 
 TEST(RoundTallyTest, PlacesOneToThreePayTheMultiplierLaterPlacesTheBase) {

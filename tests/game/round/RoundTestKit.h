@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "common/util/Random.h"
 #include "engine/node/World.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/net/GameData.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
-#include "common/util/Random.h"
 #include "tests/engine/TestWorld.h"
 
 namespace quill::roundtest {
 
 class RecordingHost : public RoundHost {
-public:
+  public:
     struct Entry {
         double at;
         std::string what;
@@ -52,13 +52,13 @@ public:
 
     std::vector<Entry> log;
 
-private:
+  private:
     void Log(std::string what) { log.push_back({_world.GetClock().GameTime(), std::move(what)}); }
     engine::World& _world;
 };
 
 class RoundFixture {
-public:
+  public:
     RoundFixture() : host(world) {
         GameData::Destroy();
         GameData::SetPreferenceStore(&prefs);

@@ -10,7 +10,7 @@ namespace quill {
 namespace {
 
 class WinnerTest : public ::testing::Test, protected roundtest::RoundFixture {
-protected:
+  protected:
     Winner& Row() { return *world.SceneLayer().CreateChild("Winner")->AddComponent<Winner>(); }
 };
 
@@ -23,8 +23,9 @@ TEST_F(WinnerTest, ARowShowsTheOrdinalAndThePrizeOfItsPlace) {
         const char *rankText, *ticket, *coin;
     };
     const Case cases[] = {
-        {1, "1st", "2,500", "6,250"}, {2, "2nd", "2,000", "5,000"}, {3, "3rd", "1,500", "3,750"},
-        {4, "4th", "1,000", "2,500"}, {11, "11th", "1,000", "2,500"}, {21, "21st", "1,000", "2,500"},
+        {1, "1st", "2,500", "6,250"},   {2, "2nd", "2,000", "5,000"},
+        {3, "3rd", "1,500", "3,750"},   {4, "4th", "1,000", "2,500"},
+        {11, "11th", "1,000", "2,500"}, {21, "21st", "1,000", "2,500"},
     };
     for (const Case& c : cases) {
         Winner& w = Row();

@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <string>
 
-#include "game/shell/topbar/UserDisplay.h"
-#include "game/shell/PrefabPool.h"
-#include "game/shell/topbar/UserDisplayLayout.h"
-#include "game/round/RoundLayout.h"
 #include "game/app/SceneTable.h"
+#include "game/round/RoundLayout.h"
+#include "game/shell/PrefabPool.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/TarnAutoLoader.h"
 #include "game/shell/TarnSafeAreaUI.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "common/util/Crypto.h"
 #include "common/devformats/DevSecrets.h"
-#include "platform/social/DevIdentityProvider.h"
 #include "common/devformats/DevToken.h"
+#include "common/util/Crypto.h"
+#include "platform/social/DevIdentityProvider.h"
 #include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {

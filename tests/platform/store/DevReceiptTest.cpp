@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/wire/PurchaseReceipt.h"
 #include "common/devformats/DevReceipt.h"
+#include "common/wire/PurchaseReceipt.h"
 #include "tests/platform/PlatformFixture.h"
 
 namespace quill::platform {

@@ -11,11 +11,11 @@
 
 #include "engine/ui/Image.h"
 #include "game/lobby/level/LevelUpPopup.h"
-#include "game/shell/SpritePool.h"
-#include "game/ui/Widgets.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/reward/RoundReportStore.h"
+#include "game/shell/SpritePool.h"
 #include "game/shell/settings/InternetPopup.h"
+#include "game/ui/Widgets.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
 namespace quill {
@@ -27,22 +27,29 @@ constexpr const char* FINISH = "/Game/finishGame";
 constexpr const char* FINISH_TOURNAMENT = "/Tournament/finishTournament";
 
 class RewardPopupTest : public ::testing::Test {
-protected:
+  protected:
     RewardPopup& Open() {
         popup = shell.Open<RewardPopup>(RewardPopup::POPUP_REWARD);
         EXPECT_NE(popup, nullptr);
         return *popup;
     }
     void Accept(int level = 5, int ticket = 100, const char* path = FINISH) {
-        shell.Answer(path, R"({"result":{"status":0},"user":)" + RoundEndApp::UserJson(level, ticket, 5000, 10) + "}");
+        shell.Answer(path, R"({"result":{"status":0},"user":)" +
+                               RoundEndApp::UserJson(level, ticket, 5000, 10) + "}");
     }
     EarnProperty& Earn() { return GameData::Instance().earnProperty; }
     std::string Body(const char* path = FINISH) { return shell.LastBody(path); }
-    bool Has(const std::string& body, const std::string& part) { return body.find(part) != std::string::npos; }
+    bool Has(const std::string& body, const std::string& part) {
+        return body.find(part) != std::string::npos;
+    }
     // Sum of the room's chest amounts over what the chests gave.
     int ExpectedTotal(const std::vector<RewardType>& kinds) const {
         int sum = 0;
-        for (RewardType k : kinds) sum += k == RewardType::Exp ? 10 : k == RewardType::Ticket ? 1 : k == RewardType::Coin ? 100 : 1000;
+        for (RewardType k : kinds)
+            sum += k == RewardType::Exp      ? 10
+                   : k == RewardType::Ticket ? 1
+                   : k == RewardType::Coin   ? 100
+                                             : 1000;
         return sum;
     }
 
@@ -112,7 +119,9 @@ TEST_F(RewardPopupTest, TheKeyShopSeamRewritesTheOwnedKeys) {
     Earn().SetChest(3);
     GameData::Instance().user.key = 2;
     std::function<void()> shopClosed;
-    RewardPopup::keyShopOffer = [&](engine::Node&, std::function<void()> keysChanged) { shopClosed = keysChanged; };
+    RewardPopup::keyShopOffer = [&](engine::Node&, std::function<void()> keysChanged) {
+        shopClosed = keysChanged;
+    };
     Open();
     ASSERT_TRUE(shell.Press(popup->btnOpen));
     ASSERT_TRUE(shopClosed);

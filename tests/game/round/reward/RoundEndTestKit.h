@@ -7,10 +7,10 @@
 
 #include "engine/node/Node.h"
 #include "engine/ui/Button.h"
-#include "game/net/GameData.h"
-#include "game/net/Static.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
+#include "game/net/GameData.h"
+#include "game/net/Static.h"
 #include "game/round/RoundHost.h"
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
@@ -34,14 +34,18 @@ inline ThemeModel Room(int index, int openLevel = 1) {
 }
 
 class RoundEndApp : public shelltest::ShellApp {
-public:
+  public:
     explicit RoundEndApp(bool pixels = false) : ShellApp(pixels) {
         engine::Templates& t = World().GetTemplates();
         RegisterRewardTemplates(t);
         RegisterLevelTemplates(t);
         RegisterCollectionTemplates(t);
-        for (const char* name : {"POPUP_NO_TICKET", "POPUP_NO_COIN", "POPUP_NO_KEY", "POPUP_REWARD_ADS"}) {
-            t.Register(name, [this, name](engine::Node& root) { ++opened[name]; root.SetSize({10, 10}); });
+        for (const char* name :
+             {"POPUP_NO_TICKET", "POPUP_NO_COIN", "POPUP_NO_KEY", "POPUP_REWARD_ADS"}) {
+            t.Register(name, [this, name](engine::Node& root) {
+                ++opened[name];
+                root.SetSize({10, 10});
+            });
         }
         RegisterCardSelectScene(app->Scenes());
         for (const char* name : {Define::SCENE_GAME, Define::SCENE_TOURNAMENT}) {
@@ -72,8 +76,9 @@ public:
     }
     // A user object as the server writes it.
     static std::string UserJson(int level, int ticket, int coin, int key) {
-        return R"({"userId":"12","level":)" + std::to_string(level) + R"(,"ticket":)" + std::to_string(ticket) +
-               R"(,"coin":)" + std::to_string(coin) + R"(,"key":)" + std::to_string(key) + "}";
+        return R"({"userId":"12","level":)" + std::to_string(level) + R"(,"ticket":)" +
+               std::to_string(ticket) + R"(,"coin":)" + std::to_string(coin) + R"(,"key":)" +
+               std::to_string(key) + "}";
     }
 
     std::map<std::string, int> opened;

@@ -17,7 +17,7 @@ using Resend = RoundReportStore::Resend;
 constexpr const char* FINISH = "/Game/finishGame";
 
 class RoundReportStoreTest : public ::testing::Test {
-protected:
+  protected:
     api::ApiRequest Report(const std::string& userId = "12") {
         api::RequestContext ctx;
         ctx.userId = userId;
@@ -40,7 +40,8 @@ protected:
 };
 
 TEST_F(RoundReportStoreTest, KeepsOneReportInTheDataFolder) {
-    EXPECT_EQ(std::filesystem::path(store.Path()).parent_path(), std::filesystem::path(shell.app->DataFolder()));
+    EXPECT_EQ(std::filesystem::path(store.Path()).parent_path(),
+              std::filesystem::path(shell.app->DataFolder()));
     EXPECT_FALSE(store.Load());
     ASSERT_TRUE(store.Keep(Report()));
     auto loaded = store.Load();

@@ -2,21 +2,21 @@
 // server answers come from a table.
 #include <gtest/gtest.h>
 
+#include "common/wire/ApiPaths.h"
+#include "common/wire/Requests.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundDevice.h"
-#include "game/shell/topbar/UserDisplay.h"
-#include "common/wire/ApiPaths.h"
-#include "common/wire/Requests.h"
-#include "game/ui/Widgets.h"
 #include "game/round/reward/RoundReportStore.h"
 #include "game/round/select/BuyCardLock.h"
 #include "game/round/select/CardSelectScene.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/settings/InternetPopup.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/ui/Widgets.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
 namespace quill {

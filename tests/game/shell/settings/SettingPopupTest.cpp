@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/records/PrefKeys.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -9,7 +10,6 @@
 #include "game/audio/SFXManager.h"
 #include "game/audio/SoundDevice.h"
 #include "game/audio/VoiceManager.h"
-#include "common/records/PrefKeys.h"
 #include "game/shell/login/AccountPopup.h"
 #include "tests/game/shell/startup/ShellTestKit.h"
 

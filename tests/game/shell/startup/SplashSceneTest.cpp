@@ -6,8 +6,8 @@
 #include <map>
 #include <sstream>
 
-#include "engine/prefs/MemoryPreferenceStore.h"
 #include "common/records/PrefKeys.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/shell/startup/ConfigManager.h"
 #include "game/shell/startup/StartupServices.h"
 #include "platform/config/Analytics.h"

@@ -7,8 +7,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/shell/SpritePool.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
