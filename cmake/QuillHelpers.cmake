@@ -31,10 +31,15 @@ function(quill_library name)
   add_dependencies(${name} quill_layers)
 endfunction()
 
-# quill_test_suite(NAME DIRS dir... LIBS lib... [LABELS label...]): one
-# GoogleTest binary per suite, labelled with its name and any LABELS.
+# quill_test_suite(NAME DIRS dir... LIBS lib... [LABELS label...] [PCH header...]):
+# one GoogleTest binary per suite, labelled with its name and any LABELS. Test
+# code compiles at -Og (the libraries it tests keep the build type's level):
+# tests spend their time in the libraries, and a test file compiles much
+# faster. (-O1 compiles as fast but makes g++ 12 warn falsely about
+# std::string appends.) GoogleTest, nlohmann/json and the PCH headers are
+# compiled once per suite.
 function(quill_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS;PCH" ${ARGN})
   quill_require_dirs(${ARG_DIRS})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
@@ -47,6 +52,9 @@ function(quill_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} quill_assets)
+  target_compile_options(${name} PRIVATE -Og)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+                            ${ARG_PCH})
   target_compile_definitions(${name} PRIVATE
     QUILL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUILL_BUILD_DIR="${CMAKE_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

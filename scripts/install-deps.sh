@@ -13,7 +13,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
   espeak-ng sox libsox-fmt-all
   xdg-utils
-  clang-format
+  clang-format clang-tidy
 )
 
 missing=()

@@ -3,7 +3,9 @@
 # (PostgreSQL tests against a throwaway cluster started here). Then each suite
 # runs once more in a single process with its cases shuffled, so a case that
 # leans on what another left behind fails here. QUILL_SHUFFLE_SEED picks the
-# order (default: a fresh one, printed by each suite).
+# order (default: a fresh one, printed by each suite). Last, the suites that
+# matter run again built with the address and undefined-behaviour sanitizers
+# (scripts/test-sanitize.sh; QUILL_SKIP_SANITIZE=1 leaves that out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -27,3 +29,4 @@ run_suites() {
 }
 export -f run_suites
 scripts/test-postgres.sh bash -c run_suites
+[ "${QUILL_SKIP_SANITIZE:-0}" = 1 ] || scripts/test-sanitize.sh

@@ -179,6 +179,8 @@ struct WriteVisitor {
 
 template <typename T>
 OrderedJson WriteValue(const T& field) {
+    // Alike branches of an if-constexpr chain convert different types.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if constexpr (std::is_same_v<T, bool>) {
         return field;
     } else if constexpr (std::is_enum_v<T>) {

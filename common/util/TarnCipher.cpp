@@ -39,7 +39,7 @@ Result<Bytes> RunAes(bool encrypt, const Bytes& input) {
         EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) {
         return Result<Bytes>::Fail(encrypt ? "encryption failed" : "bad padding or wrong key");
     }
-    out.resize(static_cast<size_t>(written + last));
+    out.resize(static_cast<size_t>(written) + static_cast<size_t>(last));
     return Result<Bytes>::Ok(std::move(out));
 }
 

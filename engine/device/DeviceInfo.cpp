@@ -43,7 +43,7 @@ int MemoryMb() {
     long pages = ::sysconf(_SC_PHYS_PAGES);
     long pageSize = ::sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
-    return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+    return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024LL * 1024));
 }
 
 }  // namespace

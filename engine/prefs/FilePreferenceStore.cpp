@@ -24,7 +24,7 @@ FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(pat
 }
 
 FilePreferenceStore::~FilePreferenceStore() {
-    if (_dirty) Save();
+    if (_dirty) FilePreferenceStore::Save();
 }
 
 void FilePreferenceStore::Load() {

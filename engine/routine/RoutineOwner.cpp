@@ -24,13 +24,17 @@ void RoutineOwner::Stop(const RoutineHandle& handle) {
     auto it = std::find(_routines.begin(), _routines.end(), state);
     if (it == _routines.end()) return;  // someone else's routine
     _routines.erase(it);
-    state->scheduler->Stop(std::move(state));
+    auto* scheduler = state->scheduler;
+    scheduler->Stop(std::move(state));
 }
 
 void RoutineOwner::StopAll() {
     auto routines = std::move(_routines);
     _routines.clear();
-    for (auto& r : routines) r->scheduler->Stop(std::move(r));
+    for (auto& r : routines) {
+        auto* scheduler = r->scheduler;
+        scheduler->Stop(std::move(r));
+    }
 }
 
 std::size_t RoutineOwner::Running() const {

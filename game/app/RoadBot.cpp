@@ -94,6 +94,7 @@ bool RoadBot::Step(engine::App& app) {
         // them afterwards (level up, a room unlocked, no connection) is ours.
         if (!round->IsGameFinish() || TarnPopup::listPopup.empty()) return false;
         TarnPopup* top = TarnPopup::listPopup.back();
+        if (top == nullptr) return false;
         if (dynamic_cast<RewardPopup*>(top) || dynamic_cast<SummaryPopup*>(top) ||
             dynamic_cast<RoundOver*>(top)) {
             return false;

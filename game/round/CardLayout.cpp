@@ -24,18 +24,23 @@ CardLayout CardLayout::Arrange(int cardCount, bool sixCardsOn, float aspect) {
                 break;
             case 2: {
                 float evenX = aspect < 1.6f ? -186.f : -200.f;
-                p = {{i % 2 == 0 ? evenX : 194.f, -600.f * static_cast<float>(i / 2)}, {1, 1}};
+                int row = i / 2;
+                p = {{i % 2 == 0 ? evenX : 194.f, -600.f * static_cast<float>(row)}, {1, 1}};
                 break;
             }
-            case 4:
-                p = {{i % 2 == 0 ? -75.f : 147.f, 132.f - 264.f * static_cast<float>(i / 2)},
+            case 4: {
+                int row = i / 2;
+                p = {{i % 2 == 0 ? -75.f : 147.f, 132.f - 264.f * static_cast<float>(row)},
                      {0.55f, 0.52f}};
                 break;
-            default:
-                p = {{-186.f + 222.f * static_cast<float>(i % 3),
-                      132.f - 264.f * static_cast<float>(i / 3)},
+            }
+            default: {
+                int column = i % 3, row = i / 3;
+                p = {{-186.f + 222.f * static_cast<float>(column),
+                      132.f - 264.f * static_cast<float>(row)},
                      {0.55f, 0.52f}};
                 break;
+            }
         }
         layout.cards.push_back(p);
     }

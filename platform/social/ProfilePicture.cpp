@@ -9,7 +9,9 @@ namespace quill::platform {
 
 engine::PixelImage DrawProfilePicture(std::string_view socialId) {
     std::string hash = Sha256Hex(socialId);
-    auto byte = [&](int i) { return std::stoi(hash.substr(i * 2, 2), nullptr, 16); };
+    auto byte = [&](int i) {
+        return std::stoi(hash.substr(static_cast<std::size_t>(i) * 2, 2), nullptr, 16);
+    };
     // Kept in the middle of the range: never black, never washed out.
     const int r = 60 + byte(0) * 160 / 255, g = 60 + byte(1) * 160 / 255,
               b = 60 + byte(2) * 160 / 255;

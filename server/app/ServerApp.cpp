@@ -182,7 +182,9 @@ int RunServerMain(int argc, char** argv) {
     });
     server.Serve();
     // Serve may also end without a signal (a failed listen): wake the waiter.
-    pthread_kill(waiter.native_handle(), SIGTERM);
+    // The waiter blocks SIGTERM and takes it in sigwait: this wakes it, it
+    // does not kill it.
+    pthread_kill(waiter.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
     waiter.join();
     app.value().reset();
     std::fprintf(stderr, "quillmoor-server: stopped\n");

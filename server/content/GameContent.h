@@ -133,7 +133,7 @@ struct StartingBalance {
 
 struct GameContent {
     ServerConfig config;
-    int64_t sessionTtlSeconds = 30 * 86400;
+    int64_t sessionTtlSeconds = int64_t{30} * 86400;
     int avatarCount = 1;
     StartingBalance newAccount;
     std::vector<int64_t> levelExpMin;  // index = level - 1; [0] is 0

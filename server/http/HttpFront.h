@@ -22,7 +22,7 @@ struct FrontConfig {
     int port = 8765;              // 0: any free port (tests)
     std::string tlsCert, tlsKey;  // both set: HTTPS
     int threads = 32;             // one keep-alive connection holds one thread
-    size_t maxBody = 64 * 1024;
+    size_t maxBody = size_t{64} * 1024;
     bool noop = false;  // answer every POST with an empty OK (to measure the HTTP stack)
 };
 

@@ -2,6 +2,7 @@
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
 #include "server/app/AdminCommand.h"
+#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {

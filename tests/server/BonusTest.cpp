@@ -4,6 +4,7 @@
 
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
+#include "server/app/ServerApp.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "game/net/Answers.h"
+#include "server/app/ServerApp.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/StandIn.h"
 

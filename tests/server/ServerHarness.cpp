@@ -9,6 +9,7 @@
 
 #include "common/util/Crypto.h"
 #include "server/app/Secrets.h"
+#include "server/app/ServerApp.h"
 #include "server/auth/DevSocialVerifier.h"
 
 namespace quill::server::test {
@@ -22,6 +23,9 @@ int Reply::Status() const {
 UserModel Reply::User() const {
     return answer.Read<UserModel>("user").value_or(UserModel{});
 }
+
+ServerTest::ServerTest() = default;
+ServerTest::~ServerTest() = default;
 
 void ServerTest::SetUp() {
     const std::string backend = GetParam();

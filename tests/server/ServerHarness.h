@@ -14,9 +14,14 @@
 #include "common/records/UserModel.h"
 #include "common/wire/Requests.h"
 #include "common/wire/ServerAnswer.h"
-#include "server/app/ServerApp.h"
+#include "server/app/ServerOptions.h"
 #include "server/core/Clock.h"
 #include "server/store/FaultyStorage.h"
+#include "server/store/Records.h"
+
+namespace quill::server {
+class ServerApp;
+}
 
 namespace quill::server::test {
 
@@ -43,6 +48,8 @@ struct Player {
 
 class ServerTest : public ::testing::TestWithParam<std::string> {
   protected:
+    ServerTest();
+    ~ServerTest() override;  // where ServerApp is complete
     void SetUp() override;
     void TearDown() override;
     // Lets a suite change the options before the server starts.

@@ -2,6 +2,7 @@
 // owner, and each gift or invite can be made only once.
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
+#include "server/app/ServerApp.h"
 #include "server/rules/SocialRules.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/app/ServerApp.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
 

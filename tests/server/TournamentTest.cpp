@@ -2,6 +2,7 @@
 // pages, and rewards decided once a tournament is settled and paid once.
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
+#include "server/app/ServerApp.h"
 #include "server/rules/ShopRules.h"
 #include "server/rules/TournamentRules.h"
 #include "tests/server/AccountSnapshot.h"

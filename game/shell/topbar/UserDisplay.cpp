@@ -30,7 +30,8 @@ engine::Node& SceneRoot(engine::World& world) {
         if (engine::Node* root = app->Scenes().CurrentRoot()) return *root;
     }
     engine::Node& layer = world.SceneLayer();
-    return layer.ChildCount() > 0 ? *layer.Child(layer.ChildCount() - 1) : layer;
+    engine::Node* last = layer.ChildCount() > 0 ? layer.Child(layer.ChildCount() - 1) : nullptr;
+    return last ? *last : layer;
 }
 
 }  // namespace

@@ -49,10 +49,11 @@ TEST_F(AccountPopupsTest, DeletingAFacebookAccountSignsOutWhateverTheServerSays)
 
 TEST_F(AccountPopupsTest, CloseAndBackKeyPlayTheClosingAnimationFirst) {
     auto* p = shell.Open<AccountPopup>(PrefabPool::POPUP_DELETE_ACCOUNT);
+    engine::NodeHandle popup = p->GetNode().Handle();
     TarnPopup::BackButtonPressed();
     EXPECT_FALSE(p->IsClosed());
     shell.RunFor(0.3);
-    EXPECT_TRUE(p->IsClosed());
+    EXPECT_FALSE(popup) << "closed and freed";
 }
 
 class NickNamePopupTest : public AccountPopupsTest {
@@ -66,6 +67,7 @@ class NickNamePopupTest : public AccountPopupsTest {
 TEST_F(NickNamePopupTest, AnEmptyNameIsNotSentAndAnyOtherIsSentAsTyped) {
     NickNamePopup* p = Open();
     ASSERT_NE(p, nullptr);
+    engine::NodeHandle popup = p->GetNode().Handle();
     p->Submit();
     EXPECT_EQ(shell.Sent(api::SET_NAME), 0);
     EXPECT_TRUE(p->btnSubmit->ActiveSelf());
@@ -81,7 +83,7 @@ TEST_F(NickNamePopupTest, AnEmptyNameIsNotSentAndAnyOtherIsSentAsTyped) {
     shell.Frames(2);
     EXPECT_EQ(GameData::Instance().user.name, typed);
     shell.RunFor(0.3);
-    EXPECT_TRUE(p->IsClosed());
+    EXPECT_FALSE(popup) << "closed and freed";
 }
 
 TEST_F(NickNamePopupTest, AFailedNameChangeKeepsThePopupWithoutItsSubmitButton) {

@@ -222,8 +222,9 @@ TEST_F(LoginSceneTest, TheBackKeyOpensTheQuitPopupOrGoesToTheOpenPopup) {
     shell.PressBack();
     auto* quit = shell.TopPopup<QuitPopup>();
     ASSERT_NE(quit, nullptr);
+    engine::NodeHandle quitNode = quit->GetNode().Handle();
     shell.PressBack();
-    EXPECT_TRUE(quit->IsClosed());
+    EXPECT_FALSE(quitNode) << "closed and freed";
     EXPECT_EQ(TarnPopup::GetPopupCount(), 0);
 }
 

@@ -88,6 +88,7 @@ TEST_F(SystemPopupsTest, RatingOpensTheStorePageAndCloses) {
 
 TEST_F(SystemPopupsTest, LikeStaysOpenAndTheBackKeyClosesAfterTheClosingAnimation) {
     LikePopup* p = shell.Open<LikePopup>(PrefabPool::POPUP_LIKE_PAGE);
+    engine::NodeHandle popup = p->GetNode().Handle();
     p->onClose = [this] { ++closes; };
     p->OnClickLike();
     EXPECT_FALSE(p->IsClosed());
@@ -103,7 +104,7 @@ TEST_F(SystemPopupsTest, LikeStaysOpenAndTheBackKeyClosesAfterTheClosingAnimatio
     TarnPopup::BackButtonPressed();
     EXPECT_FALSE(p->IsClosed());  // still animating
     shell.RunFor(0.3);
-    EXPECT_TRUE(p->IsClosed());
+    EXPECT_FALSE(popup) << "closed and freed";
     EXPECT_EQ(closes, 1);
 }
 
