@@ -18,7 +18,7 @@ FEATURES = ['game/round', 'game/lobby', 'game/shop', 'game/tournament', 'game/so
 
 RULES = {
     'common': ['common'],
-    'engine': ['engine'],
+    'engine': ['engine', 'common'],
     'platform': ['platform', 'engine', 'common'],
     'game/net': ['game/net', 'engine', 'common'],
     'game/ui': ['game/ui', 'game/net', 'engine', 'common'],

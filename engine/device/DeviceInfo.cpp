@@ -7,9 +7,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <random>
 #include <sstream>
 
+#include "common/util/Crypto.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/DataFolder.h"
@@ -143,17 +143,7 @@ bool DeviceInfo::IsValidId(const std::string& id) {
 std::string DeviceInfo::NewId() {
     // The OS's random source, not the game's seeded one: two installs must
     // never share an id, whatever seed a test run uses.
-    std::random_device random;
-    static const char* HEX = "0123456789abcdef";
-    std::string id;
-    for (int i = 0; i < 4; ++i) {
-        std::uint32_t word = random();
-        for (int nibble = 0; nibble < 8; ++nibble) {
-            id += HEX[word & 0xf];
-            word >>= 4;
-        }
-    }
-    return id;  // 32 digits, 128 random bits
+    return quill::RandomHex(16);  // 32 digits, 128 random bits
 }
 
 std::string DeviceInfo::LoadOrCreateId(const std::string& dataFolder) {
