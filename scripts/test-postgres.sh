@@ -14,8 +14,6 @@ PG_DIR=$(mktemp -d /tmp/quill-pg.XXXXXX)
 chmod 755 "$PG_DIR"
 [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$PG_DIR"
 
-PORT=$(shuf -i 20000-60000 -n 1)
-
 cleanup() {
   "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$PG_DIR"
@@ -24,9 +22,18 @@ trap cleanup EXIT
 
 "${RUN[@]}" "$PG_BIN/initdb" -D "$PG_DIR/data" -U quill --auth=trust -E UTF8 >"$PG_DIR/initdb.log" 2>&1 \
   || { cat "$PG_DIR/initdb.log" >&2; exit 1; }
-"${RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
-  -o "-p $PORT -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null \
-  || { cat "$PG_DIR/server.log" >&2; exit 1; }
+# A port the system hands out; another program may take it before the
+# cluster binds it, so a failed start tries a fresh one.
+started=0
+for _ in 1 2 3 4 5; do
+  PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
+  if "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
+    -o "-p $PORT -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null; then
+    started=1
+    break
+  fi
+done
+[ "$started" = 1 ] || { cat "$PG_DIR/server.log" >&2; exit 1; }
 
 export QUILL_TEST_PG_URL="postgresql://quill@127.0.0.1:$PORT/postgres"
 "$@"
