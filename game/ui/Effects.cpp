@@ -124,8 +124,7 @@ void ParticleAttraction2D::Pull(engine::ParticleEffect& effect, engine::Vec2 tar
         if (distance <= 0) continue;
         // A hair over one step still lands: repeated float steps leave a
         // remainder just above `step` that would cost a frame of its own.
-        p.position =
-            distance <= step * 1.0001f ? target : p.position + to * (step / distance);
+        p.position = distance <= step * 1.0001f ? target : p.position + to * (step / distance);
     }
 }
 
