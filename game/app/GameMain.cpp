@@ -21,6 +21,7 @@
 #include "game/app/RoundPlayer.h"
 #include "game/app/SceneTable.h"
 #include "game/lobby/LobbyLayout.h"
+#include "game/lobby/ads/AdsManager.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/GameData.h"
@@ -94,6 +95,9 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
         });
     };
     Analytics::SetSink([p](const std::string& event) { p->GetAnalytics().LogEvent(event); });
+    AdsManager::service = &p->GetAds();
+    AdsManager::attribution = &p->GetAttribution();
+    StartupServices::touchAdsManager = [] { AdsManager::Instance().Touch(); };
     StartupServices::touchNotificationManager = [p, os = app.Device().Facts().osRelease] {
         NotificationManager::Instance().Start(
             {.notifications = &p->GetNotifications(), .push = &p->GetPush(), .osDescription = os});
@@ -103,6 +107,9 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
 
 void UnwireServices() {
     StartupServices::touchNotificationManager = nullptr;
+    StartupServices::touchAdsManager = nullptr;
+    AdsManager::attribution = nullptr;
+    AdsManager::service = nullptr;
     NotificationManager::Instance().Stop();
     Analytics::SetSink(nullptr);
     StartupServices::checkDependencies = nullptr;

@@ -90,7 +90,7 @@ void NotificationManager::InitAndroidLocalNotification() {
     // channels, so it takes the newest device's path.
     const bool newest = apiLevel < 0;
     if ((newest || apiLevel > 32) && n->Permission() != platform::NotificationPermission::Granted) {
-        engine::LogInfo("Asking for ", NOTIFICATIONS_PERMISSION);
+        engine::LogInfo("Asking for the permission to notify (", NOTIFICATIONS_PERMISSION, ")");
         n->RequestPermission(nullptr);
     }
     if (newest || apiLevel > 25) n->RegisterChannel({channelId, channelId, channelId, 4});
