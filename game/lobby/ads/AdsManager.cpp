@@ -3,10 +3,16 @@
 #include <charconv>
 
 #include "common/records/Define.h"
+#include "common/wire/Requests.h"
 #include "engine/http/HttpClient.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/audio/MusicManager.h"
+#include "game/lobby/PlayerRequest.h"
+#include "game/net/Answers.h"
 #include "game/net/GameData.h"
+#include "game/net/Indicator.h"
+#include "game/net/TarnWWW.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/Analytics.h"
 #include "platform/ads/RewardedAds.h"
 #include "platform/config/Analytics.h"
@@ -184,8 +190,7 @@ void AdsManager::LoadRewardVideo() {
                                 service->SetLocalExtraParameter(unit, "amazon_ad_response",
                                                                 bid.response);
                             else
-                                service->SetLocalExtraParameter(unit, "amazon_ad_error",
-                                                                bid.error);
+                                service->SetLocalExtraParameter(unit, "amazon_ad_error", bid.error);
                             service->LoadRewardedAd(unit);
                         });
 }
@@ -205,6 +210,29 @@ void AdsManager::ShowRewardVideo(std::function<void()> onSuccess, std::function<
     }
     if (onRewardAdsClosed) onRewardAdsClosed();
     engine::LogInfo("Reward Video is not loaded.");
+}
+
+void AdsManager::CreditReward(engine::World& world, std::function<void(AdCredit)> done) {
+    Indicator::Instance(world).Show(true);
+    engine::World* w = &world;
+    TarnWWW::Instance().Send(api::RewardAdsComplete(PlayerRequestContext()),
+                             [w, done = std::move(done)](const std::optional<std::string>& text) {
+                                 const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+                                 const api::UserOutcome out =
+                                     api::ApplyUserAnswer(answer, GameData::Instance());
+                                 AdCredit credit = AdCredit::Failed;
+                                 if (out.ok && out.userReplaced) {
+                                     credit = AdCredit::Credited;
+                                     UserDisplay& bar = UserDisplay::Instance(*w);
+                                     bar.RefreshText(true);
+                                     bar.RunTicketAnimation();
+                                 } else if (answer.Stage() == api::AnswerStage::NotOk &&
+                                            answer.Result().status == CAP_REACHED_STATUS) {
+                                     credit = AdCredit::CapReached;
+                                 }
+                                 Indicator::Instance(*w).Hide();
+                                 if (done) done(credit);
+                             });
 }
 
 }  // namespace quill

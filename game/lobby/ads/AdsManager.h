@@ -17,8 +17,14 @@ class RewardedAds;
 class Attribution;
 }  // namespace platform
 
+// How the server took a watched video.
+enum class AdCredit { Credited, CapReached, Failed };
+
 class AdsManager : public TarnSingleton<AdsManager> {
   public:
+    // The server's status for a daily cap used up.
+    static constexpr int CAP_REACHED_STATUS = 8;
+
     // Not owned; outlive the manager.
     static inline platform::RewardedAds* service = nullptr;
     static inline platform::Attribution* attribution = nullptr;
@@ -40,6 +46,10 @@ class AdsManager : public TarnSingleton<AdsManager> {
     bool IsRewardVideoLoaded() const;
     void ShowRewardVideo(std::function<void()> onSuccess, std::function<void()> onClose);
     void LoadRewardVideo();
+
+    // Asks the server to pay one watched video (busy indicator meanwhile);
+    // on success the top bar counts the tickets up. `done` may be empty.
+    static void CreditReward(engine::World& world, std::function<void(AdCredit)> done);
 
     // The retention event due at a start on `today` for an install on
     // `installDay` (both UTC midnights), or "" for none.
