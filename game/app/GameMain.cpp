@@ -21,6 +21,7 @@
 #include "game/app/RoundPlayer.h"
 #include "game/app/SceneTable.h"
 #include "game/lobby/LobbyLayout.h"
+#include "game/lobby/ads/AdsLayout.h"
 #include "game/lobby/ads/AdsManager.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
@@ -55,6 +56,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterLevelTemplates(t);
     RegisterCollectionTemplates(t);
     RegisterLobbyTemplates(t);
+    RegisterAdsTemplates(t);
 }
 
 }  // namespace
