@@ -23,6 +23,7 @@
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/ads/AdsLayout.h"
 #include "game/lobby/ads/AdsManager.h"
+#include "game/lobby/ads/VideoAd.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/GameData.h"
@@ -57,6 +58,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterCollectionTemplates(t);
     RegisterLobbyTemplates(t);
     RegisterAdsTemplates(t);
+    RegisterVideoAdTemplate(t);
 }
 
 }  // namespace
@@ -97,6 +99,11 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
         });
     };
     Analytics::SetSink([p](const std::string& event) { p->GetAnalytics().LogEvent(event); });
+    engine::World* world = &app.GetWorld();
+    p->SetAdPresenter([world](const std::string&, double seconds,
+                              std::function<void(platform::AdViewOutcome)> finish) {
+        VideoAd::Present(*world, seconds, std::move(finish));
+    });
     AdsManager::service = &p->GetAds();
     AdsManager::attribution = &p->GetAttribution();
     StartupServices::touchAdsManager = [] { AdsManager::Instance().Touch(); };
