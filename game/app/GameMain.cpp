@@ -32,6 +32,7 @@
 #include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
+#include "game/round/select/CardSelectScene.h"
 #include "game/shell/GameCenterManager.h"
 #include "game/shell/NotificationManager.h"
 #include "game/shell/PrefabPool.h"
@@ -107,6 +108,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     AdsManager::service = &p->GetAds();
     AdsManager::attribution = &p->GetAttribution();
     StartupServices::touchAdsManager = [] { AdsManager::Instance().Touch(); };
+    CardSelectScene::rewardedVideoReady = AdsManager::Ready;
     StartupServices::touchNotificationManager = [p, os = app.Device().Facts().osRelease] {
         NotificationManager::Instance().Start(
             {.notifications = &p->GetNotifications(), .push = &p->GetPush(), .osDescription = os});
@@ -117,6 +119,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
 void UnwireServices() {
     StartupServices::touchNotificationManager = nullptr;
     StartupServices::touchAdsManager = nullptr;
+    CardSelectScene::rewardedVideoReady = nullptr;
     AdsManager::attribution = nullptr;
     AdsManager::service = nullptr;
     NotificationManager::Instance().Stop();

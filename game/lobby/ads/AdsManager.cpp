@@ -195,7 +195,7 @@ void AdsManager::LoadRewardVideo() {
                         });
 }
 
-bool AdsManager::IsRewardVideoLoaded() const {
+bool AdsManager::Ready() {
     return service && service->IsRewardedAdReady(Define::ApplovinRewardKey());
 }
 

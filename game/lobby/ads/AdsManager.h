@@ -43,7 +43,9 @@ class AdsManager : public TarnSingleton<AdsManager> {
     int rewardedAdsRetryCount = 0;
     bool isFirstLoadRV = true;
 
-    bool IsRewardVideoLoaded() const;
+    bool IsRewardVideoLoaded() const { return Ready(); }
+    // The same without the manager (screens that only ask).
+    static bool Ready();
     void ShowRewardVideo(std::function<void()> onSuccess, std::function<void()> onClose);
     void LoadRewardVideo();
 

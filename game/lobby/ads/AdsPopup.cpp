@@ -22,7 +22,7 @@ void AdsPopup::Start() {
 }
 
 void AdsPopup::Watch() {
-    const bool ready = AdsManager::Instance().IsRewardVideoLoaded();
+    const bool ready = AdsManager::Ready();
     if (ready != isAdsPlayable) {
         isAdsPlayable = ready;
         parts::Show(iconPlay, ready);

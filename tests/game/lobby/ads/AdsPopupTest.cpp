@@ -8,6 +8,7 @@
 #include "common/records/Define.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
+#include "game/lobby/LobbyHost.h"
 #include "game/lobby/ads/AdsLayout.h"
 #include "game/net/TarnWWW.h"
 #include "game/shell/PrefabPool.h"
@@ -98,6 +99,27 @@ TEST_F(AdsPopupTest, ShowsThePayAndAPlayIconOnlyWhileAVideoIsReady) {
     EXPECT_FALSE(popup->txtOffer->ActiveSelf());
     EXPECT_EQ(parts::GetText(popup->txtMessage), Localization::Get("Ads_Cap"));
     Shoot("ads_popup_cap.png");
+}
+
+TEST_F(AdsPopupTest, TheLobbysHostOpensTheOfferAndHearsEveryLoadedVideo) {
+    engine::Node& scene = Scene();
+    LobbyHost& host = LobbyHost::Default();
+    int loaded = 0;
+    host.LobbyActive([&loaded] { ++loaded; });
+    EXPECT_FALSE(host.IsRewardVideoLoaded());
+    AdsManager::Instance(World());
+    Frames(120);
+    EXPECT_TRUE(host.IsRewardVideoLoaded());
+    EXPECT_EQ(loaded, 1);
+    host.LobbyInactive();
+
+    bool closed = false;
+    ASSERT_TRUE(host.OpenPopup("AdsPopup", scene, [&closed] { closed = true; }));
+    Frames(2);
+    ASSERT_EQ(TarnPopup::GetPopupCount(), 1);
+    TarnPopup::BackButtonPressed();
+    Frames(30);
+    EXPECT_TRUE(closed);
 }
 
 }  // namespace
