@@ -6,10 +6,12 @@
 #include "common/records/Define.h"
 #include "common/util/Random.h"
 #include "engine/app/App.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
+#include "engine/prefs/DataFolder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/showcase/Showcase.h"
 #include "game/app/DevRound.h"
@@ -19,6 +21,9 @@
 #include "game/app/RoundPlayer.h"
 #include "game/app/SceneTable.h"
 #include "game/lobby/LobbyLayout.h"
+#include "game/lobby/ads/AdsLayout.h"
+#include "game/lobby/ads/AdsManager.h"
+#include "game/lobby/ads/VideoAd.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/GameData.h"
@@ -27,7 +32,9 @@
 #include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
+#include "game/round/select/CardSelectScene.h"
 #include "game/shell/GameCenterManager.h"
+#include "game/shell/NotificationManager.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
@@ -35,7 +42,9 @@
 #include "game/shell/startup/StartupServices.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/ui/Analytics.h"
+#include "game/ui/Effects.h"
 #include "platform/Platform.h"
+#include "platform/notify/DesktopReminders.h"
 
 namespace quill {
 namespace {
@@ -49,6 +58,8 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterLevelTemplates(t);
     RegisterCollectionTemplates(t);
     RegisterLobbyTemplates(t);
+    RegisterAdsTemplates(t);
+    RegisterVideoAdTemplate(t);
 }
 
 }  // namespace
@@ -89,10 +100,29 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
         });
     };
     Analytics::SetSink([p](const std::string& event) { p->GetAnalytics().LogEvent(event); });
+    engine::World* world = &app.GetWorld();
+    p->SetAdPresenter([world](const std::string&, double seconds,
+                              std::function<void(platform::AdViewOutcome)> finish) {
+        VideoAd::Present(*world, seconds, std::move(finish));
+    });
+    AdsManager::service = &p->GetAds();
+    AdsManager::attribution = &p->GetAttribution();
+    StartupServices::touchAdsManager = [] { AdsManager::Instance().Touch(); };
+    CardSelectScene::rewardedVideoReady = AdsManager::Ready;
+    StartupServices::touchNotificationManager = [p, os = app.Device().Facts().osRelease] {
+        NotificationManager::Instance().Start(
+            {.notifications = &p->GetNotifications(), .push = &p->GetPush(), .osDescription = os});
+    };
     return bundle;
 }
 
 void UnwireServices() {
+    StartupServices::touchNotificationManager = nullptr;
+    StartupServices::touchAdsManager = nullptr;
+    CardSelectScene::rewardedVideoReady = nullptr;
+    AdsManager::attribution = nullptr;
+    AdsManager::service = nullptr;
+    NotificationManager::Instance().Stop();
     Analytics::SetSink(nullptr);
     StartupServices::checkDependencies = nullptr;
     StartupServices::analytics = nullptr;
@@ -133,6 +163,17 @@ int GameMain(int argc, const char* const* argv) {
             "Scene_CardSelect,\n"
             "Scene_Game (a development round: --room, --cards, --auto-daub), Showcase.\n",
             stdout);
+        return 0;
+    }
+    if (options.remind) {
+        // No window, no server: the schedule the last start wrote is all it reads.
+        const std::string folder = engine::DataFolder::Resolve(options.app.dataDir);
+        if (folder.empty()) {
+            std::fprintf(stderr, "quillmoor: no data folder\n");
+            return 0;
+        }
+        auto shown = platform::ShowDueReminders(folder, UtcNow());
+        std::printf("reminders shown %d, logged %d\n", shown.shown, shown.logged);
         return 0;
     }
     // The engine (particles) and the game (deals, calls, opponents) each
@@ -176,6 +217,8 @@ int GameMain(int argc, const char* const* argv) {
         return 2;
     }
 
+    if (options.showFps)
+        app.GetWorld().ServiceLayer().CreateChild("FPSDisplay")->AddComponent<FPSDisplay>();
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
     if (options.autoplay) {

@@ -43,6 +43,10 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
     line.AddFlag("--autoplay-hold-reward",
                  "with --autoplay: wait at the reward popup, neither opening nor skipping",
                  [&o] { o.holdAtReward = true; });
+    line.AddFlag("--show-fps", "the frame time and rate at the top-left corner",
+                 [&o] { o.showFps = true; });
+    line.AddFlag("--remind", "show the reminders that have come due, then exit",
+                 [&o] { o.remind = true; });
     line.AddOption("--autoplay-rounds", "N", "with --autoplay: stop after N reported rounds",
                    [&o](const std::string& v) { return ReadInt(v, 1, 100000, o.autoplayRounds); });
 }

@@ -27,6 +27,8 @@ struct GameOptions {
     int autoplayRounds = 0;  // 0: no limit
     int reportFail = 0;
     bool holdAtReward = false;
+    bool remind = false;
+    bool showFps = false;
 
     // Registers every option on a parser that writes into `options`.
     static void AddTo(engine::CommandLine& line, GameOptions& options);

@@ -4,6 +4,8 @@
 #include "engine/node/Node.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
+#include "game/lobby/ads/AdsManager.h"
+#include "game/lobby/ads/AdsPopup.h"
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
@@ -19,6 +21,7 @@ namespace quill {
 namespace {
 
 LobbyHost* gCurrent = nullptr;
+int gAdLoadedSubscription = 0;
 
 template <class T>
 bool Open(const char* templateName, engine::Node& parent, std::function<void()> done) {
@@ -42,12 +45,29 @@ bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent,
         return Open<QuitPopup>(PrefabPool::POPUP_QUIT, parent, std::move(done));
     if (popupName == "SettingPopup")
         return Open<SettingPopup>(PrefabPool::POPUP_SETTING, parent, std::move(done));
+    if (popupName == "AdsPopup")
+        return Open<AdsPopup>(PrefabPool::POPUP_REWARD_ADS, parent, std::move(done));
     if (popupName == "CollectionPopup") {
         CollectionPopup* popup = CollectionPopup::Open(parent, arg);
         if (popup) popup->onClose = std::move(done);
         return popup != nullptr;
     }
     return false;
+}
+
+bool LobbyHost::IsRewardVideoLoaded() const {
+    return AdsManager::Ready();
+}
+
+void LobbyHost::LobbyActive(std::function<void()> onAdLoaded) {
+    LobbyInactive();
+    if (onAdLoaded)
+        gAdLoadedSubscription = AdsManager::SubscribeRewardAdsLoaded(std::move(onAdLoaded));
+}
+
+void LobbyHost::LobbyInactive() {
+    if (gAdLoadedSubscription) AdsManager::UnsubscribeRewardAdsLoaded(gAdLoadedSubscription);
+    gAdLoadedSubscription = 0;
 }
 
 LobbyHost::RemoteValues LobbyHost::Remote() const {

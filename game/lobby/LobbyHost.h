@@ -47,11 +47,11 @@ class LobbyHost {
     virtual RemoteValues Remote() const;
     // A phone or tablet (the like prompt is for those only).
     virtual bool IsMobile() const { return false; }
-    virtual bool IsRewardVideoLoaded() const { return false; }
+    virtual bool IsRewardVideoLoaded() const;
     // The lobby became active: onAdLoaded runs whenever a rewarded video
     // loads until LobbyInactive; pending store purchases are delivered.
-    virtual void LobbyActive(std::function<void()> /*onAdLoaded*/) {}
-    virtual void LobbyInactive() {}
+    virtual void LobbyActive(std::function<void()> onAdLoaded);
+    virtual void LobbyInactive();
     // The level leaderboard, when signed in to the games service.
     virtual void ReportLevel(int /*level*/) {}
     // A remote picture (promotion icons) shown in target once loaded; a

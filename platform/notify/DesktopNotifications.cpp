@@ -134,4 +134,12 @@ void DesktopNotifications::CancelAll() {
     Save();
 }
 
+void DesktopNotifications::Remove(const std::vector<int>& ids) {
+    Initialize();
+    auto gone = std::erase_if(_scheduled, [&](const ScheduledNotification& s) {
+        return std::find(ids.begin(), ids.end(), s.id) != ids.end();
+    });
+    if (gone > 0) Save();
+}
+
 }  // namespace quill::platform

@@ -22,6 +22,8 @@ class DesktopNotifications : public LocalNotifications {
     void RegisterChannel(const NotificationChannel& channel) override;
     int Schedule(const LocalNotification& notification) override;
     void CancelAll() override;
+    // Drops the given ids (reminders already shown); unknown ids are ignored.
+    void Remove(const std::vector<int>& ids);
     std::vector<ScheduledNotification> Scheduled() const override { return _scheduled; }
     std::vector<NotificationChannel> Channels() const { return _channels; }
 
