@@ -9,6 +9,7 @@
 
 #include "game/shell/startup/Localization.h"
 #include "platform/notify/DesktopNotifications.h"
+#include "tests/TestFolder.h"
 
 namespace quill {
 namespace {
@@ -95,9 +96,7 @@ TEST(NotificationSeriesTest, ApiLevelIsTheTwoDigitsAfterTheFirstDash) {
 class NotificationManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("quill-notify-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = quilltest::TestFolder("quill-notify");
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "en.json") << R"({"AppName":"Quillmoor"})";
         ASSERT_TRUE(Localization::Load((folder / "en.json").string()));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "tests/TestFolder.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
@@ -39,9 +40,7 @@ class AdsManagerTest : public servicetest::ServiceApp {
   protected:
     void SetUp() override {
         ServiceApp::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("quill-ads-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = quilltest::TestFolder("quill-ads");
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {

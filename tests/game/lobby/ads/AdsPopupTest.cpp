@@ -15,6 +15,7 @@
 #include "game/shell/startup/Localization.h"
 #include "game/ui/PopupParts.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "tests/TestFolder.h"
 #include "tests/game/net/FakeHttpClient.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
@@ -28,8 +29,7 @@ class AdsPopupTest : public servicetest::ServiceApp {
         ServiceApp::SetUp();
         engine::Log::SetStderr(false);
         ASSERT_TRUE(Localization::Load(servicetest::AssetsRoot() + "/i18n/en.json"));
-        folder = std::filesystem::temp_directory_path() /
-                 ("quill-ads-popup-" + std::to_string(::getpid()));
+        folder = quilltest::TestFolder("quill-ads-popup");
         std::filesystem::create_directories(folder);
         platform::ServiceContext ctx;
         ctx.folder = folder.string();
@@ -57,8 +57,9 @@ class AdsPopupTest : public servicetest::ServiceApp {
         ServiceApp::TearDown();
     }
     void Shoot(const std::string& name) {
-        if (const char* dir = std::getenv("QUILL_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("QUILL_SCREENSHOT_DIR")) {
             ASSERT_TRUE(App().SaveScreenshot((std::filesystem::path(dir) / name).string()));
+        }
     }
 
     std::filesystem::path folder;

@@ -9,6 +9,7 @@
 #include "game/lobby/ads/AdsManager.h"
 #include "game/shell/startup/Localization.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "tests/TestFolder.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
@@ -21,8 +22,7 @@ class VideoAdTest : public servicetest::ServiceApp {
         ServiceApp::SetUp();
         engine::Log::SetStderr(false);
         ASSERT_TRUE(Localization::Load(servicetest::AssetsRoot() + "/i18n/en.json"));
-        folder = std::filesystem::temp_directory_path() /
-                 ("quill-video-ad-" + std::to_string(::getpid()));
+        folder = quilltest::TestFolder("quill-video-ad");
         std::filesystem::create_directories(folder);
         platform::ServiceContext ctx;
         ctx.folder = folder.string();
@@ -52,8 +52,9 @@ class VideoAdTest : public servicetest::ServiceApp {
         ServiceApp::TearDown();
     }
     void Shoot(const std::string& name) {
-        if (const char* dir = std::getenv("QUILL_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("QUILL_SCREENSHOT_DIR")) {
             ASSERT_TRUE(App().SaveScreenshot((std::filesystem::path(dir) / name).string()));
+        }
     }
 
     std::filesystem::path folder;
