@@ -12,6 +12,7 @@
 #include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/showcase/Showcase.h"
+#include "game/app/AppLobbyHost.h"
 #include "game/app/DevRound.h"
 #include "game/app/FailingReports.h"
 #include "game/app/ReportResender.h"
@@ -29,11 +30,15 @@
 #include "game/round/select/CardSelectLayout.h"
 #include "game/shell/GameCenterManager.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/login/LoginScene.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
+#include "game/shop/PurchaseSheet.h"
+#include "game/shop/ShopElement.h"
+#include "game/shop/StoreManager.h"
 #include "game/ui/Analytics.h"
 #include "platform/Platform.h"
 
@@ -49,6 +54,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterLevelTemplates(t);
     RegisterCollectionTemplates(t);
     RegisterLobbyTemplates(t);
+    RegisterShopTemplates(t);
 }
 
 }  // namespace
@@ -56,9 +62,10 @@ void RegisterAllTemplates(engine::Templates& t) {
 std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOptions& options) {
     GameData::SetPreferenceStore(app.Prefs());
     if (!options.app.serverUrl.empty()) Define::SetServerUrl(options.app.serverUrl);
-    if (options.reportFail > 0) {
+    if (options.reportFail > 0 || options.purchaseReportFail > 0) {
         app.SetHttp(std::make_unique<FailingReports>(std::make_unique<engine::CurlHttpClient>(),
-                                                     options.reportFail));
+                                                     options.reportFail,
+                                                     options.purchaseReportFail));
     }
     TarnWWW::Instance().SetHttpClient(app.Http());
     TarnWWW::Instance().SetDataFolder(app.DataFolder());
@@ -89,10 +96,32 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
         });
     };
     Analytics::SetSink([p](const std::string& event) { p->GetAnalytics().LogEvent(event); });
+
+    StoreManager::service = &p->GetStore();
+    StoreManager::attribution = &p->GetAttribution();
+    StoreManager::analytics = &p->GetAnalytics();
+    StoreManager::pendingHandler = ShopElement::OnPurchasePerformed;
+    LoginScene::storeSetUp = [](const std::optional<std::vector<std::string>>& ids) {
+        StoreManager::Instance().SetupIap(ids, std::nullopt, std::nullopt, nullptr);
+    };
+    p->SetPurchaseConfirm([](const platform::StoreProduct& product, std::function<void(bool)> pay) {
+        PurchaseSheet::Ask(product, std::move(pay));
+    });
+    app.OnFocus([](bool gained) {
+        if (StoreManager* store = StoreManager::Existing()) store->OnApplicationFocus(gained);
+    });
+    static AppLobbyHost lobbyHost;
+    LobbyHost::SetCurrent(&lobbyHost);
     return bundle;
 }
 
 void UnwireServices() {
+    LobbyHost::SetCurrent(nullptr);
+    LoginScene::storeSetUp = nullptr;
+    StoreManager::pendingHandler = nullptr;
+    StoreManager::analytics = nullptr;
+    StoreManager::attribution = nullptr;
+    StoreManager::service = nullptr;
     Analytics::SetSink(nullptr);
     StartupServices::checkDependencies = nullptr;
     StartupServices::analytics = nullptr;
@@ -196,6 +225,9 @@ int GameMain(int argc, const char* const* argv) {
         } else {
             RoadBot* road = automation->AddComponent<RoadBot>(options.app.seed.value_or(1));
             road->maxRounds = options.autoplayRounds;
+            road->buyProduct = options.autoplayBuy;
+            road->payWhenAsked = !options.autoplayBuyCancel;
+            road->stopInLobby = options.autoplayStopInLobby;
             if (road->Rounds()) road->Rounds()->holdAtReward = options.holdAtReward;
         }
     }

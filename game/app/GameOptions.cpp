@@ -43,6 +43,21 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
     line.AddFlag("--autoplay-hold-reward",
                  "with --autoplay: wait at the reward popup, neither opening nor skipping",
                  [&o] { o.holdAtReward = true; });
+    line.AddOption("--autoplay-buy", "ID",
+                   "with --autoplay: buy this store product in the lobby, then stop",
+                   [&o](const std::string& v) {
+                       o.autoplayBuy = v;
+                       return !v.empty();
+                   });
+    line.AddFlag("--autoplay-buy-cancel", "with --autoplay-buy: cancel the purchase sheet",
+                 [&o] { o.autoplayBuyCancel = true; });
+    line.AddFlag("--autoplay-stop-in-lobby",
+                 "with --autoplay: stop in the lobby once no purchase is pending",
+                 [&o] { o.autoplayStopInLobby = true; });
+    line.AddOption(
+        "--purchase-report-fail", "N",
+        "the first N purchase reports are lost on the way to the server",
+        [&o](const std::string& v) { return ReadInt(v, 0, 1000000000, o.purchaseReportFail); });
     line.AddOption("--autoplay-rounds", "N", "with --autoplay: stop after N reported rounds",
                    [&o](const std::string& v) { return ReadInt(v, 1, 100000, o.autoplayRounds); });
 }
@@ -56,6 +71,14 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
     }
     if (options.autoplayRounds > 0 && !options.autoplay) {
         error = "--autoplay-rounds needs --autoplay";
+        return false;
+    }
+    if ((!options.autoplayBuy.empty() || options.autoplayStopInLobby) && !options.autoplay) {
+        error = "--autoplay-buy and --autoplay-stop-in-lobby need --autoplay";
+        return false;
+    }
+    if (options.autoplayBuyCancel && options.autoplayBuy.empty()) {
+        error = "--autoplay-buy-cancel needs --autoplay-buy";
         return false;
     }
     if (options.holdAtReward && !options.autoplay) {

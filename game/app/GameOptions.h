@@ -8,6 +8,11 @@
 //   --autoplay-rounds N   the road bot stops after N reported rounds
 //   --report-fail N  the first N round reports are lost on the way (kept-report checks)
 //   --autoplay-hold-reward  the road bot stays at the reward popup (a game closed there)
+//   --autoplay-buy ID        the road bot buys ID in the lobby through the store's sheet, then
+//   stops
+//   --autoplay-buy-cancel    ... and cancels the sheet instead of paying
+//   --autoplay-stop-in-lobby the road bot stops in the lobby once no purchase is pending
+//   --purchase-report-fail N the first N purchase reports are lost on the way
 #include <optional>
 #include <string>
 
@@ -27,6 +32,10 @@ struct GameOptions {
     int autoplayRounds = 0;  // 0: no limit
     int reportFail = 0;
     bool holdAtReward = false;
+    std::string autoplayBuy;
+    bool autoplayBuyCancel = false;
+    bool autoplayStopInLobby = false;
+    int purchaseReportFail = 0;
 
     // Registers every option on a parser that writes into `options`.
     static void AddTo(engine::CommandLine& line, GameOptions& options);

@@ -25,6 +25,9 @@
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
 #include "game/shell/login/LoginScene.h"
+#include "game/shop/PurchaseSheet.h"
+#include "game/shop/ShopElement.h"
+#include "game/shop/StoreManager.h"
 #include "game/ui/Taps.h"
 #include "game/ui/TarnPopup.h"
 
@@ -57,7 +60,27 @@ void RoadBot::Awake() {
     _rounds = GetNode().AddComponent<RoundPlayer>(_seed);
     _rounds->playRound = false;
     _rounds->quitWhenReported = true;
+    ShopElement::onCredited = [this](const platform::StoreProduct& product) {
+        ++_purchasesCredited;
+        std::printf("autoplay: credited %s\n", product.id.c_str());
+        std::fflush(stdout);
+    };
 }
+
+void RoadBot::OnDestroy() {
+    ShopElement::onCredited = nullptr;
+}
+
+namespace {
+
+void PrintLobbyBalance() {
+    const UserModel& user = GameData::Instance().user;
+    std::printf("autoplay: lobby as user %s, %d coins, %d tickets, %d keys\n", user.userId.c_str(),
+                user.coin, user.ticket, user.key);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 void RoadBot::Update(double) {
     engine::App* app = engine::App::Current();
@@ -80,7 +103,8 @@ void RoadBot::Update(double) {
 void RoadBot::Stop(engine::App& app, const std::string& why) {
     _stopped = true;
     engine::LogInfo("Autoplay stops: ", why);
-    std::printf("autoplay: %s after %d rounds\n", why.c_str(), _rounds->RoundsFinished());
+    std::printf("autoplay: %s after %d rounds, %d purchases credited\n", why.c_str(),
+                _rounds->RoundsFinished(), _purchasesCredited);
     std::fflush(stdout);
     app.Quit();
 }
@@ -117,6 +141,16 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
         _popupTaps.clear();
         return true;  // let it open before pressing anything
     }
+    if (dynamic_cast<PurchaseSheet*>(&popup)) {
+        const char* name = payWhenAsked ? "btnBuy" : "btnCancel";
+        engine::Node* button = taps::FindActive(popup.GetNode(), name);
+        if (!button || _popupTaps[name] >= TAPS_PER_BUTTON || !taps::Reachable(app, *button))
+            return false;
+        ++_popupTaps[name];
+        engine::LogInfo("Autoplay: purchase sheet ", name);
+        taps::Tap(app, *button);
+        return true;
+    }
     for (const char* name : POPUP_BUTTONS) {
         engine::Node* button = taps::FindActive(popup.GetNode(), name);
         if (!button || _popupTaps[name] >= TAPS_PER_BUTTON) continue;
@@ -148,6 +182,16 @@ bool RoadBot::Lobby(engine::App& app) {
     _reachedLobby = true;
     // The chain opens its popups 0.2 s apart: wait for a quiet lobby.
     if (++_quietLobbySteps < 3) return true;
+    if (!buyProduct.empty()) return Buy(app);
+    if (stopInLobby) {
+        const StoreManager* store = StoreManager::Existing();
+        const bool pending = store && !store->Pendings().empty();
+        if (!pending && (!app.Http() || app.Http()->Pending() == 0)) {
+            PrintLobbyBalance();
+            Stop(app, "stopped in the lobby");
+        }
+        return true;
+    }
     const int index = lobby->ThemeIndex();
     if (index < 0 || index >= static_cast<int>(lobby->themes.size())) return false;
     ThemeThumbnail* room = lobby->themes[index];
@@ -171,6 +215,32 @@ bool RoadBot::Lobby(engine::App& app) {
         return true;
     }
     return false;
+}
+
+bool RoadBot::Buy(engine::App& app) {
+    if (_buyStarted) return true;  // the purchase's outcome stops the bot
+    _buyStarted = true;
+    const std::string id = buyProduct;
+    engine::App* running = &app;
+    auto finish = [this, running, id](const std::string& outcome) {
+        std::printf("autoplay: purchase of %s %s\n", id.c_str(), outcome.c_str());
+        std::fflush(stdout);
+        Stop(*running, "stopped after the purchase");
+    };
+    engine::LogInfo("Autoplay: buys ", id);
+    PrintLobbyBalance();
+    StoreManager::Instance().PerformIAP(
+        id, [finish](bool success, const platform::StoreProduct* product) {
+            if (!success || !product) {
+                ShopElement::OnPurchasePerformed(false, nullptr);
+                finish("failed");
+                return;
+            }
+            ShopElement::Report(*product, [finish](bool credited) {
+                finish(credited ? "credited" : "not credited");
+            });
+        });
+    return true;
 }
 
 bool RoadBot::CardSelect(engine::App& app) {

@@ -30,9 +30,16 @@ class RoadBot : public engine::Component {
     double stepSeconds = 0.8;
     // Stop after this many reported rounds (0: never).
     int maxRounds = 0;
+    // A store product to buy in the quiet lobby (then stop), paying or
+    // cancelling at the store's sheet.
+    std::string buyProduct;
+    bool payWhenAsked = true;
+    // Stop in the quiet lobby once the store holds no pending purchase.
+    bool stopInLobby = false;
 
     void Awake() override;
     void Update(double dt) override;
+    void OnDestroy() override;
 
     RoundPlayer* Rounds() const { return _rounds; }
     bool ReachedLobby() const { return _reachedLobby; }
@@ -44,6 +51,7 @@ class RoadBot : public engine::Component {
     bool Lobby(engine::App& app);
     bool CardSelect(engine::App& app);
     void Stop(engine::App& app, const std::string& why);
+    bool Buy(engine::App& app);
 
     std::mt19937_64 _rng;
     std::uint64_t _seed;
@@ -55,6 +63,8 @@ class RoadBot : public engine::Component {
     const TarnPopup* _popup = nullptr;
     std::map<std::string, int> _popupTaps;
     int _quietLobbySteps = 0;
+    bool _buyStarted = false;
+    int _purchasesCredited = 0;
 };
 
 }  // namespace quill

@@ -711,5 +711,120 @@ TEST_F(RoadWithKeysTest, AFreshAccountCollectsPiecesAndNoOpenedChestPaysNothing)
     EXPECT_EQ(held, pieces);
 }
 
+// --- store purchases ----------------------------------------------------------------
+
+constexpr const char* COIN_PACK = "com.lumenfold.bingo.iap.coin1";
+
+// The balance the road bot printed in the lobby (before buying, or when it stopped).
+std::vector<Balance> LobbyBalances(const std::string& out) {
+    static const std::regex re(
+        R"(autoplay: lobby as user (\S+), (-?\d+) coins, (-?\d+) tickets, (-?\d+) keys)");
+    std::vector<Balance> list;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        list.push_back({std::stol(m[2]), std::stol(m[3]), std::stol(m[4]), m[1]});
+    }
+    return list;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+long PackValue(const std::string& productId) {
+    json content =
+        json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    for (const json& p : content["shop"])
+        if (p["productId"] == productId) return p["value"].get<long>();
+    return -1;
+}
+
+// The purchases the desktop store holds paid and unconfirmed.
+std::size_t StorePending(const std::string& dataDir) {
+    const std::string text = ReadText(dataDir + "/platform/store_pending.json");
+    if (text.empty()) return 0;
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_array()) return doc.size();
+    if (doc.is_object()) {
+        for (const auto& [k, v] : doc.items())
+            if (v.is_array()) return v.size();
+    }
+    ADD_FAILURE() << "unreadable pending file: " << text;
+    return 0;
+}
+
+class PurchaseEndToEndTest : public RoadEndToEndTest {
+  protected:
+    Run Buy(const std::string& data, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--seed",  "5",         "--autoplay-buy",
+                                         COIN_PACK, "--run-for", "600"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Game(data, args);
+    }
+};
+
+TEST_F(PurchaseEndToEndTest, ACoinPackPaidAtTheSheetIsCreditedOnceAndConfirmed) {
+    const std::string data = dir + "/game-data";
+    const Run run = Buy(data, {});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("purchase sheet btnBuy"), std::string::npos) << Tail(run.err);
+    EXPECT_NE(run.out.find(std::string("autoplay: purchase of ") + COIN_PACK + " credited"),
+              std::string::npos)
+        << run.out << Tail(run.err);
+    EXPECT_NE(run.out.find("1 purchases credited"), std::string::npos) << run.out;
+    const std::vector<Balance> before = LobbyBalances(run.out);
+    ASSERT_EQ(before.size(), 1u) << run.out;
+    Balance expected = before[0];
+    expected.coin += PackValue(COIN_PACK);
+    ExpectSame(ServerBalance(data), expected, "after the coin pack");
+    EXPECT_EQ(StorePending(data), 0u) << "a credited purchase stays unconfirmed at the store";
+}
+
+TEST_F(PurchaseEndToEndTest, CancellingTheSheetChangesNothing) {
+    const std::string data = dir + "/game-data";
+    const Run run = Buy(data, {"--autoplay-buy-cancel"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("purchase sheet btnCancel"), std::string::npos) << Tail(run.err);
+    EXPECT_NE(run.out.find(std::string("autoplay: purchase of ") + COIN_PACK + " failed"),
+              std::string::npos)
+        << run.out;
+    const std::vector<Balance> before = LobbyBalances(run.out);
+    ASSERT_EQ(before.size(), 1u) << run.out;
+    ExpectSame(ServerBalance(data), before[0], "after a cancelled purchase");
+    EXPECT_EQ(StorePending(data), 0u);
+}
+
+TEST_F(PurchaseEndToEndTest, APaidPurchaseTheServerNeverHeardOfIsCreditedOnceAtTheNextStart) {
+    const std::string data = dir + "/game-data";
+    // Paid at the store, its report lost: nothing credited, the purchase kept on disk.
+    const Run lost = Buy(data, {"--purchase-report-fail", "1"});
+    ASSERT_EQ(lost.code, 0) << Tail(lost.out) << "\n" << Tail(lost.err);
+    EXPECT_NE(lost.out.find(std::string("autoplay: purchase of ") + COIN_PACK + " not credited"),
+              std::string::npos)
+        << lost.out << Tail(lost.err);
+    const std::vector<Balance> before = LobbyBalances(lost.out);
+    ASSERT_EQ(before.size(), 1u) << lost.out;
+    ExpectSame(ServerBalance(data), before[0], "with the purchase report lost");
+    ASSERT_EQ(StorePending(data), 1u) << "the paid purchase was not kept";
+
+    // The next start hands it to the shop at the lobby: credited and confirmed.
+    const Run next = Game(data, {"--seed", "6", "--autoplay-stop-in-lobby", "--run-for", "600"});
+    ASSERT_EQ(next.code, 0) << Tail(next.out) << "\n" << Tail(next.err);
+    EXPECT_EQ(Count(next.out, std::string("autoplay: credited ") + COIN_PACK), 1) << next.out;
+    EXPECT_EQ(StorePending(data), 0u) << "the credited purchase is still unconfirmed";
+    const std::vector<Balance> after = LobbyBalances(next.out);
+    ASSERT_EQ(after.size(), 1u) << next.out;
+    ExpectSame(ServerBalance(data), after[0], "after the pending purchase was delivered");
+    EXPECT_GE(after[0].coin, before[0].coin + PackValue(COIN_PACK));
+
+    // And never again.
+    const Run third = Game(data, {"--seed", "7", "--autoplay-stop-in-lobby", "--run-for", "600"});
+    ASSERT_EQ(third.code, 0) << Tail(third.out) << "\n" << Tail(third.err);
+    EXPECT_EQ(Count(third.out, "autoplay: credited"), 0) << third.out;
+}
+
 }  // namespace
 }  // namespace quill

@@ -1,0 +1,24 @@
+#pragma once
+// The lobby's host in the whole game: the store goes through StoreManager;
+// everything else keeps the lobby's own defaults.
+#include <map>
+#include <string>
+
+#include "game/lobby/LobbyHost.h"
+#include "platform/store/Store.h"
+
+namespace quill {
+
+class AppLobbyHost : public LobbyHost {
+  public:
+    void LobbyActive(std::function<void()> onAdLoaded) override;
+    std::string LocalizedPrice(const std::string& productId) const override;
+    void PerformIAP(const std::string& productId, PurchaseHandler handler) override;
+    void ConsumeProduct(const std::string& productId) override;
+
+  private:
+    // The product each purchase delivered, kept for its confirmation.
+    std::map<std::string, platform::StoreProduct> _delivered;
+};
+
+}  // namespace quill
