@@ -21,8 +21,7 @@ void BuildSheet(engine::Node& root) {
     engine::Node* frame = parts::Frame(root, Localization::Get("Purchase_Title"));
     sheet->rtPopup = frame;
     parts::Picture(*frame, "picture", "art/shop/pic_purchase", {-170, 40});
-    sheet->txtProduct =
-        parts::Label(*frame, "txtProduct", "", {80, 78}, 34, parts::INK, {340, 50});
+    sheet->txtProduct = parts::Label(*frame, "txtProduct", "", {80, 78}, 34, parts::INK, {340, 50});
     sheet->txtPrice = parts::Label(*frame, "txtPrice", "", {80, 12}, 44, parts::PLUM, {340, 60});
     parts::SpriteButton(*frame, "btnBuy", "buttonGreen", {-135, -140}, {240, 80},
                         Localization::Get("Purchase_Buy"), [sheet] { sheet->OnClickBuy(); });
@@ -35,7 +34,8 @@ void BuildSheet(engine::Node& root) {
 bool PurchaseSheet::Ask(const platform::StoreProduct& product, std::function<void(bool)> pay) {
     engine::App* app = engine::App::Current();
     engine::World* world = app ? &app->GetWorld() : nullptr;
-    if (world && !world->GetTemplates().Has(TEMPLATE_NAME)) RegisterShopTemplates(world->GetTemplates());
+    if (world && !world->GetTemplates().Has(TEMPLATE_NAME))
+        RegisterShopTemplates(world->GetTemplates());
     // Over the busy veil, which lives in the service layer too.
     PurchaseSheet* sheet =
         world ? TarnPopup::Create<PurchaseSheet>(TEMPLATE_NAME, world->ServiceLayer()) : nullptr;

@@ -56,22 +56,24 @@ void ShopElement::Report(const platform::StoreProduct& product, std::function<vo
         return;
     }
     if (Indicator* busy = Indicator::Instance()) busy->Show(true);
-    TarnWWW::Instance().Send(
-        api::CashPurchase(ShopRequestContext(), product.id, receipt.Value()),
-        [bought = product, done](const std::optional<std::string>& text) {
-            HideBusy();
-            const api::ServerAnswer answer = api::ServerAnswer::Check(text);
-            if (!answer.IsOk()) {
-                engine::LogWarning("purchase of ", bought.id, " not credited; it stays pending");
-                if (done) done(false);
-                return;
-            }
-            if (StoreManager* store = StoreManager::Existing()) store->ConsumeProduct(bought);
-            api::ApplyPurchase(answer, GameData::Instance());
-            if (engine::App::Current()) UserDisplay::Instance().RefreshText(true);
-            if (onCredited) onCredited(bought);
-            if (done) done(true);
-        });
+    TarnWWW::Instance().Send(api::CashPurchase(ShopRequestContext(), product.id, receipt.Value()),
+                             [bought = product, done](const std::optional<std::string>& text) {
+                                 HideBusy();
+                                 const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+                                 if (!answer.IsOk()) {
+                                     engine::LogWarning("purchase of ", bought.id,
+                                                        " not credited; it stays pending");
+                                     if (done) done(false);
+                                     return;
+                                 }
+                                 if (StoreManager* store = StoreManager::Existing())
+                                     store->ConsumeProduct(bought);
+                                 api::ApplyPurchase(answer, GameData::Instance());
+                                 if (engine::App::Current())
+                                     UserDisplay::Instance().RefreshText(true);
+                                 if (onCredited) onCredited(bought);
+                                 if (done) done(true);
+                             });
 }
 
 }  // namespace quill

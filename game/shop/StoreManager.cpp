@@ -89,15 +89,14 @@ void StoreManager::PerformIAP(const std::string& productId, Handler callback) {
     ShowBusy(false);
     engine::LogWarning("IAP not initialized");
     Handler handler = onFinish;
-    SetupIap(_consumable, _nonConsumable, _subscription,
-             [this, productId, handler](bool ok) {
-                 onInitCallback = nullptr;
-                 if (ok) {
-                     PerformIAP(productId, handler);
-                 } else if (auto cb = onFinish) {
-                     cb(false, nullptr);
-                 }
-             });
+    SetupIap(_consumable, _nonConsumable, _subscription, [this, productId, handler](bool ok) {
+        onInitCallback = nullptr;
+        if (ok) {
+            PerformIAP(productId, handler);
+        } else if (auto cb = onFinish) {
+            cb(false, nullptr);
+        }
+    });
 }
 
 platform::ProcessingResult StoreManager::ProcessPurchase(const platform::StoreProduct& product) {
@@ -141,11 +140,10 @@ void StoreManager::ConsumeProduct(const platform::StoreProduct& consumed) {
     if (service) service->ConfirmPendingPurchase(product);
     // Revenue: the desktop store stands in for Google Play, so it is always reported.
     if (attribution)
-        attribution->TrackEvent("af_purchase",
-                                {{"af_content_id", product.id},
-                                 {"af_currency", product.isoCurrencyCode},
-                                 {"af_quantity", "1"},
-                                 {"af_revenue", Revenue(product.localizedPrice)}});
+        attribution->TrackEvent("af_purchase", {{"af_content_id", product.id},
+                                                {"af_currency", product.isoCurrencyCode},
+                                                {"af_quantity", "1"},
+                                                {"af_revenue", Revenue(product.localizedPrice)}});
     const std::size_t dot = product.id.rfind('.');
     const std::string event =
         "IAP_" + (dot == std::string::npos ? product.id : product.id.substr(dot + 1));

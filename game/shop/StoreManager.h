@@ -41,8 +41,8 @@ class StoreManager : public TarnSingleton<StoreManager>, public platform::StoreL
     // that only wait in the pending list.
     bool isActivate = false;
 
-    void SetupIap(const IdList& consumable, const IdList& nonConsumable,
-                  const IdList& subscription, std::function<void(bool)> onInit);
+    void SetupIap(const IdList& consumable, const IdList& nonConsumable, const IdList& subscription,
+                  std::function<void(bool)> onInit);
     void PerformIAP(const std::string& productId, Handler callback);
     void CheckPending(Handler callback);
     void ConsumeProduct(const platform::StoreProduct& product);

@@ -124,10 +124,10 @@ TEST_F(StoreManagerTest, APurchaseReachesItsHandlerAfterTheStorePaidAndStaysPend
     Manager().ConsumeProduct(Manager().Pendings()[0]);
     EXPECT_TRUE(Manager().Pendings().empty());
     EXPECT_EQ(store.confirmed, std::vector<std::string>{"receipt-1"});
-    EXPECT_EQ(sink.log, (std::vector<std::string>{
-                            "af_purchase af_content_id=com.lumenfold.bingo.iap.coin1 "
-                            "af_currency=USD af_quantity=1 af_revenue=1.99",
-                            "IAP_coin1"}));
+    EXPECT_EQ(sink.log,
+              (std::vector<std::string>{"af_purchase af_content_id=com.lumenfold.bingo.iap.coin1 "
+                                        "af_currency=USD af_quantity=1 af_revenue=1.99",
+                                        "IAP_coin1"}));
     EXPECT_TRUE(shop.empty());
 }
 
