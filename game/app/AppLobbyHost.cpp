@@ -2,9 +2,20 @@
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
+#include "game/shop/ShopPopup.h"
 #include "game/shop/StoreManager.h"
 
 namespace quill {
+
+bool AppLobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent,
+                             std::function<void()> done, int arg) {
+    if (popupName == "ShopPopup") {
+        ShopPopup* shop = ShopPopup::Open(parent, static_cast<ShopPopup::Tab>(arg));
+        if (shop) shop->onClose = std::move(done);
+        return shop != nullptr;
+    }
+    return LobbyHost::OpenPopup(popupName, parent, std::move(done), arg);
+}
 
 void AppLobbyHost::LobbyActive(std::function<void()> onAdLoaded) {
     LobbyHost::LobbyActive(std::move(onAdLoaded));

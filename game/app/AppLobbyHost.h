@@ -11,6 +11,8 @@ namespace quill {
 
 class AppLobbyHost : public LobbyHost {
   public:
+    bool OpenPopup(const std::string& popupName, engine::Node& parent, std::function<void()> done,
+                   int arg = 0) override;
     void LobbyActive(std::function<void()> onAdLoaded) override;
     std::string LocalizedPrice(const std::string& productId) const override;
     void PerformIAP(const std::string& productId, PurchaseHandler handler) override;

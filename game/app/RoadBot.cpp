@@ -27,6 +27,7 @@
 #include "game/shell/login/LoginScene.h"
 #include "game/shop/PurchaseSheet.h"
 #include "game/shop/ShopElement.h"
+#include "game/shop/ShopPopup.h"
 #include "game/shop/StoreManager.h"
 #include "game/ui/Taps.h"
 #include "game/ui/TarnPopup.h"
@@ -141,6 +142,8 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
         _popupTaps.clear();
         return true;  // let it open before pressing anything
     }
+    if (auto* shop = dynamic_cast<ShopPopup*>(&popup); shop && _coinBuy)
+        return BuyInShop(app, *shop);
     if (dynamic_cast<PurchaseSheet*>(&popup)) {
         const char* name = payWhenAsked ? "btnBuy" : "btnCancel";
         engine::Node* button = taps::FindActive(popup.GetNode(), name);
@@ -217,10 +220,46 @@ bool RoadBot::Lobby(engine::App& app) {
     return false;
 }
 
+bool RoadBot::BuyInShop(engine::App& app, ShopPopup& shop) {
+    if (_coinBuyTapped) {
+        // The coin purchase's answer has come back: the shop shows the new counts.
+        if (app.Http() && app.Http()->Pending() > 0) return true;
+        std::printf("autoplay: purchase of %s answered\n", buyProduct.c_str());
+        std::fflush(stdout);
+        const UserModel& user = GameData::Instance().user;
+        std::printf("autoplay: lobby as user %s, %d coins, %d tickets, %d keys\n",
+                    user.userId.c_str(), user.coin, user.ticket, user.key);
+        std::fflush(stdout);
+        Stop(app, "stopped after the purchase");
+        return false;
+    }
+    engine::Node* element = taps::FindActive(shop.GetNode(), "element_" + buyProduct);
+    engine::Node* button = element ? taps::FindActive(*element, "btnBuy") : nullptr;
+    if (!button || !taps::Tap(app, *button)) return false;
+    engine::LogInfo("Autoplay: shop element ", buyProduct, " btnBuy");
+    _coinBuyTapped = true;
+    return true;
+}
+
 bool RoadBot::Buy(engine::App& app) {
     if (_buyStarted) return true;  // the purchase's outcome stops the bot
     _buyStarted = true;
     const std::string id = buyProduct;
+    const auto& products = GameData::Instance().shopProducts;
+    auto coinPaid = std::find_if(products.begin(), products.end(), [&](const ShopProductModel& p) {
+        return p.productId == id && p.paymentMethod == PaymentMethod::Coin;
+    });
+    if (coinPaid != products.end()) {
+        // Coin products are bought where a player buys them: the shop's element.
+        PrintLobbyBalance();
+        _coinBuy = true;
+        const int tab = coinPaid->type == ShopProductType::Ticket  ? 2
+                        : coinPaid->type == ShopProductType::Power ? 3
+                        : coinPaid->type == ShopProductType::Key   ? 4
+                                                                   : 1;
+        if (LobbyScene* lobby = LobbyScene::Live()) lobby->ShowShopPopup(tab);
+        return true;
+    }
     engine::App* running = &app;
     auto finish = [this, running, id](const std::string& outcome) {
         std::printf("autoplay: purchase of %s %s\n", id.c_str(), outcome.c_str());

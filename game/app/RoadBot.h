@@ -20,6 +20,7 @@ class App;
 namespace quill {
 
 class RoundPlayer;
+class ShopPopup;
 class TarnPopup;
 
 class RoadBot : public engine::Component {
@@ -52,6 +53,7 @@ class RoadBot : public engine::Component {
     bool CardSelect(engine::App& app);
     void Stop(engine::App& app, const std::string& why);
     bool Buy(engine::App& app);
+    bool BuyInShop(engine::App& app, ShopPopup& shop);
 
     std::mt19937_64 _rng;
     std::uint64_t _seed;
@@ -64,6 +66,8 @@ class RoadBot : public engine::Component {
     std::map<std::string, int> _popupTaps;
     int _quietLobbySteps = 0;
     bool _buyStarted = false;
+    bool _coinBuy = false;
+    bool _coinBuyTapped = false;
     int _purchasesCredited = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/node/World.h"
 #include "game/net/GameData.h"
 #include "game/shell/startup/Localization.h"
+#include "game/shop/ShopPopup.h"
 #include "game/ui/PopupParts.h"
 
 namespace quill {
@@ -88,6 +89,7 @@ void PurchaseSheet::Answer(bool pay) {
 
 void RegisterShopTemplates(engine::Templates& templates) {
     templates.Register(PurchaseSheet::TEMPLATE_NAME, BuildSheet);
+    RegisterShopPopupTemplates(templates);
 }
 
 }  // namespace quill

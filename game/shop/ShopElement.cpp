@@ -1,11 +1,15 @@
 #include "game/shop/ShopElement.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "common/util/TarnMisc.h"
 #include "common/wire/Requests.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
+#include "game/audio/SFXManager.h"
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
 #include "game/net/GameDataRequests.h"
@@ -15,6 +19,7 @@
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shop/StoreManager.h"
+#include "game/ui/PopupParts.h"
 #include "platform/social/SocialLogin.h"
 
 namespace quill {
@@ -23,6 +28,11 @@ namespace {
 
 void HideBusy() {
     if (Indicator* busy = Indicator::Instance()) busy->Hide();
+}
+
+void RefreshOpenShops() {
+    for (TarnPopup* popup : TarnPopup::listPopup)
+        if (auto* shop = dynamic_cast<ShopPopup*>(popup)) shop->RefreshItemCount(true);
 }
 
 }  // namespace
@@ -73,6 +83,67 @@ void ShopElement::Report(const platform::StoreProduct& product, std::function<vo
                                      UserDisplay::Instance().RefreshText(true);
                                  if (onCredited) onCredited(bought);
                                  if (done) done(true);
+                             });
+}
+
+void ShopElement::Start() {
+    const auto& products = GameData::Instance().shopProducts;
+    auto it = std::find_if(products.begin(), products.end(),
+                           [&](const ShopProductModel& p) { return p.productId == productID; });
+    StoreManager* store = StoreManager::Existing();
+    const std::string storePrice = store ? store->GetLocalizedPrice(productID) : "";
+    if (it == products.end()) {
+        if (!storePrice.empty()) parts::SetText(txtPrice, storePrice);
+        return;
+    }
+    product = *it;
+    parts::SetText(txtValue, TarnMisc::ToNumberString(product->value));
+    parts::SetText(txtPrice, PriceText(*product, storePrice));
+}
+
+std::string ShopElement::PriceText(const ShopProductModel& product, const std::string& storePrice) {
+    if (product.paymentMethod == PaymentMethod::Coin)
+        return TarnMisc::ToNumberString(static_cast<long long>(product.price));
+    if (!storePrice.empty()) return storePrice;
+    char text[32];
+    // A float price: seven digits are all it holds ("19.99", not "19.9899997").
+    std::snprintf(text, sizeof text, "$%.7g", static_cast<double>(product.price));
+    return text;
+}
+
+void ShopElement::OnClickBuy() {
+    if (!product) return;
+    if (product->paymentMethod == PaymentMethod::Cash) {
+        if (Indicator* busy = Indicator::Instance()) busy->Show(true);
+        StoreManager::Instance().PerformIAP(productID, OnPurchasePerformed);
+        return;
+    }
+    if (product->price <= static_cast<float>(GameData::Instance().user.coin)) {
+        CoinPurchase();
+        return;
+    }
+    if (ShopPopup* shop = GetNode().GetComponentInParent<ShopPopup>()) shop->ShowNoCoinPopup();
+}
+
+void ShopElement::CoinPurchase() {
+    if (Indicator* busy = Indicator::Instance()) busy->Show(true);
+    const ShopProductType type = product->type;
+    TarnWWW::Instance().Send(api::CoinPurchase(ShopRequestContext(), productID),
+                             [type](const std::optional<std::string>& text) {
+                                 HideBusy();
+                                 const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+                                 if (!answer.IsOk()) return;
+                                 const api::PurchaseOutcome out =
+                                     api::ApplyPurchase(answer, GameData::Instance());
+                                 if (!engine::App::Current()) return;
+                                 if (out.userReplaced) {
+                                     UserDisplay& bar = UserDisplay::Instance();
+                                     bar.RefreshText(true);
+                                     if (type == ShopProductType::Power) bar.RunPowerAnimation();
+                                     if (type == ShopProductType::Key) bar.RunKeyAnimation();
+                                     SFXManager::Instance().PlayEffect("Shop");
+                                 }
+                                 RefreshOpenShops();
                              });
 }
 

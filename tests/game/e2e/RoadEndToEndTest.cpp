@@ -826,5 +826,30 @@ TEST_F(PurchaseEndToEndTest, APaidPurchaseTheServerNeverHeardOfIsCreditedOnceAtT
     EXPECT_EQ(Count(third.out, "autoplay: credited"), 0) << third.out;
 }
 
+TEST_F(PurchaseEndToEndTest, AKeyPackPaidWithCoinsInTheShopIsChargedAndCredited) {
+    const std::string data = dir + "/game-data";
+    const Run run =
+        Game(data, {"--seed", "5", "--autoplay-buy", "quill.key.5", "--run-for", "600"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("shop element quill.key.5 btnBuy"), std::string::npos) << Tail(run.err);
+    const std::vector<Balance> lines = LobbyBalances(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    json content =
+        json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    long price = 0, keys = 0;
+    for (const json& p : content["shop"])
+        if (p["productId"] == "quill.key.5") {
+            price = p["price"].get<long>();
+            keys = p["value"].get<long>();
+        }
+    ASSERT_GT(price, 0);
+    ASSERT_GE(lines[0].coin, price) << "the account cannot afford the pack";
+    Balance expected = lines[0];
+    expected.coin -= price;
+    expected.key += keys;
+    ExpectSame(lines[1], expected, "as the game shows it");
+    ExpectSame(ServerBalance(data), expected, "after the key pack");
+}
+
 }  // namespace
 }  // namespace quill

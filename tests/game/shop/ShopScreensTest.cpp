@@ -9,6 +9,8 @@
 #include "game/shell/SpritePool.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/shop/PurchaseSheet.h"
+#include "game/shop/ShopPopup.h"
+#include "game/ui/PopupParts.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
@@ -29,7 +31,10 @@ class ShopScreensTest : public servicetest::ServiceApp {
         background->AddComponent<engine::Image>();
         SpritePool::Instance().spBackgrounds[3].ApplyTo(background);
         BuildUserDisplay(*scene.CreateChild("topBar"));
+        popups = scene.CreateChild("uiPopup");
+        popups->SetSize({1136, 640});
     }
+    engine::Node* popups = nullptr;
 };
 
 TEST_F(ShopScreensTest, ThePurchaseSheetDrawsOverTheBusyVeil) {
@@ -55,6 +60,55 @@ TEST_F(ShopScreensTest, ThePurchaseSheetDrawsOverTheBusyVeil) {
     const std::uint8_t* bare = room.At(60, 600);
     EXPECT_LT(edge[0] + edge[1] + edge[2], (bare[0] + bare[1] + bare[2]) * 3 / 4)
         << "the room is not dimmed under the sheet";
+}
+
+TEST_F(ShopScreensTest, EveryTabShowsItsProductsWithTheirPrices) {
+    Room();
+    GameData::Instance().shopProducts = {
+        {"com.lumenfold.bingo.iap.coin1", ShopProductType::Coin, PaymentMethod::Cash, 0.99f, 0,
+         5000},
+        {"com.lumenfold.bingo.iap.coin2", ShopProductType::Coin, PaymentMethod::Cash, 4.99f, 10,
+         27500},
+        {"com.lumenfold.bingo.iap.coin3", ShopProductType::Coin, PaymentMethod::Cash, 9.99f, 20,
+         60000},
+        {"com.lumenfold.bingo.iap.coin4", ShopProductType::Coin, PaymentMethod::Cash, 19.99f, 30,
+         130000},
+        {"com.lumenfold.bingo.iap.ticket1", ShopProductType::Ticket, PaymentMethod::Cash, 1.99f, 0,
+         100},
+        {"quill.ticket.10", ShopProductType::Ticket, PaymentMethod::Coin, 1000, 0, 10},
+        {"quill.key.5", ShopProductType::Key, PaymentMethod::Coin, 500, 0, 5},
+        {"quill.key.20", ShopProductType::Key, PaymentMethod::Coin, 1800, 0, 20},
+        {"quill.power.coin", ShopProductType::Power, PaymentMethod::Coin, 300, 0, 1},
+        {"quill.power.chest", ShopProductType::Power, PaymentMethod::Coin, 400, 0, 1},
+        {"quill.power.singledaub", ShopProductType::Power, PaymentMethod::Coin, 300, 0, 1},
+        {"quill.power.doubledaub", ShopProductType::Power, PaymentMethod::Coin, 500, 0, 1},
+        {"quill.power.bomb", ShopProductType::Power, PaymentMethod::Coin, 600, 0, 1},
+        {"quill.power.instant", ShopProductType::Power, PaymentMethod::Coin, 1000, 0, 1}};
+    GameData::Instance().user.itemBomb = 4;
+    GameData::Instance().user.itemInstantBingo = 1200;
+    ShopPopup* shop = ShopPopup::Open(*popups, ShopPopup::Tab::Coin);
+    ASSERT_NE(shop, nullptr);
+    Frames(30);
+    const std::pair<ShopPopup::Tab, const char*> tabs[] = {{ShopPopup::Tab::Coin, "coin"},
+                                                           {ShopPopup::Tab::Ticket, "ticket"},
+                                                           {ShopPopup::Tab::Power, "power"},
+                                                           {ShopPopup::Tab::Key, "key"}};
+    for (auto [tab, name] : tabs) {
+        shop->ShowTab(tab);
+        if (tab == ShopPopup::Tab::Power) shop->OnClickMyItem(5);
+        Frames(3);
+        ASSERT_TRUE(
+            App().SaveScreenshot(std::string(QUILL_BUILD_DIR "/shop-tab-") + name + ".png"));
+    }
+    // Prices: the store's dollar price without a store, coins with separators.
+    auto price = [&](const std::string& id) {
+        engine::Node* e = shop->GetNode().FindDeep("element_" + id);
+        return e ? parts::GetText(e->GetComponent<ShopElement>()->txtPrice) : "missing";
+    };
+    EXPECT_EQ(price("com.lumenfold.bingo.iap.coin4"), "$19.99");
+    EXPECT_EQ(price("quill.key.20"), "1,800");
+    EXPECT_EQ(parts::GetText(shop->txtItems[5]), "1,200");
+    EXPECT_EQ(parts::GetText(shop->txtItemDesc), "Daub 4 additional cells if you daub this cell.");
 }
 
 }  // namespace
