@@ -20,6 +20,7 @@
 #include "game/app/RoundPlayer.h"
 #include "game/app/SceneTable.h"
 #include "game/lobby/LobbyLayout.h"
+#include "game/lobby/LobbyScene.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/GameData.h"
@@ -35,6 +36,7 @@
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/shop/PurchaseSheet.h"
 #include "game/shop/ShopElement.h"
@@ -110,6 +112,9 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     app.OnFocus([](bool gained) {
         if (StoreManager* store = StoreManager::Existing()) store->OnApplicationFocus(gained);
     });
+    UserDisplay::onClickPlus = [](int tab) {
+        if (LobbyScene* lobby = LobbyScene::Live()) lobby->ShowShopPopup(tab);
+    };
     static AppLobbyHost lobbyHost;
     LobbyHost::SetCurrent(&lobbyHost);
     return bundle;
@@ -117,6 +122,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
 
 void UnwireServices() {
     LobbyHost::SetCurrent(nullptr);
+    UserDisplay::onClickPlus = nullptr;
     LoginScene::storeSetUp = nullptr;
     StoreManager::pendingHandler = nullptr;
     StoreManager::analytics = nullptr;

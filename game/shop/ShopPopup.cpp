@@ -7,14 +7,14 @@
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
 #include "engine/node/World.h"
+#include "engine/routine/Waits.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/shell/PrefabPool.h"
-#include "engine/routine/Waits.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
 #include "game/shell/startup/Localization.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shop/ShopElement.h"
@@ -35,8 +35,8 @@ constexpr float ITEM_ROW_Y = -218;
 constexpr float DESC_Y = ITEM_ROW_Y + 92;
 constexpr float ITEM_X[ShopPopup::ITEM_KINDS] = {-170, -75, 20, 115, 210, 305};
 constexpr const char* ITEM_ICON[ShopPopup::ITEM_KINDS] = {
-    "gameItemCoin", "gameItemChest", "gameItemDaubSingle",
-    "gameItemDaubDouble", "gameItemBomb", "gameItemInstant"};
+    "gameItemCoin",       "gameItemChest", "gameItemDaubSingle",
+    "gameItemDaubDouble", "gameItemBomb",  "gameItemInstant"};
 constexpr const char* TAB_TERM[4] = {"Shop_TabCoin", "Shop_TabTicket", "Shop_TabPower",
                                      "Shop_TabKey"};
 constexpr ShopProductType TAB_TYPE[4] = {ShopProductType::Coin, ShopProductType::Ticket,
@@ -75,10 +75,12 @@ std::string PackArt(const ShopProductModel& p) {
             break;
     }
     const std::string id = p.productId;
-    const std::pair<const char*, const char*> items[] = {
-        {"singledaub", "gameItemDaubSingle"}, {"doubledaub", "gameItemDaubDouble"},
-        {"instant", "gameItemInstant"},       {"chest", "gameItemChest"},
-        {"bomb", "gameItemBomb"},             {"coin", "gameItemCoin"}};
+    const std::pair<const char*, const char*> items[] = {{"singledaub", "gameItemDaubSingle"},
+                                                         {"doubledaub", "gameItemDaubDouble"},
+                                                         {"instant", "gameItemInstant"},
+                                                         {"chest", "gameItemChest"},
+                                                         {"bomb", "gameItemBomb"},
+                                                         {"coin", "gameItemCoin"}};
     for (auto [tail, sprite] : items)
         if (id.find(tail) != std::string::npos) return std::string("art/sprites/") + sprite;
     return "art/sprites/gameItemStore";
@@ -97,12 +99,9 @@ void BuildElement(Node& page, const ShopProductModel& p, int rank, int count, fl
     parts::Still(pack);
     element->txtValue =
         parts::Label(*plate, "txtValue", "", {0, -62}, 28, parts::PLUM, {width - 20, 36});
-    engine::Button* buy =
-        parts::SpriteButton(*plate, "btnBuy", p.paymentMethod == PaymentMethod::Coin
-                                                  ? "buttonYellow"
-                                                  : "buttonGreen",
-                            {0, -112}, {std::min(170.0f, width - 24), 58}, "",
-                            [element] { element->OnClickBuy(); });
+    engine::Button* buy = parts::SpriteButton(
+        *plate, "btnBuy", p.paymentMethod == PaymentMethod::Coin ? "buttonYellow" : "buttonGreen",
+        {0, -112}, {std::min(170.0f, width - 24), 58}, "", [element] { element->OnClickBuy(); });
     element->txtPrice = buy->GetNode().Find("caption");
     if (!element->txtPrice)
         element->txtPrice = parts::Label(buy->GetNode(), "txtPrice", "", {0, 0}, 24);
@@ -126,10 +125,10 @@ void BuildShop(Node& root) {
 
     const auto& products = GameData::Instance().shopProducts;
     for (int t = 0; t < 4; ++t) {
-        engine::Button* tab = parts::SpriteButton(
-            *panel, std::string("tab") + (TAB_TERM[t] + 8), "shopTabOff",
-            {-330.0f + 220 * t, 180}, {210, 64}, Localization::Get(TAB_TERM[t]),
-            [shop, t] { shop->ShowTab(static_cast<ShopPopup::Tab>(t + 1)); });
+        engine::Button* tab =
+            parts::SpriteButton(*panel, std::string("tab") + (TAB_TERM[t] + 8), "shopTabOff",
+                                {-330.0f + 220 * t, 180}, {210, 64}, Localization::Get(TAB_TERM[t]),
+                                [shop, t] { shop->ShowTab(static_cast<ShopPopup::Tab>(t + 1)); });
         shop->tabs[t] = &tab->GetNode();
         Node* page = panel->CreateChild(std::string("rt") + (TAB_TERM[t] + 8));
         page->SetPosition({0, 0});
@@ -152,17 +151,17 @@ void BuildShop(Node& root) {
             *items, "item" + std::to_string(i + 1), std::string("art/sprites/") + ITEM_ICON[i],
             {ITEM_X[i] - 68 + 20, 0}, [shop, i] { shop->OnClickMyItem(i + 1); });
         b->GetNode().SetScale(0.42f);
-        shop->txtItems[i] = parts::Label(*items, "txtItem" + std::to_string(i + 1), "0",
-                                         {ITEM_X[i] - 68 + 62, 0}, 22, engine::Color::White(),
-                                         {60, 30});
+        shop->txtItems[i] =
+            parts::Label(*items, "txtItem" + std::to_string(i + 1), "0", {ITEM_X[i] - 68 + 62, 0},
+                         22, engine::Color::White(), {60, 30});
     }
 
     Node* desc = parts::Picture(*panel, "objItemDesc", "art/shop/item_desc", {0, DESC_Y});
     desc->AddComponent<engine::CanvasGroup>()->alpha = 0;
     parts::Still(desc);
     shop->objItemDesc = desc;
-    shop->imgItemIcon = parts::Still(
-        parts::Picture(*desc, "imgItemIcon", "art/sprites/gameItemCoin", {-120, 6}));
+    shop->imgItemIcon =
+        parts::Still(parts::Picture(*desc, "imgItemIcon", "art/sprites/gameItemCoin", {-120, 6}));
     shop->imgItemIcon->SetScale(0.5f);
     shop->txtItemDesc =
         parts::Label(*desc, "txtItemDesc", "", {30, 6}, 20, parts::INK, {230, 70}, true);
@@ -178,8 +177,8 @@ void BuildNoCoin(Node& root, ShopPopup::Tab tab, const char* term) {
                       : tab == ShopPopup::Tab::Key  ? "art/shop/pack_key"
                                                     : "art/shop/pack_coin";
     parts::Picture(*frame, "picture", art, {0, 78})->SetScale(0.8f);
-    parts::Label(*frame, "txtMessage", Localization::Get(std::string(term) + "_Text"), {0, -38},
-                 24, parts::INK, {520, 84}, true);
+    parts::Label(*frame, "txtMessage", Localization::Get(std::string(term) + "_Text"), {0, -38}, 24,
+                 parts::INK, {520, 84}, true);
     parts::SpriteButton(*frame, "btnYes", "buttonGreen", {-135, -140}, {240, 80},
                         Localization::Get("NoCoin_Yes"), [popup] { popup->OnClickYes(); });
     parts::SpriteButton(*frame, "btnNo", "buttonBlue", {135, -140}, {240, 80},
@@ -198,13 +197,12 @@ ShopPopup* ShopPopup::Open(Node& parent, Tab tab) {
 }
 
 const char* ShopPopup::ItemDescription(int index) {
-    static const char* const texts[ITEM_KINDS] = {
-        "Add free coins to your cards.",
-        "Add Treasure chest to your cards.",
-        "Daub 1 random cell.",
-        "Daub 2 random cells.",
-        "Daub 4 additional cells if you daub this cell.",
-        "Instant bingo if you daub on cell."};
+    static const char* const texts[ITEM_KINDS] = {"Add free coins to your cards.",
+                                                  "Add Treasure chest to your cards.",
+                                                  "Daub 1 random cell.",
+                                                  "Daub 2 random cells.",
+                                                  "Daub 4 additional cells if you daub this cell.",
+                                                  "Instant bingo if you daub on cell."};
     return index >= 1 && index <= ITEM_KINDS ? texts[index - 1] : "";
 }
 
@@ -250,8 +248,8 @@ void ShopPopup::OnClickMyItem(int index) {
     auto* group = objItemDesc->GetComponent<engine::CanvasGroup>();
     if (index >= 1 && index <= ITEM_KINDS) {
         objItemDesc->SetPosition({ITEM_X[index - 1] + 20, DESC_Y});
-        parts::SetText(txtItemDesc, Localization::Get(std::string("Shop_Item") +
-                                                      std::to_string(index)));
+        parts::SetText(txtItemDesc,
+                       Localization::Get(std::string("Shop_Item") + std::to_string(index)));
         parts::SetPicture(imgItemIcon, std::string("art/sprites/") + ITEM_ICON[index - 1]);
     }
     if (group) group->alpha = 1;
@@ -279,7 +277,8 @@ void ShopPopup::ShowNoCoinPopup() {
 }
 
 void ShopPopup::Close() {
-    if (_closing) return;
+    // Called again by the close animation once it has run: the popup goes.
+    if (_closing) return TarnPopup::Close();
     if (Indicator* busy = Indicator::Instance()) busy->Hide();
     parts::PlayClose(*this, rtPopup, _closing);
 }

@@ -27,8 +27,8 @@ class ShopPopup : public TarnPopup {
     static constexpr int ITEM_KINDS = 6;
 
     engine::Node* rtPopup = nullptr;
-    std::array<engine::Node*, 4> tabs{};   // Coin, Ticket, Power, Key
-    std::array<engine::Node*, 4> pages{};  // the elements of each tab
+    std::array<engine::Node*, 4> tabs{};               // Coin, Ticket, Power, Key
+    std::array<engine::Node*, 4> pages{};              // the elements of each tab
     std::array<engine::Node*, ITEM_KINDS> txtItems{};  // owned counts, index 1..6 at 0..5
     engine::Node* objItemDesc = nullptr;
     engine::Node* txtItemDesc = nullptr;
