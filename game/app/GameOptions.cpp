@@ -54,6 +54,9 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
     line.AddFlag("--autoplay-stop-in-lobby",
                  "with --autoplay: stop in the lobby once no purchase is pending",
                  [&o] { o.autoplayStopInLobby = true; });
+    line.AddFlag("--autoplay-super-spin",
+                 "with --autoplay: buy the daily wheel's super spin when it is offered",
+                 [&o] { o.autoplaySuperSpin = true; });
     line.AddOption(
         "--purchase-report-fail", "N",
         "the first N purchase reports are lost on the way to the server",
@@ -73,8 +76,11 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
         error = "--autoplay-rounds needs --autoplay";
         return false;
     }
-    if ((!options.autoplayBuy.empty() || options.autoplayStopInLobby) && !options.autoplay) {
-        error = "--autoplay-buy and --autoplay-stop-in-lobby need --autoplay";
+    if ((!options.autoplayBuy.empty() || options.autoplayStopInLobby ||
+         options.autoplaySuperSpin) &&
+        !options.autoplay) {
+        error =
+            "--autoplay-buy, --autoplay-stop-in-lobby and --autoplay-super-spin need --autoplay";
         return false;
     }
     if (options.autoplayBuyCancel && options.autoplayBuy.empty()) {

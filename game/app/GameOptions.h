@@ -12,6 +12,7 @@
 //   stops
 //   --autoplay-buy-cancel    ... and cancels the sheet instead of paying
 //   --autoplay-stop-in-lobby the road bot stops in the lobby once no purchase is pending
+//   --autoplay-super-spin    the road bot buys the daily wheel's super spin when offered
 //   --purchase-report-fail N the first N purchase reports are lost on the way
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct GameOptions {
     std::string autoplayBuy;
     bool autoplayBuyCancel = false;
     bool autoplayStopInLobby = false;
+    bool autoplaySuperSpin = false;
     int purchaseReportFail = 0;
 
     // Registers every option on a parser that writes into `options`.

@@ -154,6 +154,25 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
         taps::Tap(app, *button);
         return true;
     }
+    // The super spin shows once the free spin has turned: spin, then wait for it
+    // (a while at most) rather than close the wheel.
+    if (buySuperSpin && _popupTaps["btnSpinSuper"] == 0 &&
+        popup.GetNode().FindDeep("btnSpinSuper") && ++_popupTaps["superWait"] < 60) {
+        engine::Node* button = taps::FindActive(popup.GetNode(), "btnSpinSuper");
+        if (button && taps::Reachable(app, *button)) {
+            ++_popupTaps["btnSpinSuper"];
+            engine::LogInfo("Autoplay: ", popup.GetNode().Name(), " btnSpinSuper");
+            taps::Tap(app, *button);
+            return true;
+        }
+        engine::Node* spin = taps::FindActive(popup.GetNode(), "btnSpinNormal");
+        if (spin && _popupTaps["btnSpinNormal"] == 0 && taps::Reachable(app, *spin)) {
+            ++_popupTaps["btnSpinNormal"];
+            engine::LogInfo("Autoplay: ", popup.GetNode().Name(), " btnSpinNormal");
+            taps::Tap(app, *spin);
+        }
+        return true;
+    }
     for (const char* name : POPUP_BUTTONS) {
         engine::Node* button = taps::FindActive(popup.GetNode(), name);
         if (!button || _popupTaps[name] >= TAPS_PER_BUTTON) continue;

@@ -37,6 +37,8 @@ class RoadBot : public engine::Component {
     bool payWhenAsked = true;
     // Stop in the quiet lobby once the store holds no pending purchase.
     bool stopInLobby = false;
+    // Buy the daily wheel's super spin when it is offered.
+    bool buySuperSpin = false;
 
     void Awake() override;
     void Update(double dt) override;

@@ -851,5 +851,21 @@ TEST_F(PurchaseEndToEndTest, AKeyPackPaidWithCoinsInTheShopIsChargedAndCredited)
     ExpectSame(ServerBalance(data), expected, "after the key pack");
 }
 
+TEST_F(PurchaseEndToEndTest, TheSuperSpinIsBoughtThroughTheSheetAndConfirmedOnceCredited) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "5", "--autoplay-super-spin", "--autoplay-stop-in-lobby",
+                                "--run-for", "600"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("btnSpinSuper"), std::string::npos) << Tail(run.err);
+    EXPECT_NE(run.err.find("purchase sheet btnBuy"), std::string::npos) << Tail(run.err);
+    // Confirmed at the store only once the server had credited the spin.
+    EXPECT_EQ(StorePending(data), 0u) << "the super spin was never confirmed";
+    EXPECT_EQ(Count(ReadText(data + "/platform/analytics.jsonl"), "IAP_superwheel"), 1);
+    EXPECT_EQ(Count(ReadText(data + "/platform/attribution.jsonl"), "af_purchase"), 1);
+    const std::vector<Balance> after = LobbyBalances(run.out);
+    ASSERT_EQ(after.size(), 1u) << run.out;
+    ExpectSame(ServerBalance(data), after[0], "after the super spin");
+}
+
 }  // namespace
 }  // namespace quill
