@@ -221,7 +221,13 @@ bool RoadBot::Lobby(engine::App& app) {
         if (lobby->rtButtonLeft && taps::Tap(app, *lobby->rtButtonLeft)) return true;
         return false;
     }
-    if (GameData::Instance().user.ticket <= 0) {
+    if (_refill) return true;  // a ticket purchase is under way
+    const auto& themes = GameData::Instance().normalThemes;
+    auto theme = std::find_if(themes.begin(), themes.end(),
+                              [&](const ThemeModel& t) { return t.id == room->themeId; });
+    const int cardPrice = theme != themes.end() ? std::max(1, theme->cardPrice) : 1;
+    if (GameData::Instance().user.ticket < cardPrice) {
+        if (_refills < MAX_REFILLS && Refill(app)) return true;
         Stop(app, "out of tickets");
         return false;
     }
@@ -243,6 +249,15 @@ bool RoadBot::BuyInShop(engine::App& app, ShopPopup& shop) {
     if (_coinBuyTapped) {
         // The coin purchase's answer has come back: the shop shows the new counts.
         if (app.Http() && app.Http()->Pending() > 0) return true;
+        if (_refill) {
+            if (GameData::Instance().user.ticket > _ticketsBefore) ++_purchasesCredited;
+            std::printf("autoplay: bought %s with coins, %d tickets now\n", buyProduct.c_str(),
+                        GameData::Instance().user.ticket);
+            std::fflush(stdout);
+            EndRefill();
+            shop.Close();
+            return true;
+        }
         std::printf("autoplay: purchase of %s answered\n", buyProduct.c_str());
         std::fflush(stdout);
         const UserModel& user = GameData::Instance().user;
@@ -257,6 +272,53 @@ bool RoadBot::BuyInShop(engine::App& app, ShopPopup& shop) {
     if (!button || !taps::Tap(app, *button)) return false;
     engine::LogInfo("Autoplay: shop element ", buyProduct, " btnBuy");
     _coinBuyTapped = true;
+    return true;
+}
+
+void RoadBot::EndRefill() {
+    _refill = false;
+    _coinBuy = false;
+    _coinBuyTapped = false;
+    _buyStarted = false;
+    buyProduct.clear();
+}
+
+bool RoadBot::Refill(engine::App& app) {
+    const GameData& data = GameData::Instance();
+    // Coins first, where the shop sells tickets for them; else a pack from the store.
+    const ShopProductModel* coinPack = nullptr;
+    const ShopProductModel* cashPack = nullptr;
+    for (const ShopProductModel& p : data.shopProducts) {
+        if (p.type != ShopProductType::Ticket) continue;
+        if (p.paymentMethod == PaymentMethod::Coin &&
+            p.price <= static_cast<float>(data.user.coin) && !coinPack)
+            coinPack = &p;
+        if (p.paymentMethod == PaymentMethod::Cash && !cashPack) cashPack = &p;
+    }
+    const ShopProductModel* pack = coinPack ? coinPack : cashPack;
+    if (!pack) return false;
+    ++_refills;
+    _refill = true;
+    _ticketsBefore = data.user.ticket;
+    buyProduct = pack->productId;
+    engine::LogInfo("Autoplay: out of tickets, buys ", buyProduct);
+    if (coinPack) {
+        _buyStarted = true;
+        _coinBuy = true;
+        if (LobbyScene* lobby = LobbyScene::Live()) lobby->ShowShopPopup(2);
+        return true;
+    }
+    _buyStarted = true;
+    StoreManager::Instance().PerformIAP(
+        buyProduct, [this](bool success, const platform::StoreProduct* product) {
+            if (!success || !product) {
+                ShopElement::OnPurchasePerformed(false, nullptr);
+                EndRefill();
+                return;
+            }
+            // The credit itself is counted by ShopElement::onCredited.
+            ShopElement::Report(*product, [this](bool) { EndRefill(); });
+        });
     return true;
 }
 

@@ -4,8 +4,8 @@
 // popup's collect, spin, continue or close button, else the back key), the
 // room in view, card selection (a card count the tickets allow, auto-daub
 // now and then), the round itself (the round folder's bot), the reward popup and
-// whatever follows, round after round. Stops the app when the tickets run
-// out.
+// whatever follows, round after round. Out of tickets it buys a ticket pack
+// (a few times at most), then stops the app.
 #include <cstdint>
 #include <map>
 #include <random>
@@ -56,6 +56,11 @@ class RoadBot : public engine::Component {
     void Stop(engine::App& app, const std::string& why);
     bool Buy(engine::App& app);
     bool BuyInShop(engine::App& app, ShopPopup& shop);
+    // Out of tickets: buys a ticket pack, with coins when the shop sells one
+    // for them, else from the store through its sheet.
+    bool Refill(engine::App& app);
+    void EndRefill();
+    static constexpr int MAX_REFILLS = 3;
 
     std::mt19937_64 _rng;
     std::uint64_t _seed;
@@ -71,6 +76,9 @@ class RoadBot : public engine::Component {
     bool _coinBuy = false;
     bool _coinBuyTapped = false;
     int _purchasesCredited = 0;
+    bool _refill = false;
+    int _refills = 0;
+    int _ticketsBefore = 0;
 };
 
 }  // namespace quill

@@ -867,5 +867,35 @@ TEST_F(PurchaseEndToEndTest, TheSuperSpinIsBoughtThroughTheSheetAndConfirmedOnce
     ExpectSame(ServerBalance(data), after[0], "after the super spin");
 }
 
+// Cards dearer than a fresh account's tickets and ticket packs for coins out of
+// reach: the road bot must buy tickets from the store to play.
+class RoadShortOfTicketsTest : public RoadEndToEndTest {
+  protected:
+    std::string ContentFile() override {
+        json content = json::parse(ReadText(RoadEndToEndTest::ContentFile()));
+        for (json& room : content["rooms"]) room["cardPrice"] = 150;
+        for (json& p : content["shop"])
+            if (p["type"] == "Ticket" && p["paymentMethod"] == "Coin") p["price"] = 1000000;
+        const std::string path = dir + "/content.json";
+        std::ofstream(path) << content.dump();
+        return path;
+    }
+};
+
+TEST_F(RoadShortOfTicketsTest, TheRoadBotBuysATicketPackAtTheSheetAndPlaysOn) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "9", "--autoplay-rounds", "1", "--run-for", "3000"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("out of tickets, buys com.lumenfold.bingo.iap.ticket1"),
+              std::string::npos)
+        << Tail(run.err);
+    EXPECT_NE(run.err.find("purchase sheet btnBuy"), std::string::npos);
+    EXPECT_NE(run.out.find("after 1 rounds, 1 purchases credited"), std::string::npos) << run.out;
+    const std::vector<RoomEntry> entries = RoomEntries(run.out);
+    ASSERT_EQ(entries.size(), 1u) << run.out;
+    EXPECT_GE(entries[0].balance.ticket, 150) << "played without the tickets";
+    EXPECT_EQ(StorePending(data), 0u);
+}
+
 }  // namespace
 }  // namespace quill
