@@ -30,9 +30,18 @@ void HideBusy() {
     if (Indicator* busy = Indicator::Instance()) busy->Hide();
 }
 
-void RefreshOpenShops() {
-    for (TarnPopup* popup : TarnPopup::listPopup)
-        if (auto* shop = dynamic_cast<ShopPopup*>(popup)) shop->RefreshItemCount(true);
+// Open shops show what was bought: its bubbles when there are items, else
+// the counters count up at once.
+void RefreshOpenShops(const std::optional<ShopResultModel>& result = std::nullopt) {
+    for (TarnPopup* popup : TarnPopup::listPopup) {
+        auto* shop = dynamic_cast<ShopPopup*>(popup);
+        if (!shop || shop->IsClosed()) continue;
+        if (result) {
+            shop->ShowItemBubble(*result);
+        } else {
+            shop->RefreshItemCount(true);
+        }
+    }
 }
 
 }  // namespace
@@ -143,7 +152,7 @@ void ShopElement::CoinPurchase() {
                                      if (type == ShopProductType::Key) bar.RunKeyAnimation();
                                      SFXManager::Instance().PlayEffect("Shop");
                                  }
-                                 RefreshOpenShops();
+                                 RefreshOpenShops(out.shopResult);
                              });
 }
 

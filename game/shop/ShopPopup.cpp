@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include "common/util/Random.h"
 #include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
 #include "engine/node/World.h"
 #include "engine/routine/Waits.h"
+#include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "game/net/GameData.h"
 #include "game/net/Indicator.h"
@@ -208,6 +211,7 @@ const char* ShopPopup::ItemDescription(int index) {
 
 void ShopPopup::Start() {
     TarnPopup::Start();
+    _bubbles = std::make_unique<BubbleField>(PANEL_SIZE, ShopBubble::RADIUS);
     RefreshItemCount(false);
     parts::PlayOpen(rtPopup);
 }
@@ -264,6 +268,32 @@ void ShopPopup::OnClickMyItem(int index) {
     }(this, run));
 }
 
+engine::Vec2 ShopPopup::CounterPosition(int index) {
+    if (index < 1 || index > ITEM_KINDS) return {0, ITEM_ROW_Y};
+    return {ITEM_X[index - 1] + 20, ITEM_ROW_Y};
+}
+
+void ShopPopup::Update(double dt) {
+    if (_bubbles) _bubbles->Step(dt);
+}
+
+void ShopPopup::ShowItemBubble(const ShopResultModel& result) {
+    StartRoutine(CoShowItemBubble(result));
+}
+
+engine::Routine ShopPopup::CoShowItemBubble(ShopResultModel result) {
+    const int counts[ITEM_KINDS] = {result.itemCoin,       result.itemChest,
+                                    result.itemSingleDaub, result.itemDoubleDaub,
+                                    result.itemBomb,       result.itemInstantBingo};
+    for (int i = 0; i < ITEM_KINDS; ++i) {
+        if (counts[i] <= 0) continue;
+        co_await engine::WaitSeconds(0.1);
+        ShopBubble::Create(*this, i + 1, counts[i], CounterPosition(i + 1));
+    }
+    co_await engine::WaitSeconds(2.5);
+    RefreshItemCount(true);
+}
+
 void ShopPopup::ShowNoCoinPopup() {
     Node* parent = GetNode().Parent();
     if (!parent) return;
@@ -302,6 +332,72 @@ void NoCoinPopup::OnClickYes() {
         ShopPopup::Open(*parent, tab);
     }
     Close();
+}
+
+ShopBubble* ShopBubble::Create(ShopPopup& shop, int itemIndex, int count, engine::Vec2 targetPos) {
+    if (!shop.rtPopup || !shop.Bubbles()) return nullptr;
+    Node* root = shop.rtPopup->CreateChild("ShopBubble");
+    root->SetSize({RADIUS * 2, RADIUS * 2});
+    auto* bubble = root->AddComponent<ShopBubble>();
+    bubble->rtBubbleBack = parts::Still(parts::Picture(*root, "rtBubbleBack", "art/shop/bubble"));
+    bubble->rtBubbleBack->SetSize({RADIUS * 2, RADIUS * 2});
+    bubble->imgItem = parts::Still(parts::Picture(
+        *root, "imgItem", std::string("art/sprites/") + ITEM_ICON[itemIndex - 1], {0, 4}));
+    bubble->imgItem->SetScale(0.6f);
+    bubble->txtCount = parts::Label(*root, "txtCount", "+" + std::to_string(count), {14, -26}, 24);
+    bubble->txtCount->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
+    bubble->rtBubbleFront = parts::Still(parts::Picture(*root, "rtBubbleFront", "art/shop/bubble"));
+    bubble->rtBubbleFront->SetSize({RADIUS * 2, RADIUS * 2});
+    bubble->rtBubbleFront->SetColor(engine::Color(1, 1, 1, 0.35f));
+    bubble->targetPos = targetPos;
+    bubble->_field = shop.Bubbles();
+    // From the middle of the panel, a little apart from the last one.
+    const float spread = static_cast<float>(itemIndex - 3) * 60.0f;
+    bubble->_id = bubble->_field->Add({spread, 40});
+    root->SetPosition(bubble->_field->Position(bubble->_id));
+    root->SetScale(0);
+    return bubble;
+}
+
+void ShopBubble::Start() {
+    engine::DoScale(GetNode(), 1, 0.5)->SetEase(engine::Ease::OutBack);
+    StartRoutine(CoNudge());
+    StartRoutine(CoLand());
+}
+
+void ShopBubble::Update(double) {
+    if (isFloating && _field) GetNode().SetPosition(_field->Position(_id));
+}
+
+engine::Routine ShopBubble::CoNudge() {
+    while (isFloating) {
+        // A random point inside the unit circle.
+        float x, y;
+        do {
+            x = Random::Range(-1.0f, 1.0f);
+            y = Random::Range(-1.0f, 1.0f);
+        } while (x * x + y * y > 1);
+        // `force` in the panel's units: ten makes a gentle drift.
+        _field->Push(_id, {x * force * 30, y * force * 30});
+        co_await engine::WaitSeconds(Random::Range(0.5f, 2.5f));
+    }
+}
+
+engine::Routine ShopBubble::CoLand() {
+    co_await engine::WaitSeconds(floatingTime);
+    isFloating = false;
+    _field->Release(_id);
+    engine::DoMove(GetNode(), targetPos, 0.6)->SetEase(engine::Ease::InBack);
+    co_await engine::WaitSeconds(0.6);
+    engine::DoFade(*txtCount, 0, 0.15);
+    engine::DoFade(*imgItem, 0, 0.15);
+    engine::DoSize(*rtBubbleFront, {150, 150}, 0.3);
+    engine::DoFade(*rtBubbleFront, 0, 0.3);
+    co_await engine::WaitSeconds(0.1);
+    engine::DoSize(*rtBubbleBack, {150, 150}, 0.3);
+    engine::DoFade(*rtBubbleBack, 0, 0.3);
+    co_await engine::WaitSeconds(2);
+    GetNode().Destroy();
 }
 
 void RegisterShopPopupTemplates(engine::Templates& templates) {

@@ -6,11 +6,14 @@
 //   ShopPopup::Open(*uiPopup, ShopPopup::Tab::Ticket);
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/records/ShopModels.h"
 #include "engine/node/Component.h"
+#include "engine/routine/Routine.h"
+#include "game/shop/BubbleField.h"
 #include "game/ui/TarnPopup.h"
 #include "platform/store/Store.h"
 
@@ -49,12 +52,45 @@ class ShopPopup : public TarnPopup {
     void OnClickMyItem(int index);
     void ShowNoCoinPopup();
     void RefreshItemCount(bool animate);
+    // The bought items float in, one bubble per kind, then fly to their counters.
+    void ShowItemBubble(const ShopResultModel& result);
+    BubbleField* Bubbles() { return _bubbles.get(); }
+    // Where the counter of item kind 1..6 sits in the panel.
+    static engine::Vec2 CounterPosition(int index);
+    void Update(double dt) override;
     void Close() override;
     void OnBackButtonPressed() override;
 
   private:
+    engine::Routine CoShowItemBubble(ShopResultModel result);
     unsigned long _descRun = 0;
     bool _closing = false;
+    std::unique_ptr<BubbleField> _bubbles;
+};
+
+// One bought item kind floating in the shop.
+class ShopBubble : public engine::Component {
+  public:
+    static constexpr float RADIUS = 46;
+    float force = 10;
+    float floatingTime = 2;
+    engine::Node* imgItem = nullptr;
+    engine::Node* txtCount = nullptr;
+    engine::Node* rtBubbleFront = nullptr;
+    engine::Node* rtBubbleBack = nullptr;
+    bool isFloating = true;
+    engine::Vec2 targetPos;  // in the panel
+
+    // Builds a bubble of item kind 1..6 inside the shop's panel.
+    static ShopBubble* Create(ShopPopup& shop, int itemIndex, int count, engine::Vec2 targetPos);
+    void Start() override;
+    void Update(double dt) override;
+
+  private:
+    engine::Routine CoNudge();
+    engine::Routine CoLand();
+    BubbleField* _field = nullptr;
+    int _id = -1;
 };
 
 // One product on a tab page.

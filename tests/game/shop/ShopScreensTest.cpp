@@ -111,5 +111,36 @@ TEST_F(ShopScreensTest, EveryTabShowsItsProductsWithTheirPrices) {
     EXPECT_EQ(parts::GetText(shop->txtItemDesc), "Daub 4 additional cells if you daub this cell.");
 }
 
+TEST_F(ShopScreensTest, BoughtItemsFloatInAsBubblesAndFlyToTheirCounters) {
+    Room();
+    ShopPopup* shop = ShopPopup::Open(*popups, ShopPopup::Tab::Power);
+    ASSERT_NE(shop, nullptr);
+    Frames(30);
+    ShopResultModel result;
+    result.itemCoin = 2;
+    result.itemBomb = 1;
+    result.itemInstantBingo = 3;
+    shop->ShowItemBubble(result);
+    Frames(60);
+    auto bubbles = [&] {
+        std::vector<ShopBubble*> list;
+        for (std::size_t i = 0; i < shop->rtPopup->ChildCount(); ++i)
+            if (auto* b = shop->rtPopup->Child(i)->GetComponent<ShopBubble>()) list.push_back(b);
+        return list;
+    };
+    ASSERT_EQ(bubbles().size(), 3u);
+    ASSERT_TRUE(App().SaveScreenshot(QUILL_BUILD_DIR "/shop-bubbles.png"));
+    for (ShopBubble* b : bubbles()) EXPECT_TRUE(b->isFloating);
+    // Landed on the counters after the float and the flight; gone a little later.
+    Frames(60 * 2);
+    for (ShopBubble* b : bubbles()) {
+        EXPECT_FALSE(b->isFloating);
+        EXPECT_NEAR(b->GetNode().Position().x, b->targetPos.x, 1);
+        EXPECT_NEAR(b->GetNode().Position().y, b->targetPos.y, 1);
+    }
+    Frames(60 * 3);
+    EXPECT_TRUE(bubbles().empty());
+}
+
 }  // namespace
 }  // namespace quill
