@@ -30,8 +30,8 @@ void Products() {
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < (t == 3 ? 6 : 4); ++i)
             list.push_back({"bench." + std::to_string(t) + "." + std::to_string(i), types[t],
-                            i % 2 ? PaymentMethod::Coin : PaymentMethod::Cash, 100.0f * (i + 1),
-                            0, 10 * (i + 1)});
+                            i % 2 ? PaymentMethod::Coin : PaymentMethod::Cash, 100.0f * (i + 1), 0,
+                            10 * (i + 1)});
 }
 
 void BM_OpenShopWithAllTabs(benchmark::State& state) {

@@ -103,6 +103,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     StoreManager::attribution = &p->GetAttribution();
     StoreManager::analytics = &p->GetAnalytics();
     StoreManager::pendingHandler = ShopElement::OnPurchasePerformed;
+    StoreManager::refused = [](const std::string&) { PurchaseBusyNotice::Show(); };
     LoginScene::storeSetUp = [](const std::optional<std::vector<std::string>>& ids) {
         StoreManager::Instance().SetupIap(ids, std::nullopt, std::nullopt, nullptr);
     };
@@ -125,6 +126,7 @@ void UnwireServices() {
     UserDisplay::onClickPlus = nullptr;
     LoginScene::storeSetUp = nullptr;
     StoreManager::pendingHandler = nullptr;
+    StoreManager::refused = nullptr;
     StoreManager::analytics = nullptr;
     StoreManager::attribution = nullptr;
     StoreManager::service = nullptr;

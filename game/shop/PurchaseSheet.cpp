@@ -30,7 +30,39 @@ void BuildSheet(engine::Node& root) {
                         Localization::Get("Purchase_Cancel"), [sheet] { sheet->OnClickCancel(); });
 }
 
+void BuildBusyNotice(engine::Node& root) {
+    auto* notice = root.AddComponent<PurchaseBusyNotice>();
+    parts::Veil(root);
+    engine::Node* frame = parts::Frame(root, Localization::Get("Purchase_BusyTitle"));
+    notice->rtPopup = frame;
+    parts::Picture(*frame, "picture", "art/shop/pic_purchase", {0, 78})->SetScale(0.8f);
+    parts::Label(*frame, "txtMessage", Localization::Get("Purchase_BusyText"), {0, -38}, 24,
+                 parts::INK, {520, 84}, true);
+    parts::SpriteButton(*frame, "btnOk", "buttonGreen", {0, -140}, {240, 80},
+                        Localization::Get("Purchase_BusyOk"), [notice] { notice->OnClickOk(); });
+}
+
 }  // namespace
+
+PurchaseBusyNotice* PurchaseBusyNotice::Show() {
+    engine::App* app = engine::App::Current();
+    if (!app) return nullptr;
+    engine::World& world = app->GetWorld();
+    if (auto* open = world.ServiceLayer().GetComponentInChildren<PurchaseBusyNotice>();
+        open && !open->IsClosed() && !open->_closing)
+        return open;
+    if (!world.GetTemplates().Has(TEMPLATE_NAME)) RegisterShopTemplates(world.GetTemplates());
+    return TarnPopup::Create<PurchaseBusyNotice>(TEMPLATE_NAME, world.ServiceLayer());
+}
+
+void PurchaseBusyNotice::Start() {
+    TarnPopup::Start();
+    parts::PlayOpen(rtPopup);
+}
+
+void PurchaseBusyNotice::CloseNotice() {
+    parts::PlayClose(*this, rtPopup, _closing);
+}
 
 bool PurchaseSheet::Ask(const platform::StoreProduct& product, std::function<void(bool)> pay) {
     engine::App* app = engine::App::Current();
@@ -89,6 +121,7 @@ void PurchaseSheet::Answer(bool pay) {
 
 void RegisterShopTemplates(engine::Templates& templates) {
     templates.Register(PurchaseSheet::TEMPLATE_NAME, BuildSheet);
+    templates.Register(PurchaseBusyNotice::TEMPLATE_NAME, BuildBusyNotice);
     RegisterShopPopupTemplates(templates);
 }
 

@@ -39,6 +39,23 @@ class PurchaseSheet : public TarnPopup {
     bool _closing = false;
 };
 
+// "A purchase is in progress": told when a second purchase is refused.
+class PurchaseBusyNotice : public TarnPopup {
+  public:
+    static constexpr const char* TEMPLATE_NAME = "POPUP_PURCHASE_BUSY";
+    engine::Node* rtPopup = nullptr;
+
+    // Over everything, like the sheet; one at a time.
+    static PurchaseBusyNotice* Show();
+    void Start() override;
+    void OnClickOk() { CloseNotice(); }
+    void OnBackButtonPressed() override { CloseNotice(); }
+
+  private:
+    void CloseNotice();
+    bool _closing = false;
+};
+
 void RegisterShopTemplates(engine::Templates& templates);
 
 }  // namespace quill

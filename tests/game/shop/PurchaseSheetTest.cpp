@@ -70,5 +70,17 @@ TEST_F(PurchaseSheetTest, NamesWhatIsBoughtInThePlayersWords) {
     for (const auto& [id, title] : cases) EXPECT_EQ(PurchaseSheet::ProductTitle(id), title) << id;
 }
 
+TEST_F(PurchaseSheetTest, ARefusedSecondPurchaseIsToldOnceAndClosesOnOk) {
+    PurchaseBusyNotice* notice = PurchaseBusyNotice::Show();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(PurchaseBusyNotice::Show(), notice) << "a second notice over the first";
+    Frames(30);
+    engine::Node* ok = taps::FindActive(notice->GetNode(), "btnOk");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(taps::Tap(App(), *ok));
+    Frames(30);
+    EXPECT_EQ(World().ServiceLayer().GetComponentInChildren<PurchaseBusyNotice>(), nullptr);
+}
+
 }  // namespace
 }  // namespace quill
