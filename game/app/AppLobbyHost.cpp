@@ -54,4 +54,9 @@ void AppLobbyHost::ConsumeProduct(const std::string& productId) {
     _delivered.erase(it);
 }
 
+void AppRoundHost::OpenShop(int tab, engine::Node& parent, std::function<void()> onClose) {
+    ShopPopup* shop = ShopPopup::Open(parent, static_cast<ShopPopup::Tab>(tab));
+    if (shop) shop->onClose = std::move(onClose);
+}
+
 }  // namespace quill

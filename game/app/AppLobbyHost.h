@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/lobby/LobbyHost.h"
+#include "game/round/RoundHost.h"
 #include "platform/store/Store.h"
 
 namespace quill {
@@ -21,6 +22,12 @@ class AppLobbyHost : public LobbyHost {
   private:
     // The product each purchase delivered, kept for its confirmation.
     std::map<std::string, platform::StoreProduct> _delivered;
+};
+
+// The round's host in the whole game: its item and key shops are the shop popup.
+class AppRoundHost : public RoundHost {
+  public:
+    void OpenShop(int tab, engine::Node& parent, std::function<void()> onClose) override;
 };
 
 }  // namespace quill

@@ -25,6 +25,8 @@
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
+#include "game/round/GameScene.h"
+#include "game/round/RoundHost.h"
 #include "game/round/RoundLayout.h"
 #include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardLayout.h"
@@ -118,11 +120,16 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     };
     static AppLobbyHost lobbyHost;
     LobbyHost::SetCurrent(&lobbyHost);
+    static AppRoundHost roundHost;
+    RoundHost::SetCurrent(&roundHost);
+    GameScene::fillMiniShop = ShopElementMini::Fill;
     return bundle;
 }
 
 void UnwireServices() {
     LobbyHost::SetCurrent(nullptr);
+    RoundHost::SetCurrent(nullptr);
+    GameScene::fillMiniShop = nullptr;
     UserDisplay::onClickPlus = nullptr;
     LoginScene::storeSetUp = nullptr;
     StoreManager::pendingHandler = nullptr;

@@ -9,6 +9,8 @@
 #include "common/wire/Requests.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
+#include "engine/node/Node.h"
+#include "engine/ui/Button.h"
 #include "game/audio/SFXManager.h"
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
@@ -42,6 +44,18 @@ void RefreshOpenShops(const std::optional<ShopResultModel>& result = std::nullop
             shop->RefreshItemCount(true);
         }
     }
+}
+
+std::string MiniItemArt(const std::string& id) {
+    const std::pair<const char*, const char*> items[] = {{"singledaub", "gameItemDaubSingle"},
+                                                         {"doubledaub", "gameItemDaubDouble"},
+                                                         {"instant", "gameItemInstant"},
+                                                         {"chest", "gameItemChest"},
+                                                         {"bomb", "gameItemBomb"},
+                                                         {"coin", "gameItemCoin"}};
+    for (auto [tail, sprite] : items)
+        if (id.find(tail) != std::string::npos) return std::string("art/sprites/") + sprite;
+    return "art/sprites/gameItemStore";
 }
 
 }  // namespace
@@ -132,6 +146,67 @@ void ShopElement::OnClickBuy() {
         return;
     }
     if (ShopPopup* shop = GetNode().GetComponentInParent<ShopPopup>()) shop->ShowNoCoinPopup();
+}
+
+void ShopElementMini::Fill(engine::Node& panel, engine::Node& popupParent,
+                           std::function<void()> onPurchased) {
+    std::vector<const ShopProductModel*> items;
+    for (const ShopProductModel& p : GameData::Instance().shopProducts)
+        if (p.type == ShopProductType::Power && p.paymentMethod == PaymentMethod::Coin)
+            items.push_back(&p);
+    const std::size_t n = std::min<std::size_t>(items.size(), 6);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = -96.0f + 96.0f * static_cast<float>(i % 3);
+        const float y = i < 3 ? 26.0f : -80.0f;
+        engine::Button* b = parts::PictureButton(panel, "mini_" + items[i]->productId,
+                                                 "art/round/mini_shop_element", {x, y}, nullptr);
+        auto* element = b->GetNode().AddComponent<ShopElementMini>();
+        element->productID = items[i]->productId;
+        element->uiPopup = &popupParent;
+        element->onPurchased = onPurchased;
+        b->AddListener([element] { element->OnClickBuy(); });
+        parts::Still(
+            parts::Picture(b->GetNode(), "imgItem", MiniItemArt(items[i]->productId), {0, 14}))
+            ->SetSize({64, 64});
+        element->txtPrice =
+            parts::Label(b->GetNode(), "txtPrice",
+                         TarnMisc::ToNumberString(static_cast<long long>(items[i]->price)),
+                         {10, -38}, 18, engine::Color::White(), {60, 24});
+    }
+}
+
+void ShopElementMini::Start() {
+    const auto& products = GameData::Instance().shopProducts;
+    auto it = std::find_if(products.begin(), products.end(),
+                           [&](const ShopProductModel& p) { return p.productId == productID; });
+    if (it == products.end()) return;
+    product = *it;
+    // Too dear for the coins the player has: the price turns red.
+    if (txtPrice && product->price > static_cast<float>(GameData::Instance().user.coin))
+        txtPrice->SetColor(engine::Color(1, 0, 0, 1));
+}
+
+void ShopElementMini::OnClickBuy() {
+    if (!product) return;
+    if (product->price > static_cast<float>(GameData::Instance().user.coin)) {
+        if (uiPopup) ShopPopup::Open(*uiPopup, ShopPopup::Tab::Coin);
+        return;
+    }
+    if (Indicator* busy = Indicator::Instance()) busy->Show(true);
+    engine::NodeHandle self = GetNode().Handle();
+    TarnWWW::Instance().Send(
+        api::CoinPurchase(ShopRequestContext(), productID),
+        [self](const std::optional<std::string>& text) {
+            HideBusy();
+            const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+            if (!answer.IsOk()) return;
+            const api::PurchaseOutcome out = api::ApplyPurchase(answer, GameData::Instance());
+            if (out.userReplaced && engine::App::Current())
+                SFXManager::Instance().PlayEffect("Shop");
+            engine::Node* node = self.Get();
+            auto* element = node ? node->GetComponent<ShopElementMini>() : nullptr;
+            if (element && element->onPurchased) element->onPurchased();
+        });
 }
 
 void ShopElement::CoinPurchase() {

@@ -133,6 +133,22 @@ class NoCoinPopup : public TarnPopup {
     void OnBackButtonPressed() override { Close(); }
 };
 
+// One coin product of the round's mini shop.
+class ShopElementMini : public engine::Component {
+  public:
+    std::string productID;
+    engine::Node* uiPopup = nullptr;  // where the shop opens when coins are short
+    engine::Node* txtPrice = nullptr;
+    std::function<void()> onPurchased;
+    std::optional<ShopProductModel> product;
+
+    // Lays out the power items sold for coins in the round's mini shop panel.
+    static void Fill(engine::Node& panel, engine::Node& popupParent,
+                     std::function<void()> onPurchased);
+    void Start() override;
+    void OnClickBuy();
+};
+
 void RegisterShopPopupTemplates(engine::Templates& templates);
 
 }  // namespace quill

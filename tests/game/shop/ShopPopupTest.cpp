@@ -122,5 +122,38 @@ TEST_F(ShopPopupTest, ACoinPriceTheCoinsCoverBuysAndOneCoinMoreAsksForCoins) {
     EXPECT_EQ(Open<ShopPopup>().size(), 1u) << "a second shop opened over the first";
 }
 
+TEST_F(ShopPopupTest, TheMiniShopBuysWhatTheCoinsCoverAndSendsTheRestToTheShop) {
+    GameData::Instance().shopProducts = {
+        {"quill.power.bomb", ShopProductType::Power, PaymentMethod::Coin, 500, 0, 1},
+        {"quill.power.instant", ShopProductType::Power, PaymentMethod::Coin, 1000, 0, 1},
+        {"com.lumenfold.bingo.iap.coin1", ShopProductType::Coin, PaymentMethod::Cash, 1, 0, 5}};
+    engine::Node* panel = Scene().CreateChild("miniShop");
+    panel->SetSize({320, 256});
+    int purchased = 0;
+    ShopElementMini::Fill(*panel, *popups, [&] { ++purchased; });
+    Frames(2);
+    ASSERT_EQ(panel->ChildCount(), 2u) << "only the power items sold for coins";
+    engine::Node* dear = panel->FindDeep("mini_quill.power.instant");
+    ASSERT_NE(dear, nullptr);
+    EXPECT_EQ(dear->GetComponent<ShopElementMini>()->txtPrice->GetColor().g, 0) << "not red";
+
+    http.answers[std::string(BASE) + "/Shop/processPurchase"] = testing::FakeHttpClient::Answer(
+        200, R"({"result":{"status":0},"user":{"userId":"42","coin":0,"itemBomb":1}})");
+    ASSERT_TRUE(taps::Tap(App(), *panel->FindDeep("mini_quill.power.bomb")));
+    Frames(2);
+    http.Pump();
+    Frames(2);
+    EXPECT_EQ(purchased, 1);
+    EXPECT_EQ(GameData::Instance().user.itemBomb, 1);
+
+    ASSERT_TRUE(taps::Tap(App(), *dear));
+    Frames(30);
+    EXPECT_EQ(Sent("/Shop/processPurchase"), 1) << "bought without the coins";
+    auto shops = Open<ShopPopup>();
+    ASSERT_EQ(shops.size(), 1u);
+    EXPECT_EQ(shops[0]->currentTab, ShopPopup::Tab::Coin);
+    EXPECT_EQ(purchased, 1);
+}
+
 }  // namespace
 }  // namespace quill
