@@ -6,6 +6,7 @@
 
 #include "engine/render/PixelImage.h"
 #include "engine/ui/Image.h"
+#include "game/shell/PrefabPool.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/shop/PurchaseSheet.h"
@@ -140,6 +141,17 @@ TEST_F(ShopScreensTest, BoughtItemsFloatInAsBubblesAndFlyToTheirCounters) {
     }
     Frames(60 * 3);
     EXPECT_TRUE(bubbles().empty());
+}
+
+TEST_F(ShopScreensTest, TheNoCoinPopupDrawsOverTheRoom) {
+    Room();
+    RegisterShopTemplates(World().GetTemplates());
+    ASSERT_NE(TarnPopup::Create<NoCoinPopup>(PrefabPool::POPUP_NO_COIN, *popups), nullptr);
+    Frames(30);
+    ASSERT_TRUE(App().SaveScreenshot(QUILL_BUILD_DIR "/shop-no-coin.png"));
+    engine::PixelImage pixels = App().GetBackend().GetRenderer().ReadPixels();
+    const std::uint8_t* panel = pixels.At(568, 360);
+    EXPECT_GT(panel[0] + panel[1] + panel[2], 400);
 }
 
 }  // namespace
