@@ -4,22 +4,34 @@
 
 namespace quill {
 
+namespace {
+
+bool EndsWith(const std::string& url, const std::string& tail) {
+    return url.size() >= tail.size() &&
+           url.compare(url.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
 bool FailingReports::IsRoundReport(const std::string& url) {
-    auto endsWith = [&url](const std::string& tail) {
-        return url.size() >= tail.size() &&
-               url.compare(url.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return endsWith("/Game/finishGame") || endsWith("/Tournament/finishTournament");
+    return EndsWith(url, "/Game/finishGame") || EndsWith(url, "/Tournament/finishTournament");
+}
+
+bool FailingReports::IsPurchaseReport(const std::string& url) {
+    return EndsWith(url, "/Shop/processPurchase");
 }
 
 engine::HttpRequestId FailingReports::PostForm(const std::string& url,
                                                const engine::HttpFormFields& fields,
                                                const engine::HttpHeaders& headers,
                                                double timeoutSeconds, engine::HttpCallback done) {
-    if (_failures <= 0 || !IsRoundReport(url)) {
+    if (_failures > 0 && IsRoundReport(url)) {
+        --_failures;
+    } else if (_purchaseFailures > 0 && IsPurchaseReport(url)) {
+        --_purchaseFailures;
+    } else {
         return _inner->PostForm(url, fields, headers, timeoutSeconds, std::move(done));
     }
-    --_failures;
     const engine::HttpRequestId id = _nextId++;
     _lost.push_back({id, std::move(done)});
     return id;
@@ -43,7 +55,7 @@ void FailingReports::Pump() {
         _lost.pop_front();
         if (!l.done) continue;
         engine::HttpResponse failed;
-        failed.error = "the round report was lost on purpose (--report-fail)";
+        failed.error = "the report was lost on purpose (--report-fail)";
         l.done(failed);
     }
 }

@@ -2,7 +2,9 @@
 // An HTTP client that loses the first N round reports (/Game/finishGame and
 // /Tournament/finishTournament) as a dead network would, and passes every
 // other request to the real client: `--report-fail N`, to see the kept
-// round report survive and be credited on the next start.
+// round report survive and be credited on the next start. Purchase reports
+// (/Shop/processPurchase) are lost the same way with their own count
+// (`--purchase-report-fail N`), to see a paid purchase stay pending.
 #include <deque>
 #include <memory>
 
@@ -12,8 +14,9 @@ namespace quill {
 
 class FailingReports : public engine::HttpClient {
   public:
-    FailingReports(std::unique_ptr<engine::HttpClient> inner, int failures)
-        : _inner(std::move(inner)), _failures(failures) {}
+    FailingReports(std::unique_ptr<engine::HttpClient> inner, int failures,
+                   int purchaseFailures = 0)
+        : _inner(std::move(inner)), _failures(failures), _purchaseFailures(purchaseFailures) {}
 
     engine::HttpRequestId PostForm(const std::string& url, const engine::HttpFormFields& fields,
                                    const engine::HttpHeaders& headers, double timeoutSeconds,
@@ -29,6 +32,7 @@ class FailingReports : public engine::HttpClient {
 
     int FailuresLeft() const { return _failures; }
     static bool IsRoundReport(const std::string& url);
+    static bool IsPurchaseReport(const std::string& url);
 
   private:
     struct Lost {
@@ -37,6 +41,7 @@ class FailingReports : public engine::HttpClient {
     };
     std::unique_ptr<engine::HttpClient> _inner;
     int _failures;
+    int _purchaseFailures;
     std::deque<Lost> _lost;
     // Far above the real client's ids.
     engine::HttpRequestId _nextId = engine::HttpRequestId(1) << 62;

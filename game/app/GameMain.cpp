@@ -14,6 +14,7 @@
 #include "engine/prefs/DataFolder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/showcase/Showcase.h"
+#include "game/app/AppLobbyHost.h"
 #include "game/app/DevRound.h"
 #include "game/app/FailingReports.h"
 #include "game/app/ReportResender.h"
@@ -24,10 +25,13 @@
 #include "game/lobby/ads/AdsLayout.h"
 #include "game/lobby/ads/AdsManager.h"
 #include "game/lobby/ads/VideoAd.h"
+#include "game/lobby/LobbyScene.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
+#include "game/round/GameScene.h"
+#include "game/round/RoundHost.h"
 #include "game/round/RoundLayout.h"
 #include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardLayout.h"
@@ -36,11 +40,16 @@
 #include "game/shell/GameCenterManager.h"
 #include "game/shell/NotificationManager.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/login/LoginScene.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
+#include "game/shop/PurchaseSheet.h"
+#include "game/shop/ShopElement.h"
+#include "game/shop/StoreManager.h"
 #include "game/ui/Analytics.h"
 #include "game/ui/Effects.h"
 #include "platform/Platform.h"
@@ -60,6 +69,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterLobbyTemplates(t);
     RegisterAdsTemplates(t);
     RegisterVideoAdTemplate(t);
+    RegisterShopTemplates(t);
 }
 
 }  // namespace
@@ -67,9 +77,10 @@ void RegisterAllTemplates(engine::Templates& t) {
 std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOptions& options) {
     GameData::SetPreferenceStore(app.Prefs());
     if (!options.app.serverUrl.empty()) Define::SetServerUrl(options.app.serverUrl);
-    if (options.reportFail > 0) {
+    if (options.reportFail > 0 || options.purchaseReportFail > 0) {
         app.SetHttp(std::make_unique<FailingReports>(std::make_unique<engine::CurlHttpClient>(),
-                                                     options.reportFail));
+                                                     options.reportFail,
+                                                     options.purchaseReportFail));
     }
     TarnWWW::Instance().SetHttpClient(app.Http());
     TarnWWW::Instance().SetDataFolder(app.DataFolder());
@@ -113,6 +124,29 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
         NotificationManager::Instance().Start(
             {.notifications = &p->GetNotifications(), .push = &p->GetPush(), .osDescription = os});
     };
+
+    StoreManager::service = &p->GetStore();
+    StoreManager::attribution = &p->GetAttribution();
+    StoreManager::analytics = &p->GetAnalytics();
+    StoreManager::pendingHandler = ShopElement::OnPurchasePerformed;
+    StoreManager::refused = [](const std::string&) { PurchaseBusyNotice::Show(); };
+    LoginScene::storeSetUp = [](const std::optional<std::vector<std::string>>& ids) {
+        StoreManager::Instance().SetupIap(ids, std::nullopt, std::nullopt, nullptr);
+    };
+    p->SetPurchaseConfirm([](const platform::StoreProduct& product, std::function<void(bool)> pay) {
+        PurchaseSheet::Ask(product, std::move(pay));
+    });
+    app.OnFocus([](bool gained) {
+        if (StoreManager* store = StoreManager::Existing()) store->OnApplicationFocus(gained);
+    });
+    UserDisplay::onClickPlus = [](int tab) {
+        if (LobbyScene* lobby = LobbyScene::Live()) lobby->ShowShopPopup(tab);
+    };
+    static AppLobbyHost lobbyHost;
+    LobbyHost::SetCurrent(&lobbyHost);
+    static AppRoundHost roundHost;
+    RoundHost::SetCurrent(&roundHost);
+    GameScene::fillMiniShop = ShopElementMini::Fill;
     return bundle;
 }
 
@@ -123,6 +157,16 @@ void UnwireServices() {
     AdsManager::attribution = nullptr;
     AdsManager::service = nullptr;
     NotificationManager::Instance().Stop();
+    LobbyHost::SetCurrent(nullptr);
+    RoundHost::SetCurrent(nullptr);
+    GameScene::fillMiniShop = nullptr;
+    UserDisplay::onClickPlus = nullptr;
+    LoginScene::storeSetUp = nullptr;
+    StoreManager::pendingHandler = nullptr;
+    StoreManager::refused = nullptr;
+    StoreManager::analytics = nullptr;
+    StoreManager::attribution = nullptr;
+    StoreManager::service = nullptr;
     Analytics::SetSink(nullptr);
     StartupServices::checkDependencies = nullptr;
     StartupServices::analytics = nullptr;
@@ -239,6 +283,10 @@ int GameMain(int argc, const char* const* argv) {
         } else {
             RoadBot* road = automation->AddComponent<RoadBot>(options.app.seed.value_or(1));
             road->maxRounds = options.autoplayRounds;
+            road->buyProduct = options.autoplayBuy;
+            road->payWhenAsked = !options.autoplayBuyCancel;
+            road->stopInLobby = options.autoplayStopInLobby;
+            road->buySuperSpin = options.autoplaySuperSpin;
             if (road->Rounds()) road->Rounds()->holdAtReward = options.holdAtReward;
         }
     }

@@ -47,6 +47,24 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
                  [&o] { o.showFps = true; });
     line.AddFlag("--remind", "show the reminders that have come due, then exit",
                  [&o] { o.remind = true; });
+    line.AddOption("--autoplay-buy", "ID",
+                   "with --autoplay: buy this store product in the lobby, then stop",
+                   [&o](const std::string& v) {
+                       o.autoplayBuy = v;
+                       return !v.empty();
+                   });
+    line.AddFlag("--autoplay-buy-cancel", "with --autoplay-buy: cancel the purchase sheet",
+                 [&o] { o.autoplayBuyCancel = true; });
+    line.AddFlag("--autoplay-stop-in-lobby",
+                 "with --autoplay: stop in the lobby once no purchase is pending",
+                 [&o] { o.autoplayStopInLobby = true; });
+    line.AddFlag("--autoplay-super-spin",
+                 "with --autoplay: buy the daily wheel's super spin when it is offered",
+                 [&o] { o.autoplaySuperSpin = true; });
+    line.AddOption(
+        "--purchase-report-fail", "N",
+        "the first N purchase reports are lost on the way to the server",
+        [&o](const std::string& v) { return ReadInt(v, 0, 1000000000, o.purchaseReportFail); });
     line.AddOption("--autoplay-rounds", "N", "with --autoplay: stop after N reported rounds",
                    [&o](const std::string& v) { return ReadInt(v, 1, 100000, o.autoplayRounds); });
 }
@@ -60,6 +78,17 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
     }
     if (options.autoplayRounds > 0 && !options.autoplay) {
         error = "--autoplay-rounds needs --autoplay";
+        return false;
+    }
+    if ((!options.autoplayBuy.empty() || options.autoplayStopInLobby ||
+         options.autoplaySuperSpin) &&
+        !options.autoplay) {
+        error =
+            "--autoplay-buy, --autoplay-stop-in-lobby and --autoplay-super-spin need --autoplay";
+        return false;
+    }
+    if (options.autoplayBuyCancel && options.autoplayBuy.empty()) {
+        error = "--autoplay-buy-cancel needs --autoplay-buy";
         return false;
     }
     if (options.holdAtReward && !options.autoplay) {

@@ -8,6 +8,12 @@
 //   --autoplay-rounds N   the road bot stops after N reported rounds
 //   --report-fail N  the first N round reports are lost on the way (kept-report checks)
 //   --autoplay-hold-reward  the road bot stays at the reward popup (a game closed there)
+//   --autoplay-buy ID        the road bot buys ID in the lobby through the store's sheet, then
+//   stops
+//   --autoplay-buy-cancel    ... and cancels the sheet instead of paying
+//   --autoplay-stop-in-lobby the road bot stops in the lobby once no purchase is pending
+//   --autoplay-super-spin    the road bot buys the daily wheel's super spin when offered
+//   --purchase-report-fail N the first N purchase reports are lost on the way
 #include <optional>
 #include <string>
 
@@ -29,6 +35,11 @@ struct GameOptions {
     bool holdAtReward = false;
     bool remind = false;
     bool showFps = false;
+    std::string autoplayBuy;
+    bool autoplayBuyCancel = false;
+    bool autoplayStopInLobby = false;
+    bool autoplaySuperSpin = false;
+    int purchaseReportFail = 0;
 
     // Registers every option on a parser that writes into `options`.
     static void AddTo(engine::CommandLine& line, GameOptions& options);

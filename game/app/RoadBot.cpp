@@ -25,6 +25,10 @@
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
 #include "game/shell/login/LoginScene.h"
+#include "game/shop/PurchaseSheet.h"
+#include "game/shop/ShopElement.h"
+#include "game/shop/ShopPopup.h"
+#include "game/shop/StoreManager.h"
 #include "game/ui/Taps.h"
 #include "game/ui/TarnPopup.h"
 
@@ -57,7 +61,27 @@ void RoadBot::Awake() {
     _rounds = GetNode().AddComponent<RoundPlayer>(_seed);
     _rounds->playRound = false;
     _rounds->quitWhenReported = true;
+    ShopElement::onCredited = [this](const platform::StoreProduct& product) {
+        ++_purchasesCredited;
+        std::printf("autoplay: credited %s\n", product.id.c_str());
+        std::fflush(stdout);
+    };
 }
+
+void RoadBot::OnDestroy() {
+    ShopElement::onCredited = nullptr;
+}
+
+namespace {
+
+void PrintLobbyBalance() {
+    const UserModel& user = GameData::Instance().user;
+    std::printf("autoplay: lobby as user %s, %d coins, %d tickets, %d keys\n", user.userId.c_str(),
+                user.coin, user.ticket, user.key);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 void RoadBot::Update(double) {
     engine::App* app = engine::App::Current();
@@ -80,7 +104,8 @@ void RoadBot::Update(double) {
 void RoadBot::Stop(engine::App& app, const std::string& why) {
     _stopped = true;
     engine::LogInfo("Autoplay stops: ", why);
-    std::printf("autoplay: %s after %d rounds\n", why.c_str(), _rounds->RoundsFinished());
+    std::printf("autoplay: %s after %d rounds, %d purchases credited\n", why.c_str(),
+                _rounds->RoundsFinished(), _purchasesCredited);
     std::fflush(stdout);
     app.Quit();
 }
@@ -118,6 +143,37 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
         _popupTaps.clear();
         return true;  // let it open before pressing anything
     }
+    if (auto* shop = dynamic_cast<ShopPopup*>(&popup); shop && _coinBuy)
+        return BuyInShop(app, *shop);
+    if (dynamic_cast<PurchaseSheet*>(&popup)) {
+        const char* name = payWhenAsked ? "btnBuy" : "btnCancel";
+        engine::Node* button = taps::FindActive(popup.GetNode(), name);
+        if (!button || _popupTaps[name] >= TAPS_PER_BUTTON || !taps::Reachable(app, *button))
+            return false;
+        ++_popupTaps[name];
+        engine::LogInfo("Autoplay: purchase sheet ", name);
+        taps::Tap(app, *button);
+        return true;
+    }
+    // The super spin shows once the free spin has turned: spin, then wait for it
+    // (a while at most) rather than close the wheel.
+    if (buySuperSpin && _popupTaps["btnSpinSuper"] == 0 &&
+        popup.GetNode().FindDeep("btnSpinSuper") && ++_popupTaps["superWait"] < 60) {
+        engine::Node* button = taps::FindActive(popup.GetNode(), "btnSpinSuper");
+        if (button && taps::Reachable(app, *button)) {
+            ++_popupTaps["btnSpinSuper"];
+            engine::LogInfo("Autoplay: ", popup.GetNode().Name(), " btnSpinSuper");
+            taps::Tap(app, *button);
+            return true;
+        }
+        engine::Node* spin = taps::FindActive(popup.GetNode(), "btnSpinNormal");
+        if (spin && _popupTaps["btnSpinNormal"] == 0 && taps::Reachable(app, *spin)) {
+            ++_popupTaps["btnSpinNormal"];
+            engine::LogInfo("Autoplay: ", popup.GetNode().Name(), " btnSpinNormal");
+            taps::Tap(app, *spin);
+        }
+        return true;
+    }
     for (const char* name : POPUP_BUTTONS) {
         engine::Node* button = taps::FindActive(popup.GetNode(), name);
         if (!button || _popupTaps[name] >= TAPS_PER_BUTTON) continue;
@@ -149,6 +205,16 @@ bool RoadBot::Lobby(engine::App& app) {
     _reachedLobby = true;
     // The chain opens its popups 0.2 s apart: wait for a quiet lobby.
     if (++_quietLobbySteps < 3) return true;
+    if (!buyProduct.empty()) return Buy(app);
+    if (stopInLobby) {
+        const StoreManager* store = StoreManager::Existing();
+        const bool pending = store && !store->Pendings().empty();
+        if (!pending && (!app.Http() || app.Http()->Pending() == 0)) {
+            PrintLobbyBalance();
+            Stop(app, "stopped in the lobby");
+        }
+        return true;
+    }
     const int index = lobby->ThemeIndex();
     if (index < 0 || index >= static_cast<int>(lobby->themes.size())) return false;
     ThemeThumbnail* room = lobby->themes[index];
@@ -156,7 +222,13 @@ bool RoadBot::Lobby(engine::App& app) {
         if (lobby->rtButtonLeft && taps::Tap(app, *lobby->rtButtonLeft)) return true;
         return false;
     }
-    if (GameData::Instance().user.ticket <= 0) {
+    if (_refill) return true;  // a ticket purchase is under way
+    const auto& themes = GameData::Instance().normalThemes;
+    auto theme = std::find_if(themes.begin(), themes.end(),
+                              [&](const ThemeModel& t) { return t.id == room->themeId; });
+    const int cardPrice = theme != themes.end() ? std::max(1, theme->cardPrice) : 1;
+    if (GameData::Instance().user.ticket < cardPrice) {
+        if (_refills < MAX_REFILLS && Refill(app)) return true;
         Stop(app, "out of tickets");
         return false;
     }
@@ -172,6 +244,124 @@ bool RoadBot::Lobby(engine::App& app) {
         return true;
     }
     return false;
+}
+
+bool RoadBot::BuyInShop(engine::App& app, ShopPopup& shop) {
+    if (_coinBuyTapped) {
+        // The coin purchase's answer has come back: the shop shows the new counts.
+        if (app.Http() && app.Http()->Pending() > 0) return true;
+        if (_refill) {
+            if (GameData::Instance().user.ticket > _ticketsBefore) ++_purchasesCredited;
+            std::printf("autoplay: bought %s with coins, %d tickets now\n", buyProduct.c_str(),
+                        GameData::Instance().user.ticket);
+            std::fflush(stdout);
+            EndRefill();
+            shop.Close();
+            return true;
+        }
+        std::printf("autoplay: purchase of %s answered\n", buyProduct.c_str());
+        std::fflush(stdout);
+        const UserModel& user = GameData::Instance().user;
+        std::printf("autoplay: lobby as user %s, %d coins, %d tickets, %d keys\n",
+                    user.userId.c_str(), user.coin, user.ticket, user.key);
+        std::fflush(stdout);
+        Stop(app, "stopped after the purchase");
+        return false;
+    }
+    engine::Node* element = taps::FindActive(shop.GetNode(), "element_" + buyProduct);
+    engine::Node* button = element ? taps::FindActive(*element, "btnBuy") : nullptr;
+    if (!button || !taps::Tap(app, *button)) return false;
+    engine::LogInfo("Autoplay: shop element ", buyProduct, " btnBuy");
+    _coinBuyTapped = true;
+    return true;
+}
+
+void RoadBot::EndRefill() {
+    _refill = false;
+    _coinBuy = false;
+    _coinBuyTapped = false;
+    _buyStarted = false;
+    buyProduct.clear();
+}
+
+bool RoadBot::Refill(engine::App& app) {
+    const GameData& data = GameData::Instance();
+    // Coins first, where the shop sells tickets for them; else a pack from the store.
+    const ShopProductModel* coinPack = nullptr;
+    const ShopProductModel* cashPack = nullptr;
+    for (const ShopProductModel& p : data.shopProducts) {
+        if (p.type != ShopProductType::Ticket) continue;
+        if (p.paymentMethod == PaymentMethod::Coin &&
+            p.price <= static_cast<float>(data.user.coin) && !coinPack)
+            coinPack = &p;
+        if (p.paymentMethod == PaymentMethod::Cash && !cashPack) cashPack = &p;
+    }
+    const ShopProductModel* pack = coinPack ? coinPack : cashPack;
+    if (!pack) return false;
+    ++_refills;
+    _refill = true;
+    _ticketsBefore = data.user.ticket;
+    buyProduct = pack->productId;
+    engine::LogInfo("Autoplay: out of tickets, buys ", buyProduct);
+    if (coinPack) {
+        _buyStarted = true;
+        _coinBuy = true;
+        if (LobbyScene* lobby = LobbyScene::Live()) lobby->ShowShopPopup(2);
+        return true;
+    }
+    _buyStarted = true;
+    StoreManager::Instance().PerformIAP(
+        buyProduct, [this](bool success, const platform::StoreProduct* product) {
+            if (!success || !product) {
+                ShopElement::OnPurchasePerformed(false, nullptr);
+                EndRefill();
+                return;
+            }
+            // The credit itself is counted by ShopElement::onCredited.
+            ShopElement::Report(*product, [this](bool) { EndRefill(); });
+        });
+    return true;
+}
+
+bool RoadBot::Buy(engine::App& app) {
+    if (_buyStarted) return true;  // the purchase's outcome stops the bot
+    _buyStarted = true;
+    const std::string id = buyProduct;
+    const auto& products = GameData::Instance().shopProducts;
+    auto coinPaid = std::find_if(products.begin(), products.end(), [&](const ShopProductModel& p) {
+        return p.productId == id && p.paymentMethod == PaymentMethod::Coin;
+    });
+    if (coinPaid != products.end()) {
+        // Coin products are bought where a player buys them: the shop's element.
+        PrintLobbyBalance();
+        _coinBuy = true;
+        const int tab = coinPaid->type == ShopProductType::Ticket  ? 2
+                        : coinPaid->type == ShopProductType::Power ? 3
+                        : coinPaid->type == ShopProductType::Key   ? 4
+                                                                   : 1;
+        if (LobbyScene* lobby = LobbyScene::Live()) lobby->ShowShopPopup(tab);
+        return true;
+    }
+    engine::App* running = &app;
+    auto finish = [this, running, id](const std::string& outcome) {
+        std::printf("autoplay: purchase of %s %s\n", id.c_str(), outcome.c_str());
+        std::fflush(stdout);
+        Stop(*running, "stopped after the purchase");
+    };
+    engine::LogInfo("Autoplay: buys ", id);
+    PrintLobbyBalance();
+    StoreManager::Instance().PerformIAP(
+        id, [finish](bool success, const platform::StoreProduct* product) {
+            if (!success || !product) {
+                ShopElement::OnPurchasePerformed(false, nullptr);
+                finish("failed");
+                return;
+            }
+            ShopElement::Report(*product, [finish](bool credited) {
+                finish(credited ? "credited" : "not credited");
+            });
+        });
+    return true;
 }
 
 bool RoadBot::CardSelect(engine::App& app) {

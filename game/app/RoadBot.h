@@ -4,8 +4,8 @@
 // popup's collect, spin, continue or close button, else the back key), the
 // room in view, card selection (a card count the tickets allow, auto-daub
 // now and then), the round itself (the round folder's bot), the reward popup and
-// whatever follows, round after round. Stops the app when the tickets run
-// out.
+// whatever follows, round after round. Out of tickets it buys a ticket pack
+// (a few times at most), then stops the app.
 #include <cstdint>
 #include <map>
 #include <random>
@@ -20,6 +20,7 @@ class App;
 namespace quill {
 
 class RoundPlayer;
+class ShopPopup;
 class TarnPopup;
 
 class RoadBot : public engine::Component {
@@ -30,9 +31,18 @@ class RoadBot : public engine::Component {
     double stepSeconds = 0.8;
     // Stop after this many reported rounds (0: never).
     int maxRounds = 0;
+    // A store product to buy in the quiet lobby (then stop), paying or
+    // cancelling at the store's sheet.
+    std::string buyProduct;
+    bool payWhenAsked = true;
+    // Stop in the quiet lobby once the store holds no pending purchase.
+    bool stopInLobby = false;
+    // Buy the daily wheel's super spin when it is offered.
+    bool buySuperSpin = false;
 
     void Awake() override;
     void Update(double dt) override;
+    void OnDestroy() override;
 
     RoundPlayer* Rounds() const { return _rounds; }
     bool ReachedLobby() const { return _reachedLobby; }
@@ -44,6 +54,13 @@ class RoadBot : public engine::Component {
     bool Lobby(engine::App& app);
     bool CardSelect(engine::App& app);
     void Stop(engine::App& app, const std::string& why);
+    bool Buy(engine::App& app);
+    bool BuyInShop(engine::App& app, ShopPopup& shop);
+    // Out of tickets: buys a ticket pack, with coins when the shop sells one
+    // for them, else from the store through its sheet.
+    bool Refill(engine::App& app);
+    void EndRefill();
+    static constexpr int MAX_REFILLS = 3;
 
     std::mt19937_64 _rng;
     std::uint64_t _seed;
@@ -55,6 +72,13 @@ class RoadBot : public engine::Component {
     const TarnPopup* _popup = nullptr;
     std::map<std::string, int> _popupTaps;
     int _quietLobbySteps = 0;
+    bool _buyStarted = false;
+    bool _coinBuy = false;
+    bool _coinBuyTapped = false;
+    int _purchasesCredited = 0;
+    bool _refill = false;
+    int _refills = 0;
+    int _ticketsBefore = 0;
 };
 
 }  // namespace quill

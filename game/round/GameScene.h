@@ -8,6 +8,7 @@
 //
 // One lives in "Scene_Game"; cards, cells and opponents reach it through
 // `Static::gameScene` while it exists.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,12 @@ class GameScene : public engine::Component {
     engine::Node* txtPowerCount = nullptr;
     engine::Node* powerParticle = nullptr;
     engine::Node* miniShop = nullptr;
+    // Puts the mini shop's elements in its panel when it first opens; their
+    // purchases call back. Set by the app (the shop builds them); unset, the
+    // panel shows only the coins.
+    static inline std::function<void(engine::Node& panel, engine::Node& popupParent,
+                                     std::function<void()> onPurchased)>
+        fillMiniShop;
     engine::Node* txtMiniShopCoin = nullptr;
     engine::Node* imgCoolTime = nullptr;
     engine::Node* imgCoolTimeBar = nullptr;
@@ -154,6 +161,7 @@ class GameScene : public engine::Component {
     int _cardPage = 0;
     PowerMeter _meter;
     engine::RoutineHandle _miniShopHide;
+    bool _miniShopFilled = false;
     // The press under way closed the mini shop: its click on the power
     // button must not open it again.
     bool _pressClosedMiniShop = false;

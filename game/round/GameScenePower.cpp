@@ -176,6 +176,8 @@ void GameScene::ShowMiniShop() {
     if (IsMiniShopShown()) {
         HideMiniShop();
     } else if (miniShop) {
+        if (fillMiniShop && !std::exchange(_miniShopFilled, true))
+            fillMiniShop(*miniShop, PopupParent(), [this] { OnMiniShopPurchased(); });
         miniShop->SetActive(true);
         engine::DoScaleY(*miniShop, 1.0f, 0.3)->SetEase(engine::Ease::OutBack);
     }

@@ -37,6 +37,9 @@ class UserDisplay : public engine::Component {
     // and how a social profile picture reaches the avatar. Set by the device
     // bridge; unset, a Facebook player's avatar stays as it is.
     static inline std::function<std::string()> socialUserId;
+    // A press on a balance's "+": the shop at that balance's tab (1 coins,
+    // 2 tickets, 3 power items, 4 keys). Set by the app; unset, nothing happens.
+    static inline std::function<void(int shopTab)> onClickPlus;
     static inline std::function<void(engine::Node& picture, const std::string& userId)>
         showSocialPicture;
 

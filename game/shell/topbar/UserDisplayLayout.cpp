@@ -7,6 +7,7 @@
 #include "engine/node/World.h"
 #include "engine/resource/Resources.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -51,7 +52,7 @@ struct Balance {
 
 // A pill with its icon at the left end, the figure in the middle and the
 // buy-more plus at the right end; x is the pill's centre.
-Balance Pill(engine::Node& bar, const std::string& kind, const char* art, float x) {
+Balance Pill(engine::Node& bar, const std::string& kind, const char* art, float x, int shopTab) {
     engine::Node* group = bar.CreateChild(kind);
     group->SetPosition({x, 4});
     group->SetSize({190, 60});
@@ -59,7 +60,11 @@ Balance Pill(engine::Node& bar, const std::string& kind, const char* art, float 
     Balance b;
     b.icon = Picture(*group, "icon", art, {-75, 2}, {48, 48});
     b.text = Label(*group, "text", {5, 0}, {100, 30}, 20, engine::TextAlign::MiddleCenter);
-    Picture(*group, "plus", "button_plus", {68, 0}, {34, 34});
+    engine::Node* plus = Picture(*group, "plus", "button_plus", {68, 0}, {34, 34});
+    plus->GetComponent<engine::Image>()->raycastTarget = true;
+    plus->AddComponent<engine::Button>()->AddListener([shopTab] {
+        if (UserDisplay::onClickPlus) UserDisplay::onClickPlus(shopTab);
+    });
     return b;
 }
 
@@ -100,10 +105,10 @@ UserDisplay* BuildUserDisplay(engine::Node& root) {
     engine::Node* name =
         Label(*profile, "txtName", {50, 18}, {170, 24}, 16, engine::TextAlign::MiddleLeft);
 
-    const Balance coin = Pill(root, "coin", "topbar_coin", -160);
-    const Balance ticket = Pill(root, "ticket", "topbar_ticket", 30);
-    const Balance power = Pill(root, "power", "topbar_power", 220);
-    const Balance key = Pill(root, "key", "topbar_key", 410);
+    const Balance coin = Pill(root, "coin", "topbar_coin", -160, 1);
+    const Balance ticket = Pill(root, "ticket", "topbar_ticket", 30, 2);
+    const Balance power = Pill(root, "power", "topbar_power", 220, 3);
+    const Balance key = Pill(root, "key", "topbar_key", 410, 4);
 
     auto* anim = root.AddComponent<engine::Animator>();
     anim->AddState(Pulse("EarnCoin", "coin/icon", 1.35f));

@@ -711,5 +711,191 @@ TEST_F(RoadWithKeysTest, AFreshAccountCollectsPiecesAndNoOpenedChestPaysNothing)
     EXPECT_EQ(held, pieces);
 }
 
+// --- store purchases ----------------------------------------------------------------
+
+constexpr const char* COIN_PACK = "com.lumenfold.bingo.iap.coin1";
+
+// The balance the road bot printed in the lobby (before buying, or when it stopped).
+std::vector<Balance> LobbyBalances(const std::string& out) {
+    static const std::regex re(
+        R"(autoplay: lobby as user (\S+), (-?\d+) coins, (-?\d+) tickets, (-?\d+) keys)");
+    std::vector<Balance> list;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        list.push_back({std::stol(m[2]), std::stol(m[3]), std::stol(m[4]), m[1]});
+    }
+    return list;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+long PackValue(const std::string& productId) {
+    json content =
+        json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    for (const json& p : content["shop"])
+        if (p["productId"] == productId) return p["value"].get<long>();
+    return -1;
+}
+
+// The purchases the desktop store holds paid and unconfirmed.
+std::size_t StorePending(const std::string& dataDir) {
+    const std::string text = ReadText(dataDir + "/platform/store_pending.json");
+    if (text.empty()) return 0;
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_array()) return doc.size();
+    if (doc.is_object()) {
+        for (const auto& [k, v] : doc.items())
+            if (v.is_array()) return v.size();
+    }
+    ADD_FAILURE() << "unreadable pending file: " << text;
+    return 0;
+}
+
+class PurchaseEndToEndTest : public RoadEndToEndTest {
+  protected:
+    Run Buy(const std::string& data, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--seed",  "5",         "--autoplay-buy",
+                                         COIN_PACK, "--run-for", "600"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Game(data, args);
+    }
+};
+
+TEST_F(PurchaseEndToEndTest, ACoinPackPaidAtTheSheetIsCreditedOnceAndConfirmed) {
+    const std::string data = dir + "/game-data";
+    const Run run = Buy(data, {});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("purchase sheet btnBuy"), std::string::npos) << Tail(run.err);
+    EXPECT_NE(run.out.find(std::string("autoplay: purchase of ") + COIN_PACK + " credited"),
+              std::string::npos)
+        << run.out << Tail(run.err);
+    EXPECT_NE(run.out.find("1 purchases credited"), std::string::npos) << run.out;
+    const std::vector<Balance> before = LobbyBalances(run.out);
+    ASSERT_EQ(before.size(), 1u) << run.out;
+    Balance expected = before[0];
+    expected.coin += PackValue(COIN_PACK);
+    ExpectSame(ServerBalance(data), expected, "after the coin pack");
+    EXPECT_EQ(StorePending(data), 0u) << "a credited purchase stays unconfirmed at the store";
+}
+
+TEST_F(PurchaseEndToEndTest, CancellingTheSheetChangesNothing) {
+    const std::string data = dir + "/game-data";
+    const Run run = Buy(data, {"--autoplay-buy-cancel"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("purchase sheet btnCancel"), std::string::npos) << Tail(run.err);
+    EXPECT_NE(run.out.find(std::string("autoplay: purchase of ") + COIN_PACK + " failed"),
+              std::string::npos)
+        << run.out;
+    const std::vector<Balance> before = LobbyBalances(run.out);
+    ASSERT_EQ(before.size(), 1u) << run.out;
+    ExpectSame(ServerBalance(data), before[0], "after a cancelled purchase");
+    EXPECT_EQ(StorePending(data), 0u);
+}
+
+TEST_F(PurchaseEndToEndTest, APaidPurchaseTheServerNeverHeardOfIsCreditedOnceAtTheNextStart) {
+    const std::string data = dir + "/game-data";
+    // Paid at the store, its report lost: nothing credited, the purchase kept on disk.
+    const Run lost = Buy(data, {"--purchase-report-fail", "1"});
+    ASSERT_EQ(lost.code, 0) << Tail(lost.out) << "\n" << Tail(lost.err);
+    EXPECT_NE(lost.out.find(std::string("autoplay: purchase of ") + COIN_PACK + " not credited"),
+              std::string::npos)
+        << lost.out << Tail(lost.err);
+    const std::vector<Balance> before = LobbyBalances(lost.out);
+    ASSERT_EQ(before.size(), 1u) << lost.out;
+    ExpectSame(ServerBalance(data), before[0], "with the purchase report lost");
+    ASSERT_EQ(StorePending(data), 1u) << "the paid purchase was not kept";
+
+    // The next start hands it to the shop at the lobby: credited and confirmed.
+    const Run next = Game(data, {"--seed", "6", "--autoplay-stop-in-lobby", "--run-for", "600"});
+    ASSERT_EQ(next.code, 0) << Tail(next.out) << "\n" << Tail(next.err);
+    EXPECT_EQ(Count(next.out, std::string("autoplay: credited ") + COIN_PACK), 1) << next.out;
+    EXPECT_EQ(StorePending(data), 0u) << "the credited purchase is still unconfirmed";
+    const std::vector<Balance> after = LobbyBalances(next.out);
+    ASSERT_EQ(after.size(), 1u) << next.out;
+    ExpectSame(ServerBalance(data), after[0], "after the pending purchase was delivered");
+    EXPECT_GE(after[0].coin, before[0].coin + PackValue(COIN_PACK));
+
+    // And never again.
+    const Run third = Game(data, {"--seed", "7", "--autoplay-stop-in-lobby", "--run-for", "600"});
+    ASSERT_EQ(third.code, 0) << Tail(third.out) << "\n" << Tail(third.err);
+    EXPECT_EQ(Count(third.out, "autoplay: credited"), 0) << third.out;
+}
+
+TEST_F(PurchaseEndToEndTest, AKeyPackPaidWithCoinsInTheShopIsChargedAndCredited) {
+    const std::string data = dir + "/game-data";
+    const Run run =
+        Game(data, {"--seed", "5", "--autoplay-buy", "quill.key.5", "--run-for", "600"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("shop element quill.key.5 btnBuy"), std::string::npos) << Tail(run.err);
+    const std::vector<Balance> lines = LobbyBalances(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    json content =
+        json::parse(ReadText(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"));
+    long price = 0, keys = 0;
+    for (const json& p : content["shop"])
+        if (p["productId"] == "quill.key.5") {
+            price = p["price"].get<long>();
+            keys = p["value"].get<long>();
+        }
+    ASSERT_GT(price, 0);
+    ASSERT_GE(lines[0].coin, price) << "the account cannot afford the pack";
+    Balance expected = lines[0];
+    expected.coin -= price;
+    expected.key += keys;
+    ExpectSame(lines[1], expected, "as the game shows it");
+    ExpectSame(ServerBalance(data), expected, "after the key pack");
+}
+
+TEST_F(PurchaseEndToEndTest, TheSuperSpinIsBoughtThroughTheSheetAndConfirmedOnceCredited) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "5", "--autoplay-super-spin", "--autoplay-stop-in-lobby",
+                                "--run-for", "600"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("btnSpinSuper"), std::string::npos) << Tail(run.err);
+    EXPECT_NE(run.err.find("purchase sheet btnBuy"), std::string::npos) << Tail(run.err);
+    // Confirmed at the store only once the server had credited the spin.
+    EXPECT_EQ(StorePending(data), 0u) << "the super spin was never confirmed";
+    EXPECT_EQ(Count(ReadText(data + "/platform/analytics.jsonl"), "IAP_superwheel"), 1);
+    EXPECT_EQ(Count(ReadText(data + "/platform/attribution.jsonl"), "af_purchase"), 1);
+    const std::vector<Balance> after = LobbyBalances(run.out);
+    ASSERT_EQ(after.size(), 1u) << run.out;
+    ExpectSame(ServerBalance(data), after[0], "after the super spin");
+}
+
+// Cards dearer than a fresh account's tickets and ticket packs for coins out of
+// reach: the road bot must buy tickets from the store to play.
+class RoadShortOfTicketsTest : public RoadEndToEndTest {
+  protected:
+    std::string ContentFile() override {
+        json content = json::parse(ReadText(RoadEndToEndTest::ContentFile()));
+        for (json& room : content["rooms"]) room["cardPrice"] = 150;
+        for (json& p : content["shop"])
+            if (p["type"] == "Ticket" && p["paymentMethod"] == "Coin") p["price"] = 1000000;
+        const std::string path = dir + "/content.json";
+        std::ofstream(path) << content.dump();
+        return path;
+    }
+};
+
+TEST_F(RoadShortOfTicketsTest, TheRoadBotBuysATicketPackAtTheSheetAndPlaysOn) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "9", "--autoplay-rounds", "1", "--run-for", "3000"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("out of tickets, buys com.lumenfold.bingo.iap.ticket1"),
+              std::string::npos)
+        << Tail(run.err);
+    EXPECT_NE(run.err.find("purchase sheet btnBuy"), std::string::npos);
+    EXPECT_NE(run.out.find("after 1 rounds, 1 purchases credited"), std::string::npos) << run.out;
+    const std::vector<RoomEntry> entries = RoomEntries(run.out);
+    ASSERT_EQ(entries.size(), 1u) << run.out;
+    EXPECT_GE(entries[0].balance.ticket, 150) << "played without the tickets";
+    EXPECT_EQ(StorePending(data), 0u);
+}
+
 }  // namespace
 }  // namespace quill
