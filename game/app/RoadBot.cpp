@@ -228,7 +228,7 @@ bool RoadBot::Lobby(engine::App& app) {
                               [&](const ThemeModel& t) { return t.id == room->themeId; });
     const int cardPrice = theme != themes.end() ? std::max(1, theme->cardPrice) : 1;
     if (GameData::Instance().user.ticket < cardPrice) {
-        if (_refills < MAX_REFILLS && Refill(app)) return true;
+        if (_refills < MAX_REFILLS && Refill()) return true;
         Stop(app, "out of tickets");
         return false;
     }
@@ -284,7 +284,7 @@ void RoadBot::EndRefill() {
     buyProduct.clear();
 }
 
-bool RoadBot::Refill(engine::App& app) {
+bool RoadBot::Refill() {
     const GameData& data = GameData::Instance();
     // Coins first, where the shop sells tickets for them; else a pack from the store.
     const ShopProductModel* coinPack = nullptr;

@@ -58,7 +58,7 @@ class RoadBot : public engine::Component {
     bool BuyInShop(engine::App& app, ShopPopup& shop);
     // Out of tickets: buys a ticket pack, with coins when the shop sells one
     // for them, else from the store through its sheet.
-    bool Refill(engine::App& app);
+    bool Refill();
     void EndRefill();
     static constexpr int MAX_REFILLS = 3;
 
