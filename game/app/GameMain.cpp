@@ -18,6 +18,7 @@
 #include "game/app/RoadBot.h"
 #include "game/app/RoundPlayer.h"
 #include "game/app/SceneTable.h"
+#include "game/lobby/LobbyHost.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
@@ -31,9 +32,12 @@
 #include "game/shell/PrefabPool.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
+#include "game/shell/picture/TarnPicture.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
+#include "game/social/SocialTemplates.h"
 #include "game/ui/Analytics.h"
 #include "platform/Platform.h"
 
@@ -49,6 +53,14 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterLevelTemplates(t);
     RegisterCollectionTemplates(t);
     RegisterLobbyTemplates(t);
+    RegisterSocialTemplates(t);
+}
+
+// The player's own social picture, wherever an avatar shows it.
+void ShowSocialPicture(engine::Node& picture, const std::string& socialId) {
+    TarnPicture* p = picture.GetComponent<TarnPicture>();
+    if (!p) p = picture.AddComponent<TarnPicture>();
+    p->SetFacebookPicture(socialId);
 }
 
 }  // namespace
@@ -79,6 +91,11 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     std::shared_ptr<platform::Platform> bundle = std::move(made).Value();
     platform::Platform* p = bundle.get();
     SocialAccount::Set(&p->GetSocial());
+    UserDisplay::socialUserId = [p] {
+        auto token = p->GetSocial().CurrentAccessToken();
+        return token ? token->userId : std::string();
+    };
+    UserDisplay::showSocialPicture = ShowSocialPicture;
     GameCenterManager::service = &p->GetGames();
     StartupServices::remoteConfig = &p->GetRemoteConfig();
     StartupServices::analytics = &p->GetAnalytics();
@@ -98,6 +115,8 @@ void UnwireServices() {
     StartupServices::analytics = nullptr;
     StartupServices::remoteConfig = nullptr;
     GameCenterManager::service = nullptr;
+    UserDisplay::showSocialPicture = nullptr;
+    UserDisplay::socialUserId = nullptr;
     SocialAccount::Set(nullptr);
     TarnWWW::Instance().SetHttpClient(nullptr);
     GameData::SetPreferenceStore(nullptr);
@@ -106,6 +125,10 @@ void UnwireServices() {
 void RegisterScenes(engine::App& app) {
     engine::SceneManager& scenes = app.Scenes();
     SceneTable::RegisterAll(scenes);
+    LobbyHost::RegisterPopup("SocialPopup",
+                             [](engine::Node& parent, std::function<void()> done, int) {
+                                 return OpenSocialPopup(parent, std::move(done));
+                             });
     // Screens whose owners have not joined the table yet.
     if (!scenes.Has(Define::SCENE_SPLASH)) RegisterStartupScenes(scenes);
     if (!scenes.Has(Define::SCENE_LOBBY)) RegisterLobbyScene(scenes);

@@ -1,5 +1,7 @@
 #include "game/lobby/LobbyHost.h"
 
+#include <map>
+
 #include "engine/app/App.h"
 #include "engine/node/Node.h"
 #include "game/audio/MusicManager.h"
@@ -19,6 +21,11 @@ namespace quill {
 namespace {
 
 LobbyHost* gCurrent = nullptr;
+
+std::map<std::string, LobbyHost::PopupOpener>& Openers() {
+    static std::map<std::string, LobbyHost::PopupOpener> openers;
+    return openers;
+}
 
 template <class T>
 bool Open(const char* templateName, engine::Node& parent, std::function<void()> done) {
@@ -47,7 +54,13 @@ bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent,
         if (popup) popup->onClose = std::move(done);
         return popup != nullptr;
     }
+    if (auto it = Openers().find(popupName); it != Openers().end() && it->second)
+        return it->second(parent, std::move(done), arg);
     return false;
+}
+
+void LobbyHost::RegisterPopup(const std::string& popupName, PopupOpener opener) {
+    Openers()[popupName] = std::move(opener);
 }
 
 LobbyHost::RemoteValues LobbyHost::Remote() const {
