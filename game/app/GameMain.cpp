@@ -18,6 +18,7 @@
 #include "game/app/RoadBot.h"
 #include "game/app/RoundPlayer.h"
 #include "game/app/SceneTable.h"
+#include "game/app/SocialBot.h"
 #include "game/lobby/LobbyHost.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
@@ -216,6 +217,12 @@ int GameMain(int argc, const char* const* argv) {
                     std::printf("%s\n", line.c_str());
                     std::fflush(stdout);
                 };
+        } else if (!options.autoplaySocial.empty()) {
+            if (!automation->AddComponent<SocialBot>()->SetScript(options.autoplaySocial)) {
+                std::fprintf(stderr,
+                             "quillmoor: --autoplay-social: steps are send:ID or collect:ID\n");
+                return 2;
+            }
         } else {
             RoadBot* road = automation->AddComponent<RoadBot>(options.app.seed.value_or(1));
             road->maxRounds = options.autoplayRounds;

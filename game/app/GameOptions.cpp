@@ -43,6 +43,12 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
     line.AddFlag("--autoplay-hold-reward",
                  "with --autoplay: wait at the reward popup, neither opening nor skipping",
                  [&o] { o.holdAtReward = true; });
+    line.AddOption("--autoplay-social", "SCRIPT",
+                   "with --autoplay: the social bot's steps (send:ID,collect:ID ...)",
+                   [&o](const std::string& v) {
+                       o.autoplaySocial = v;
+                       return !v.empty();
+                   });
     line.AddOption("--autoplay-rounds", "N", "with --autoplay: stop after N reported rounds",
                    [&o](const std::string& v) { return ReadInt(v, 1, 100000, o.autoplayRounds); });
 }
@@ -56,6 +62,10 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
     }
     if (options.autoplayRounds > 0 && !options.autoplay) {
         error = "--autoplay-rounds needs --autoplay";
+        return false;
+    }
+    if (!options.autoplaySocial.empty() && !options.autoplay) {
+        error = "--autoplay-social needs --autoplay";
         return false;
     }
     if (options.holdAtReward && !options.autoplay) {

@@ -8,6 +8,7 @@
 //   --autoplay-rounds N   the road bot stops after N reported rounds
 //   --report-fail N  the first N round reports are lost on the way (kept-report checks)
 //   --autoplay-hold-reward  the road bot stays at the reward popup (a game closed there)
+//   --autoplay-social SCRIPT  the social bot runs its steps instead (SocialBot.h)
 #include <optional>
 #include <string>
 
@@ -27,6 +28,7 @@ struct GameOptions {
     int autoplayRounds = 0;  // 0: no limit
     int reportFail = 0;
     bool holdAtReward = false;
+    std::string autoplaySocial;
 
     // Registers every option on a parser that writes into `options`.
     static void AddTo(engine::CommandLine& line, GameOptions& options);

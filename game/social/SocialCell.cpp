@@ -66,8 +66,8 @@ void SocialCell::Draw() {
     parts::SetText(txtButton, Localization::Get(face.buttonKey));
     SetSprite(button, face.buttonSprite, false);
     SetInteractable(button, face.enabled);
-    SetTextColor(txtButton, face.enabled ? engine::Color::White()
-                                         : engine::Color{GREY, GREY, GREY, 1});
+    SetTextColor(txtButton,
+                 face.enabled ? engine::Color::White() : engine::Color{GREY, GREY, GREY, 1});
 }
 
 void SocialCell::OnClick() {
@@ -117,8 +117,10 @@ void SocialCell::OnCollected(const std::optional<std::string>& text) {
         UserDisplay& bar = UserDisplay::Instance(*world);
         bar.RefreshText(true);
         const EarnKind earned = inbox ? EarnOf(*inbox) : EarnKind::None;
-        if (earned == EarnKind::Coin) bar.RunCoinAnimation();
-        else if (earned == EarnKind::Ticket) bar.RunTicketAnimation();
+        if (earned == EarnKind::Coin)
+            bar.RunCoinAnimation();
+        else if (earned == EarnKind::Ticket)
+            bar.RunTicketAnimation();
     }
     if (socialState == SocialState::FriendCollect && friendModel) {
         socialState = SocialState::FriendSend;

@@ -31,8 +31,10 @@ std::vector<SocialEntry> BuildSocialList(const std::vector<InboxModel>& inbox,
         auto gift = std::find_if(inbox.begin(), inbox.end(), [&](const InboxModel& e) {
             return e.type == InboxType::Gift && e.facebookId == f.facebookId;
         });
-        if (gift != inbox.end()) out.push_back({SocialState::FriendCollect, f, *gift});
-        else out.push_back({SocialState::FriendSend, f, {}});
+        if (gift != inbox.end())
+            out.push_back({SocialState::FriendCollect, f, *gift});
+        else
+            out.push_back({SocialState::FriendSend, f, {}});
     }
     std::stable_sort(out.begin(), out.end(), [](const SocialEntry& a, const SocialEntry& b) {
         return static_cast<int>(a.state) < static_cast<int>(b.state);
@@ -53,12 +55,16 @@ SocialFace FaceOf(const SocialEntry& entry) {
             break;
         case SocialState::SpecialCollect:
             face.name = GAME_TITLE;
-            if (ticket > 0) face.body = "Special gift " + std::to_string(ticket) + " tickets";
-            else if (coin > 0) face.body = "Special gift " + std::to_string(coin) + " coins";
+            if (ticket > 0)
+                face.body = "Special gift " + std::to_string(ticket) + " tickets";
+            else if (coin > 0)
+                face.body = "Special gift " + std::to_string(coin) + " coins";
             break;
         case SocialState::FriendCollect:
-            if (ticket > 0) face.body = "Sent you " + std::to_string(ticket) + " tickets";
-            else if (coin > 0) face.body = "Sent you " + std::to_string(coin) + " coins";
+            if (ticket > 0)
+                face.body = "Sent you " + std::to_string(ticket) + " tickets";
+            else if (coin > 0)
+                face.body = "Sent you " + std::to_string(coin) + " coins";
             break;
         case SocialState::FriendSend:
         case SocialState::Complete:

@@ -24,18 +24,17 @@ void SocialPopup::Start() {
     parts::Show(inviteCell, GameData::Instance().IsFB());
     if (engine::World* world = GetWorld()) Indicator::Instance(*world).Show(true);
     engine::NodeHandle self = GetNode().Handle();
-    TarnWWW::Instance().Send(api::GetInbox(SocialRequestContext()),
-                             [self](const std::optional<std::string>& text) {
-                                 engine::Node* node = self.Get();
-                                 auto* popup = node && !node->IsDestroyed()
-                                                   ? node->GetComponent<SocialPopup>()
-                                                   : nullptr;
-                                 if (!popup) {
-                                     if (Indicator* busy = Indicator::Instance()) busy->Hide();
-                                     return;
-                                 }
-                                 popup->OnInbox(text);
-                             });
+    TarnWWW::Instance().Send(
+        api::GetInbox(SocialRequestContext()), [self](const std::optional<std::string>& text) {
+            engine::Node* node = self.Get();
+            auto* popup =
+                node && !node->IsDestroyed() ? node->GetComponent<SocialPopup>() : nullptr;
+            if (!popup) {
+                if (Indicator* busy = Indicator::Instance()) busy->Hide();
+                return;
+            }
+            popup->OnInbox(text);
+        });
 }
 
 void SocialPopup::OnInbox(const std::optional<std::string>& text) {
@@ -54,6 +53,7 @@ void SocialPopup::DrawUI() {
         node->SetScale(1);
         if (auto* cell = node->GetComponent<SocialCell>()) cell->Set(entry);
     }
+    drawn = true;
     StartRoutine(coScrollTop());
     if (GameData::Instance().IsFB()) return;
     if (engine::Node* layer = GetNode().Parent()) OpenBeSocialPopup(*layer);

@@ -16,6 +16,7 @@ class SocialPopup : public TarnPopup {
     engine::Node* layoutParent = nullptr;
     std::vector<InboxModel> inboxList;
     engine::Node* inviteCell = nullptr;
+    bool drawn = false;  // the inbox has come and the list is built
 
     void Start() override;
     void OnClickInvite();

@@ -54,10 +54,10 @@ void BuildCell(Node& root) {
     c->picture = pic->AddComponent<TarnPicture>();
     Picture(root, "ring", Art("ring"), {-282, 1});
     c->txtName = LeftLabel(root, "txtName", "", {-40, 18}, 28, parts::PLUM, {380, 36});
-    c->txtBody = LeftLabel(root, "txtBody", "Gift free tickets", {-40, -20}, 22, parts::INK,
-                           {380, 30});
-    engine::Button* b = parts::SpriteButton(root, "button", "buttonYellow", {236, 0}, {170, 70},
-                                            "", [c] { c->OnClick(); });
+    c->txtBody =
+        LeftLabel(root, "txtBody", "Gift free tickets", {-40, -20}, 22, parts::INK, {380, 30});
+    engine::Button* b = parts::SpriteButton(root, "button", "buttonYellow", {236, 0}, {170, 70}, "",
+                                            [c] { c->OnClick(); });
     c->button = &b->GetNode();
     c->txtButton = c->button->Find("caption");
 }
@@ -65,10 +65,10 @@ void BuildCell(Node& root) {
 Node* InviteCell(Node& list, SocialPopup& p) {
     Node* cell = Picture(list, "inviteCell", Art("invite_cell"));
     cell->SetSize(CELL_SIZE);
-    LeftLabel(*cell, "txtName", Localization::Get("Social_InviteTitle"), {-40, 18}, 28,
-              parts::PLUM, {380, 36});
-    LeftLabel(*cell, "txtBody", Localization::Get("Social_InviteText"), {-40, -20}, 22,
-              parts::INK, {380, 30});
+    LeftLabel(*cell, "txtName", Localization::Get("Social_InviteTitle"), {-40, 18}, 28, parts::PLUM,
+              {380, 36});
+    LeftLabel(*cell, "txtBody", Localization::Get("Social_InviteText"), {-40, -20}, 22, parts::INK,
+              {380, 30});
     parts::SpriteButton(*cell, "btnInvite", "buttonGreen", {236, 0}, {170, 70},
                         Localization::Get("Social_Invite"), [pp = &p] { pp->OnClickInvite(); });
     return cell;
@@ -106,8 +106,8 @@ void BuildBeSocial(Node& root) {
     Node* f = parts::Frame(root, Localization::Get("BeSocial_Title"));
     p->anim = f;
     Picture(*f, "picture", Art("pic_be_social"), {0, 86});
-    Label(*f, "txtMessage", Localization::Get("BeSocial_Text"), {0, -36}, 24, parts::INK,
-          {540, 84}, true);
+    Label(*f, "txtMessage", Localization::Get("BeSocial_Text"), {0, -36}, 24, parts::INK, {540, 84},
+          true);
     engine::Button* b =
         parts::SpriteButton(*f, "btnConnect", "buttonBlue", {0, -140}, {300, 80},
                             Localization::Get("BeSocial_Connect"), [p] { p->OnClickConnect(); });

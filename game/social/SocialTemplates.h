@@ -7,7 +7,7 @@
 namespace engine {
 class Node;
 class Templates;
-}
+}  // namespace engine
 
 namespace quill {
 

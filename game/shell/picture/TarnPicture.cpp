@@ -37,7 +37,8 @@ void AskUrl(const std::string& socialId, std::function<void(const std::string&)>
 void TarnPicture::Fetch(const std::string& url,
                         std::function<void(std::shared_ptr<engine::Picture>)> done) {
     if (url.rfind(FILE_SCHEME, 0) == 0) {
-        done(engine::Resources::LoadPngFile(url.substr(std::char_traits<char>::length(FILE_SCHEME))));
+        done(engine::Resources::LoadPngFile(
+            url.substr(std::char_traits<char>::length(FILE_SCHEME))));
         return;
     }
     const std::string folder = TarnWWW::Instance().DataFolder();
@@ -84,8 +85,10 @@ engine::Routine TarnPicture::coLoad(std::string socialId) {
         if (mark.expired()) return;
         CancelLoad();
         _failed = picture == nullptr;
-        if (picture) Show(picture);
-        else engine::LogWarning("TarnPicture: no picture, the default avatar stays");
+        if (picture)
+            Show(picture);
+        else
+            engine::LogWarning("TarnPicture: no picture, the default avatar stays");
     };
     AskUrl(socialId, [mark, finish](const std::string& url) {
         if (mark.expired()) return;

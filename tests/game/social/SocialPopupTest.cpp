@@ -53,9 +53,9 @@ FriendModel Friend(std::string id, std::string name, bool canGift) {
 
 TEST(SocialListTest, OrdersByStateAndDropsStrangers) {
     const std::vector<InboxModel> inbox = {
-        Entry(1, InboxType::Gift, "ann", 0, 2),    Entry(2, InboxType::Special, "", 300, 0),
-        Entry(3, InboxType::Invite, "bob", 0, 5),  Entry(4, InboxType::Gift, "ann", 0, 3),
-        Entry(5, InboxType::Invite, "zed", 0, 5),  Entry(6, InboxType::Gift, "zed", 0, 1),
+        Entry(1, InboxType::Gift, "ann", 0, 2),   Entry(2, InboxType::Special, "", 300, 0),
+        Entry(3, InboxType::Invite, "bob", 0, 5), Entry(4, InboxType::Gift, "ann", 0, 3),
+        Entry(5, InboxType::Invite, "zed", 0, 5), Entry(6, InboxType::Gift, "zed", 0, 1),
         Entry(7, InboxType::Special, "", 0, 5),
     };
     const std::vector<FriendModel> friends = {Friend("bob", "Bob", true),
@@ -66,8 +66,8 @@ TEST(SocialListTest, OrdersByStateAndDropsStrangers) {
         int inboxId;
     };
     const std::vector<Want> want = {
-        {SocialState::InviteCollect, "bob", 3},  {SocialState::SpecialCollect, "", 2},
-        {SocialState::SpecialCollect, "", 7},    {SocialState::FriendCollect, "ann", 1},
+        {SocialState::InviteCollect, "bob", 3}, {SocialState::SpecialCollect, "", 2},
+        {SocialState::SpecialCollect, "", 7},   {SocialState::FriendCollect, "ann", 1},
         {SocialState::FriendSend, "bob", 0},
     };
     const auto list = BuildSocialList(inbox, friends);
@@ -92,22 +92,58 @@ TEST(SocialListTest, FacesOfEveryState) {
     const FriendModel shy = Friend("shy", "Shy", false);
     const std::vector<Case> cases = {
         {{SocialState::InviteCollect, ann, Entry(1, InboxType::Invite, "ann", 0, 5)},
-         "Ann", "Invite bonus 5 tickets", "Collect", "buttonYellow", true},
-        {{SocialState::SpecialCollect, {}, Entry(2, InboxType::Special, "", 0, 5)},
-         "Quillmoor", "Special gift 5 tickets", "Collect", "buttonYellow", true},
-        {{SocialState::SpecialCollect, {}, Entry(2, InboxType::Special, "", 300, 0)},
-         "Quillmoor", "Special gift 300 coins", "Collect", "buttonYellow", true},
-        {{SocialState::SpecialCollect, {}, Entry(2, InboxType::Special, "", 300, 4)},
-         "Quillmoor", "Special gift 4 tickets", "Collect", "buttonYellow", true},
-        {{SocialState::SpecialCollect, {}, Entry(2, InboxType::Special, "", 0, 0)},
-         "Quillmoor", std::nullopt, "Collect", "buttonYellow", true},
-        {{SocialState::FriendCollect, ann, Entry(3, InboxType::Gift, "ann", 0, 1)},
-         "Ann", "Sent you 1 tickets", "Collect", "buttonYellow", true},
-        {{SocialState::FriendCollect, ann, Entry(3, InboxType::Gift, "ann", 50, 0)},
-         "Ann", "Sent you 50 coins", "Collect", "buttonYellow", true},
-        {{SocialState::FriendSend, ann, {}}, "Ann", "Gift free tickets", "Send", "buttonBlue",
+         "Ann",
+         "Invite bonus 5 tickets",
+         "Collect",
+         "buttonYellow",
          true},
-        {{SocialState::FriendSend, shy, {}}, "Shy", "Gift free tickets", "Send", "buttonGray",
+        {{SocialState::SpecialCollect, {}, Entry(2, InboxType::Special, "", 0, 5)},
+         "Quillmoor",
+         "Special gift 5 tickets",
+         "Collect",
+         "buttonYellow",
+         true},
+        {{SocialState::SpecialCollect, {}, Entry(2, InboxType::Special, "", 300, 0)},
+         "Quillmoor",
+         "Special gift 300 coins",
+         "Collect",
+         "buttonYellow",
+         true},
+        {{SocialState::SpecialCollect, {}, Entry(2, InboxType::Special, "", 300, 4)},
+         "Quillmoor",
+         "Special gift 4 tickets",
+         "Collect",
+         "buttonYellow",
+         true},
+        {{SocialState::SpecialCollect, {}, Entry(2, InboxType::Special, "", 0, 0)},
+         "Quillmoor",
+         std::nullopt,
+         "Collect",
+         "buttonYellow",
+         true},
+        {{SocialState::FriendCollect, ann, Entry(3, InboxType::Gift, "ann", 0, 1)},
+         "Ann",
+         "Sent you 1 tickets",
+         "Collect",
+         "buttonYellow",
+         true},
+        {{SocialState::FriendCollect, ann, Entry(3, InboxType::Gift, "ann", 50, 0)},
+         "Ann",
+         "Sent you 50 coins",
+         "Collect",
+         "buttonYellow",
+         true},
+        {{SocialState::FriendSend, ann, {}},
+         "Ann",
+         "Gift free tickets",
+         "Send",
+         "buttonBlue",
+         true},
+        {{SocialState::FriendSend, shy, {}},
+         "Shy",
+         "Gift free tickets",
+         "Send",
+         "buttonGray",
          false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -139,8 +175,8 @@ class SocialPopupTest : public ::testing::Test {
         _serverUrl = Define::ServerUrl();
         Define::SetServerUrl(BASE);
         RegisterSocialTemplates(world.GetTemplates());
-        TarnPicture::urlSource = [](const std::string&, std::function<void(const std::string&)>
-                                                            done) { done(""); };
+        TarnPicture::urlSource = [](const std::string&,
+                                    std::function<void(const std::string&)> done) { done(""); };
         GameData& data = GameData::Instance();
         data.user.userId = "42";
         data.user.ticket = 10;
@@ -248,8 +284,8 @@ TEST_F(SocialPopupTest, AGuestIsOfferedTheSocialSignIn) {
     ASSERT_EQ(TarnPopup::listPopup.size(), 1u);
     EXPECT_NE(dynamic_cast<BeSocialPopup*>(TarnPopup::listPopup.back()), nullptr);
 
-    Answer("/Social/getInbox", std::string(OK) +
-                                   R"(,"inbox":[{"id":8,"type":2,"facebookId":"","ticket":5}]})");
+    Answer("/Social/getInbox",
+           std::string(OK) + R"(,"inbox":[{"id":8,"type":2,"facebookId":"","ticket":5}]})");
     SocialPopup* second = Open();
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->IsClosed());
@@ -309,8 +345,8 @@ TEST_F(TarnPictureTest, AtMostTheAllowedLoadsRunAtOnce) {
 }
 
 TEST_F(TarnPictureTest, ABrokenFileKeepsTheDefaultAndAGoodOneShows) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tarnpicture_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tarnpicture_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string good = (dir / "good.png").string();
     const std::string bad = (dir / "bad.png").string();

@@ -1,0 +1,183 @@
+#include "game/app/SocialBot.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+#include "common/records/Define.h"
+#include "engine/app/App.h"
+#include "engine/log/Log.h"
+#include "engine/node/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/lobby/LobbyScene.h"
+#include "game/net/GameData.h"
+#include "game/shell/login/LoginScene.h"
+#include "game/shell/picture/TarnPicture.h"
+#include "game/social/SocialCell.h"
+#include "game/social/SocialPopup.h"
+#include "game/social/SocialTemplates.h"
+#include "game/ui/PopupParts.h"
+#include "game/ui/Taps.h"
+
+namespace quill {
+
+namespace {
+
+constexpr double STEP_SECONDS = 0.5;
+constexpr double ANSWER_SECONDS = 15;
+
+const char* StateName(SocialState s) {
+    switch (s) {
+        case SocialState::InviteCollect: return "InviteCollect";
+        case SocialState::SpecialCollect: return "SpecialCollect";
+        case SocialState::FriendCollect: return "FriendCollect";
+        case SocialState::FriendSend: return "FriendSend";
+        case SocialState::Complete: return "Complete";
+    }
+    return "?";
+}
+
+void Say(const std::string& line) {
+    std::printf("social: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool CanTap(const SocialCell& c) {
+    auto* b = c.button ? c.button->GetComponent<engine::Button>() : nullptr;
+    return b && b->IsInteractable();
+}
+
+}  // namespace
+
+bool SocialBot::SetScript(const std::string& script) {
+    std::vector<Action> actions;
+    std::stringstream in(script);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const auto colon = item.find(':');
+        if (colon == std::string::npos) return false;
+        Action a{item.substr(0, colon), item.substr(colon + 1)};
+        if ((a.verb != "send" && a.verb != "collect") || a.id.empty()) return false;
+        actions.push_back(std::move(a));
+    }
+    if (actions.empty()) return false;
+    _actions = std::move(actions);
+    return true;
+}
+
+void SocialBot::Update(double dt) {
+    engine::App* app = engine::App::Current();
+    if (_stopped || !app) return;
+    _nextAt -= dt;
+    if (_nextAt > 0) return;
+    _nextAt = STEP_SECONDS;
+    Step(*app);
+}
+
+SocialCell* SocialBot::FindCell(const std::string& id) const {
+    if (!_popup || !_popup->layoutParent) return nullptr;
+    for (SocialCell* c : _popup->layoutParent->GetComponentsInChildren<SocialCell>()) {
+        if (c->friendModel && c->friendModel->facebookId == id) return c;
+    }
+    return nullptr;
+}
+
+bool SocialBot::Step(engine::App& app) {
+    if (!app.Scenes().PendingName().empty()) return false;
+    const std::string& scene = app.Scenes().CurrentName();
+    if (scene == Define::SCENE_LOGIN) {
+        auto* login = app.GetWorld().SceneLayer().GetComponentInChildren<LoginScene>();
+        if (_loginTapped || !login || !login->btnFB) return false;
+        if (!taps::Tap(app, *login->btnFB)) return false;
+        _loginTapped = true;
+        Say("login with the social service");
+        return true;
+    }
+    LobbyScene* lobby = LobbyScene::Live();
+    if (!lobby || !lobby->uiPopup) return false;
+    if (_next >= _actions.size()) {
+        Finish(app, "done");
+        return true;
+    }
+    const Action& action = _actions[_next];
+    if (_phase == 0) {
+        _popup = nullptr;
+        if (!OpenSocialPopup(*lobby->uiPopup, nullptr)) {
+            Finish(app, "no social popup");
+            return false;
+        }
+        _popup = lobby->uiPopup->GetComponentsInChildren<SocialPopup>().back();
+        _phase = 1;
+        _since = Now();
+        return true;
+    }
+    // Headless game time runs far ahead of the network: wait in real time.
+    if (Now() - _since > ANSWER_SECONDS) {
+        Finish(app, "no answer for " + action.verb + ":" + action.id);
+        return false;
+    }
+    SocialCell* cell = FindCell(action.id);
+    if (_phase == 1) {
+        if (!cell) {
+            if (!_popup->drawn) return false;
+            Say(action.verb + " " + action.id + ": not offered");
+            ++_next;
+            _phase = 0;
+            _popup->Close();
+            return true;
+        }
+        // Friends' pictures load on their own; give them their turn.
+        if (cell->picture && cell->picture->IsLoading()) return false;
+        const UserModel& me = GameData::Instance().user;
+        Say("as " + me.userId + ": " + std::to_string(me.coin) + " coins, " +
+            std::to_string(me.ticket) + " tickets");
+        for (SocialCell* c : _popup->layoutParent->GetComponentsInChildren<SocialCell>()) {
+            const bool picture =
+                c->picture && !c->picture->LastLoadFailed() &&
+                c->picture->GetNode().GetComponent<engine::Image>()->GetPicture() != nullptr;
+            Say(std::string("cell ") + StateName(c->socialState) + " name=" +
+                parts::GetText(c->txtName) + " body=" + parts::GetText(c->txtBody) +
+                " picture=" + (picture ? "yes" : "no"));
+        }
+        const bool can = action.verb == "send"
+                             ? cell->socialState == SocialState::FriendSend && CanTap(*cell)
+                             : cell->socialState == SocialState::FriendCollect;
+        if (!can) {
+            Say(action.verb + " " + action.id + ": not offered");
+            ++_next;
+            _phase = 0;
+            _popup->Close();
+            return true;
+        }
+        cell->OnClick();
+        _phase = 2;
+        _since = Now();
+        return true;
+    }
+    // Phase 2: the answer has come when the cell changed.
+    const bool done = action.verb == "send"
+                          ? (cell && !CanTap(*cell))
+                          : (cell && cell->socialState == SocialState::FriendSend);
+    if (!done) return false;
+    const UserModel& user = GameData::Instance().user;
+    Say(action.verb + " " + action.id + ": ok, " + std::to_string(user.coin) + " coins, " +
+        std::to_string(user.ticket) + " tickets");
+    ++_next;
+    _phase = 0;
+    _popup->Close();
+    return true;
+}
+
+void SocialBot::Finish(engine::App& app, const std::string& why) {
+    _stopped = true;
+    Say("stopped: " + why);
+    app.Quit();
+}
+
+}  // namespace quill
