@@ -29,11 +29,16 @@ constexpr double ANSWER_SECONDS = 15;
 
 const char* StateName(SocialState s) {
     switch (s) {
-        case SocialState::InviteCollect: return "InviteCollect";
-        case SocialState::SpecialCollect: return "SpecialCollect";
-        case SocialState::FriendCollect: return "FriendCollect";
-        case SocialState::FriendSend: return "FriendSend";
-        case SocialState::Complete: return "Complete";
+        case SocialState::InviteCollect:
+            return "InviteCollect";
+        case SocialState::SpecialCollect:
+            return "SpecialCollect";
+        case SocialState::FriendCollect:
+            return "FriendCollect";
+        case SocialState::FriendSend:
+            return "FriendSend";
+        case SocialState::Complete:
+            return "Complete";
     }
     return "?";
 }
@@ -141,8 +146,8 @@ bool SocialBot::Step(engine::App& app) {
             const bool picture =
                 c->picture && !c->picture->LastLoadFailed() &&
                 c->picture->GetNode().GetComponent<engine::Image>()->GetPicture() != nullptr;
-            Say(std::string("cell ") + StateName(c->socialState) + " name=" +
-                parts::GetText(c->txtName) + " body=" + parts::GetText(c->txtBody) +
+            Say(std::string("cell ") + StateName(c->socialState) +
+                " name=" + parts::GetText(c->txtName) + " body=" + parts::GetText(c->txtBody) +
                 " picture=" + (picture ? "yes" : "no"));
         }
         const bool can = action.verb == "send"

@@ -37,7 +37,7 @@ class SocialBot : public engine::Component {
     std::vector<Action> _actions;
     std::size_t _next = 0;
     SocialPopup* _popup = nullptr;
-    int _phase = 0;  // 0 open, 1 wait for cells, 2 wait for the answer
+    int _phase = 0;     // 0 open, 1 wait for cells, 2 wait for the answer
     double _since = 0;  // real seconds
     double _nextAt = 0;
     bool _loginTapped = false;

@@ -97,11 +97,11 @@ class SocialEndToEndTest : public ::testing::Test {
         const int port = FreePort();
         ASSERT_GT(port, 0);
         url = "http://127.0.0.1:" + std::to_string(port);
-        server = Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db",
-                        "sqlite:" + dir + "/server.db", "--listen",
-                        "127.0.0.1:" + std::to_string(port), "--content",
-                        std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"},
-                       dir + "/server.out", dir + "/server.log");
+        server =
+            Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db",
+                   "sqlite:" + dir + "/server.db", "--listen", "127.0.0.1:" + std::to_string(port),
+                   "--content", std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"},
+                  dir + "/server.out", dir + "/server.log");
         // The first game waits for the server through its own retries; give it a moment.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
@@ -119,11 +119,11 @@ class SocialEndToEndTest : public ::testing::Test {
     std::string Play(const std::string& who, const std::string& id, const std::string& script) {
         const std::string out = dir + "/" + who + std::to_string(++runs) + ".out";
         const std::string err = dir + "/" + who + std::to_string(runs) + ".err";
-        pid_t game = Spawn({Bin("quillmoor"), "--headless", "--data-dir", dir + "/" + who,
-                            "--server", url, "--dev-secrets", secrets, "--dev-fb-id", id,
-                            "--dev-fb-name", who, "--autoplay", "--autoplay-social", script,
-                            "--run-for", "100000"},
-                           out, err);
+        pid_t game =
+            Spawn({Bin("quillmoor"), "--headless", "--data-dir", dir + "/" + who, "--server", url,
+                   "--dev-secrets", secrets, "--dev-fb-id", id, "--dev-fb-name", who, "--autoplay",
+                   "--autoplay-social", script, "--run-for", "100000"},
+                  out, err);
         const int code = WaitExit(game, 120);
         const std::string text = ReadText(out);
         EXPECT_EQ(code, 0) << text << ReadText(err).substr(0, 3000);

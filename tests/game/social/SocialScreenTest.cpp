@@ -143,8 +143,7 @@ TEST_F(SocialScreenTest, FriendsAndInboxDrawWithTheirPictures) {
     auto* popup = TarnPopup::Create<SocialPopup>("POPUP_SOCIAL", *lobby->uiPopup);
     ASSERT_NE(popup, nullptr);
     Run(1.0);
-    std::vector<SocialCell*> cells =
-        popup->layoutParent->GetComponentsInChildren<SocialCell>();
+    std::vector<SocialCell*> cells = popup->layoutParent->GetComponentsInChildren<SocialCell>();
     ASSERT_EQ(cells.size(), 7u);  // invite, special, one gift, four friends to send to
     for (SocialCell* c : cells) {
         if (!c->friendModel) continue;
