@@ -12,8 +12,10 @@
 #include "engine/ui/Image.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/net/GameData.h"
+#include "game/shell/login/BeSocial.h"
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/picture/TarnPicture.h"
+#include "game/social/BeSocialPopup.h"
 #include "game/social/SocialCell.h"
 #include "game/social/SocialPopup.h"
 #include "game/social/SocialTemplates.h"
@@ -65,6 +67,10 @@ bool SocialBot::SetScript(const std::string& script) {
     std::stringstream in(script);
     std::string item;
     while (std::getline(in, item, ',')) {
+        if (item == "guest" || item == "connect") {
+            actions.push_back({item, ""});
+            continue;
+        }
         const auto colon = item.find(':');
         if (colon == std::string::npos) return false;
         Action a{item.substr(0, colon), item.substr(colon + 1)};
@@ -98,10 +104,13 @@ bool SocialBot::Step(engine::App& app) {
     const std::string& scene = app.Scenes().CurrentName();
     if (scene == Define::SCENE_LOGIN) {
         auto* login = app.GetWorld().SceneLayer().GetComponentInChildren<LoginScene>();
-        if (_loginTapped || !login || !login->btnFB) return false;
-        if (!taps::Tap(app, *login->btnFB)) return false;
+        if (_loginTapped || !login) return false;
+        const bool asGuest = !_actions.empty() && _actions[0].verb == "guest";
+        engine::Node* button = asGuest ? login->btnGuest : login->btnFB;
+        if (!button || !taps::Tap(app, *button)) return false;
         _loginTapped = true;
-        Say("login with the social service");
+        if (asGuest) ++_next;
+        Say(asGuest ? "login as a guest" : "login with the social service");
         return true;
     }
     LobbyScene* lobby = LobbyScene::Live();
@@ -111,6 +120,7 @@ bool SocialBot::Step(engine::App& app) {
         return true;
     }
     const Action& action = _actions[_next];
+    if (action.verb == "connect") return Connect(app, *lobby);
     if (_phase == 0) {
         _popup = nullptr;
         if (!OpenSocialPopup(*lobby->uiPopup, nullptr)) {
@@ -176,6 +186,34 @@ bool SocialBot::Step(engine::App& app) {
     ++_next;
     _phase = 0;
     _popup->Close();
+    return true;
+}
+
+bool SocialBot::Connect(engine::App& app, LobbyScene& lobby) {
+    const UserModel& me = GameData::Instance().user;
+    if (_phase == 0) {
+        Say("as " + me.userId + ": " + std::to_string(me.coin) + " coins, " +
+            std::to_string(me.ticket) + " tickets");
+        TarnPopup* popup = OpenBeSocialPopup(*lobby.uiPopup);
+        auto* beSocial = dynamic_cast<BeSocialPopup*>(popup);
+        if (!beSocial) {
+            Finish(app, "no be-social popup");
+            return false;
+        }
+        beSocial->OnClickConnect();
+        _phase = 1;
+        _since = Now();
+        return true;
+    }
+    // Back in a lobby, signed in socially.
+    if (!GameData::Instance().IsFB() || me.userId.empty()) {
+        if (Now() - _since > ANSWER_SECONDS) Finish(app, "no social lobby");
+        return false;
+    }
+    Say("connected as " + me.userId + ": " + std::to_string(me.coin) + " coins, " +
+        std::to_string(me.ticket) + " tickets");
+    ++_next;
+    _phase = 0;
     return true;
 }
 

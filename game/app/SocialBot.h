@@ -4,6 +4,8 @@
 // popup, and prints what it saw and the balance the server answered:
 //   send:ID      taps Send on the friend with that social id
 //   collect:ID   taps Collect on that friend's gift
+//   guest        (first) signs in as a guest instead
+//   connect      connects through the be-social popup, back to a lobby
 // and quits. Lines start with "social: ".
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ class App;
 
 namespace quill {
 
+class LobbyScene;
 class SocialPopup;
 class SocialCell;
 
@@ -31,6 +34,7 @@ class SocialBot : public engine::Component {
         std::string verb, id;
     };
     bool Step(engine::App& app);
+    bool Connect(engine::App& app, LobbyScene& lobby);
     SocialCell* FindCell(const std::string& id) const;
     void Finish(engine::App& app, const std::string& why);
 

@@ -164,5 +164,20 @@ TEST_F(SocialEndToEndTest, AGiftGoesToAFriendAndIsCollectedOnce) {
     EXPECT_EQ(Tickets(last, R"(as \d+: \d+ coins, (\d+) tickets)"), after) << last;
 }
 
+TEST_F(SocialEndToEndTest, AGuestBecomesSocialThroughTheBeSocialPopupWithItsBalances) {
+    const std::string out = Play("Cid", "3003", "guest,connect");
+    std::smatch before, after;
+    ASSERT_TRUE(
+        std::regex_search(out, before, std::regex(R"(as (\d+): (\d+) coins, (\d+) tickets)")))
+        << out;
+    ASSERT_TRUE(std::regex_search(out, after,
+                                  std::regex(R"(connected as (\d+): (\d+) coins, (\d+) tickets)")))
+        << out;
+    EXPECT_EQ(after[1].str(), before[1].str()) << "the same account";
+    EXPECT_EQ(after[2].str(), before[2].str());
+    EXPECT_EQ(after[3].str(), before[3].str());
+    EXPECT_NE(out.find("stopped: done"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace quill
