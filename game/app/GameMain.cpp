@@ -23,6 +23,7 @@
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
+#include "game/lobby/profile/ProfileLayout.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
 #include "game/round/RoundLayout.h"
@@ -55,6 +56,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterCollectionTemplates(t);
     RegisterLobbyTemplates(t);
     RegisterSocialTemplates(t);
+    RegisterProfileTemplates(t);
 }
 
 // The player's own social picture, wherever an avatar shows it.

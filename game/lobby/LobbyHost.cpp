@@ -7,6 +7,8 @@
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXManager.h"
 #include "game/lobby/collection/CollectionPopup.h"
+#include "game/lobby/profile/ProfileLayout.h"
+#include "game/lobby/profile/UserSummaryPopup.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/settings/LikePopup.h"
@@ -51,6 +53,11 @@ bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent,
         return Open<SettingPopup>(PrefabPool::POPUP_SETTING, parent, std::move(done));
     if (popupName == "CollectionPopup") {
         CollectionPopup* popup = CollectionPopup::Open(parent, arg);
+        if (popup) popup->onClose = std::move(done);
+        return popup != nullptr;
+    }
+    if (popupName == "UserSummaryPopup") {
+        UserSummaryPopup* popup = OpenUserSummaryPopup(parent);
         if (popup) popup->onClose = std::move(done);
         return popup != nullptr;
     }

@@ -14,11 +14,18 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "game/lobby/LobbyScene.h"
+#include "game/lobby/collection/CollectionSummary.h"
+#include "game/lobby/profile/ProfileLayout.h"
+#include "game/lobby/profile/UserSummaryPopup.h"
+#include "game/shell/SpritePool.h"
 #include "game/shell/picture/TarnPicture.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/social/BeSocialPopup.h"
 #include "game/social/SocialCell.h"
 #include "game/social/SocialPopup.h"
 #include "game/social/SocialTemplates.h"
+#include "game/ui/PopupParts.h"
 #include "platform/social/ProfilePicture.h"
 #include "tests/game/lobby/LobbyTestKit.h"
 
@@ -42,10 +49,18 @@ class SocialScreenTest : public ::testing::Test {
         data.user.ticket = 30;
         data.user.exp = 40;
         data.user.expMax = 100;
-        ThemeModel room;
-        room.id = 10010;
-        room.openLevel = 1;
-        data.normalThemes.push_back(room);
+        for (int i = 0; i < 13; ++i) {
+            ThemeModel room;
+            room.id = 10010 + 10 * i;
+            room.openLevel = 1 + 2 * i;
+            data.normalThemes.push_back(room);
+        }
+        data.userCollection.themes[10010] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        data.userCollection.themes[10020] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        data.userCollection.themes[10030] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        data.userCollection.themes[10040] = {1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        data.user.bingoCount = 1234;
+        data.user.avatar = 2;
         data.bonusTime.levelBonusTime = data.bonusTime.calendarBonusTime =
             data.bonusTime.wheelBonusTime = lobbytest::In(3600);
         data.loginProvider = LoginProvider::Facebook;
@@ -81,6 +96,7 @@ class SocialScreenTest : public ::testing::Test {
         Define::SetServerUrl(lobbytest::LobbyFixture::BASE);
         Answer("/Social/getInboxCount", R"({"result":{"status":0},"inboxCount":3})");
         RegisterSocialTemplates(app->GetWorld().GetTemplates());
+        RegisterProfileTemplates(app->GetWorld().GetTemplates());
         RegisterLobbyScene(app->Scenes());
         ASSERT_TRUE(app->Scenes().LoadScene("Scene_Lobby"));
         app->RunFor(0.2);
@@ -159,6 +175,60 @@ TEST_F(SocialScreenTest, TheBeSocialPopupDraws) {
     ASSERT_NE(popup, nullptr);
     Run(0.5);
     Shoot("besocial.png");
+}
+
+TEST_F(SocialScreenTest, TheProfileShowsItsTabsAndSendsTheAvatarChoice) {
+    GameData::Instance().loginProvider = LoginProvider::Guest;
+    GameData::Instance().user.playSince =
+        std::chrono::milliseconds(static_cast<long long>(1.9 * 24 * 3600 * 1000));
+    UserSummaryPopup* p = OpenUserSummaryPopup(*lobby->uiPopup);
+    ASSERT_NE(p, nullptr);
+    Run(0.5);
+    EXPECT_EQ(p->currentTab, UserSummaryPopup::Tab::Collection);
+    EXPECT_TRUE(p->btnNickNameChange->ActiveSelf()) << "a guest may rename";
+    auto tiles = [&] { return p->gridCollection->GetComponentsInChildren<CollectionSummary>(); };
+    Run(0.1);
+    EXPECT_EQ(tiles().size(), 6u);
+    Shoot("profile_collection.png");
+    p->OnClickCollectionNext();
+    p->OnClickCollectionNext();
+    Run(0.1);
+    EXPECT_EQ(p->collectionPage, 2);
+    EXPECT_EQ(tiles().size(), 1u);
+    p->OnClickCollectionNext();  // the last page
+    EXPECT_EQ(p->collectionPage, 2);
+
+    p->ShowSummaryTab();
+    Run(0.2);
+    EXPECT_EQ(parts::GetText(p->txtSince), "1 Day");
+    EXPECT_EQ(parts::GetText(p->txtBingos), "1,234");
+    EXPECT_EQ(parts::GetText(p->txtCollections), "3");
+    EXPECT_EQ(parts::GetText(p->txtBonus), "30");
+    EXPECT_EQ(UserSummaryPopup::SinceText(2.0), "2 Days");
+    EXPECT_EQ(UserSummaryPopup::SinceText(0.5), "0 Day");
+    Shoot("profile_summary.png");
+
+    p->ShowCharacterTab();
+    Run(0.2);
+    auto cells = p->Avatars();
+    ASSERT_GE(cells.size(), 12u);
+    EXPECT_TRUE(cells[2]->IsSelected());
+    Answer("/User/setAvatar", R"({"result":{"status":0}})");
+    cells[5]->OnClick();
+    EXPECT_FALSE(cells[2]->IsSelected());
+    EXPECT_TRUE(cells[5]->IsSelected());
+    Run(0.2);
+    EXPECT_EQ(GameData::Instance().user.avatar, 5);
+    int sent = 0;
+    for (const auto& r : http.sent) sent += r.url.find("/User/setAvatar") != std::string::npos;
+    EXPECT_EQ(sent, 1);
+    Shoot("profile_avatar.png");
+
+    // A refused choice keeps the server's avatar.
+    Answer("/User/setAvatar", R"({"result":{"status":3}})");
+    cells[7]->OnClick();
+    Run(0.2);
+    EXPECT_EQ(GameData::Instance().user.avatar, 5);
 }
 
 }  // namespace
