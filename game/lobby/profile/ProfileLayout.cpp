@@ -90,21 +90,17 @@ void BuildUserSummary(Node& root) {
         return &parts::SpriteButton(*panel, name, "buttonJade", {x, 130}, {215, 64}, caption, fn)
                     ->GetNode();
     };
-    p->tabCollection =
-        tab("tabCollection", Localization::Get("Profile_Collection"), -225, [p] {
-            p->ShowCollectionTab();
-        });
-    p->tabAvatar = tab("tabAvatar", Localization::Get("Profile_Avatar"), 0, [p] {
-        p->ShowCharacterTab();
-    });
-    p->tabSummary = tab("tabSummary", Localization::Get("Profile_Summary"), 225, [p] {
-        p->ShowSummaryTab();
-    });
+    p->tabCollection = tab("tabCollection", Localization::Get("Profile_Collection"), -225,
+                           [p] { p->ShowCollectionTab(); });
+    p->tabAvatar =
+        tab("tabAvatar", Localization::Get("Profile_Avatar"), 0, [p] { p->ShowCharacterTab(); });
+    p->tabSummary =
+        tab("tabSummary", Localization::Get("Profile_Summary"), 225, [p] { p->ShowSummaryTab(); });
 
     p->panelCollection = Panel(*panel, "panelCollection");
     // The room tiles keep their own size; the grid shrinks to the panel.
-    p->gridCollection = Grid(*p->panelCollection, "gridCollection", {0, -6}, {700, 500},
-                             {220, 240}, 3, {14, 12});
+    p->gridCollection =
+        Grid(*p->panelCollection, "gridCollection", {0, -6}, {700, 500}, {220, 240}, 3, {14, 12});
     p->gridCollection->SetScale(0.7f);
     parts::PictureButton(*p->panelCollection, "btnPast", "art/lobby/arrow_left", {-325, 0},
                          [p] { p->OnClickCollectionPast(); })
@@ -116,8 +112,7 @@ void BuildUserSummary(Node& root) {
         .SetScale(0.6f);
 
     p->panelAvatar = Panel(*panel, "panelAvatar");
-    p->gridAvatar =
-        Grid(*p->panelAvatar, "gridAvatar", {0, 0}, {680, 340}, {84, 84}, 7, {10, 14});
+    p->gridAvatar = Grid(*p->panelAvatar, "gridAvatar", {0, 0}, {680, 340}, {84, 84}, 7, {10, 14});
 
     p->panelSummary = Panel(*panel, "panelSummary");
     p->txtSince = SummaryRow(*p->panelSummary, "rowSince", Localization::Get("Profile_Since"), 120);
@@ -125,7 +120,8 @@ void BuildUserSummary(Node& root) {
         SummaryRow(*p->panelSummary, "rowBingos", Localization::Get("Profile_Bingos"), 40);
     p->txtCollections = SummaryRow(*p->panelSummary, "rowCollections",
                                    Localization::Get("Profile_Collections"), -40);
-    p->txtBonus = SummaryRow(*p->panelSummary, "rowBonus", Localization::Get("Profile_Bonus"), -120);
+    p->txtBonus =
+        SummaryRow(*p->panelSummary, "rowBonus", Localization::Get("Profile_Bonus"), -120);
 }
 
 }  // namespace

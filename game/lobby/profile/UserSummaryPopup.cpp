@@ -47,8 +47,10 @@ void ShowAvatar(engine::Node* node, int index) {
     const std::string socialId = SocialPictureId(index);
     TarnPicture* picture = node->GetComponent<TarnPicture>();
     if (!picture) picture = node->AddComponent<TarnPicture>();
-    if (!socialId.empty()) picture->SetFacebookPicture(socialId);
-    else picture->SetPictureWithSprite(SpritePool::Existing()->spAvatars[index].Resource());
+    if (!socialId.empty())
+        picture->SetFacebookPicture(socialId);
+    else
+        picture->SetPictureWithSprite(SpritePool::Existing()->spAvatars[index].Resource());
 }
 
 }  // namespace
@@ -102,8 +104,7 @@ void UserSummaryPopup::Start() {
             cell->onSelected = [this](int index) { OnAvatarSelected(index); };
         }
     }
-    const double days =
-        std::chrono::duration<double>(user.playSince).count() / (24.0 * 3600.0);
+    const double days = std::chrono::duration<double>(user.playSince).count() / (24.0 * 3600.0);
     parts::SetText(txtSince, SinceText(days));
     parts::SetText(txtBingos, TarnMisc::ToNumberString(user.bingoCount));
     const int complete = data.userCollection.GetCompleteCount();
@@ -197,8 +198,8 @@ void UserSummaryPopup::ShowNickNameChange() {
     engine::NodeHandle self = GetNode().Handle();
     nick->onClose = [self] {
         engine::Node* node = self.Get();
-        auto* popup = node && !node->IsDestroyed() ? node->GetComponent<UserSummaryPopup>()
-                                                   : nullptr;
+        auto* popup =
+            node && !node->IsDestroyed() ? node->GetComponent<UserSummaryPopup>() : nullptr;
         if (popup) parts::SetText(popup->txtName, GameData::Instance().user.name);
     };
 }
