@@ -39,6 +39,9 @@
 #include "game/shell/startup/StartupServices.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
+#include "game/social/DynamicLinkManager.h"
+#include "game/social/InvitePopup.h"
+#include "game/social/SocialPopup.h"
 #include "game/social/SocialTemplates.h"
 #include "game/ui/Analytics.h"
 #include "platform/Platform.h"
@@ -99,6 +102,9 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
         return token ? token->userId : std::string();
     };
     UserDisplay::showSocialPicture = ShowSocialPicture;
+    DynamicLinkManager::links = &p->GetDeepLinks();
+    DynamicLinkManager::targetBase = Define::ServerUrl() + "/invite";
+    InvitePopup::device = &p->GetDevice();
     GameCenterManager::service = &p->GetGames();
     StartupServices::remoteConfig = &p->GetRemoteConfig();
     StartupServices::analytics = &p->GetAnalytics();
@@ -118,6 +124,8 @@ void UnwireServices() {
     StartupServices::analytics = nullptr;
     StartupServices::remoteConfig = nullptr;
     GameCenterManager::service = nullptr;
+    InvitePopup::device = nullptr;
+    DynamicLinkManager::links = nullptr;
     UserDisplay::showSocialPicture = nullptr;
     UserDisplay::socialUserId = nullptr;
     SocialAccount::Set(nullptr);
@@ -132,6 +140,11 @@ void RegisterScenes(engine::App& app) {
                              [](engine::Node& parent, std::function<void()> done, int) {
                                  return OpenSocialPopup(parent, std::move(done));
                              });
+    LobbyHost::RegisterPopup("InvitePopup",
+                             [](engine::Node& parent, std::function<void()> done, int) {
+                                 return OpenInvitePopup(parent, std::move(done));
+                             });
+    SocialPopup::openInvite = [](engine::Node& layer) { OpenInvitePopup(layer, nullptr); };
     // Screens whose owners have not joined the table yet.
     if (!scenes.Has(Define::SCENE_SPLASH)) RegisterStartupScenes(scenes);
     if (!scenes.Has(Define::SCENE_LOBBY)) RegisterLobbyScene(scenes);
@@ -204,6 +217,7 @@ int GameMain(int argc, const char* const* argv) {
 
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
+    if (!devRound && DynamicLinkManager::links) automation->AddComponent<DynamicLinkManager>();
     if (options.autoplay) {
         if (!app.Headless()) {
             std::fprintf(stderr,

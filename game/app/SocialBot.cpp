@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include "common/records/Define.h"
+#include "common/records/PrefKeys.h"
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/lobby/LobbyScene.h"
@@ -67,14 +69,15 @@ bool SocialBot::SetScript(const std::string& script) {
     std::stringstream in(script);
     std::string item;
     while (std::getline(in, item, ',')) {
-        if (item == "guest" || item == "connect") {
+        if (item == "guest" || item == "connect" || item == "wait-invite") {
             actions.push_back({item, ""});
             continue;
         }
         const auto colon = item.find(':');
         if (colon == std::string::npos) return false;
         Action a{item.substr(0, colon), item.substr(colon + 1)};
-        if ((a.verb != "send" && a.verb != "collect") || a.id.empty()) return false;
+        if ((a.verb != "send" && a.verb != "collect" && a.verb != "invite") || a.id.empty())
+            return false;
         actions.push_back(std::move(a));
     }
     if (actions.empty()) return false;
@@ -91,10 +94,11 @@ void SocialBot::Update(double dt) {
     Step(*app);
 }
 
-SocialCell* SocialBot::FindCell(const std::string& id) const {
+SocialCell* SocialBot::FindCell(const std::string& id, bool invite) const {
     if (!_popup || !_popup->layoutParent) return nullptr;
     for (SocialCell* c : _popup->layoutParent->GetComponentsInChildren<SocialCell>()) {
-        if (c->friendModel && c->friendModel->facebookId == id) return c;
+        if (!c->friendModel || c->friendModel->facebookId != id) continue;
+        if ((c->socialState == SocialState::InviteCollect) == invite) return c;
     }
     return nullptr;
 }
@@ -121,6 +125,21 @@ bool SocialBot::Step(engine::App& app) {
     }
     const Action& action = _actions[_next];
     if (action.verb == "connect") return Connect(app, *lobby);
+    if (action.verb == "wait-invite") {
+        if (_phase == 0) {
+            _phase = 1;
+            _since = Now();
+        }
+        engine::PreferenceStore* prefs = GameData::PreferenceStore();
+        if (prefs && prefs->GetInt(PrefKeys::INVITE_ACCEPTED) == 1) {
+            Say("invite accepted");
+            ++_next;
+            _phase = 0;
+            return true;
+        }
+        if (Now() - _since > ANSWER_SECONDS) Finish(app, "no invite accepted");
+        return false;
+    }
     if (_phase == 0) {
         _popup = nullptr;
         if (!OpenSocialPopup(*lobby->uiPopup, nullptr)) {
@@ -137,10 +156,14 @@ bool SocialBot::Step(engine::App& app) {
         Finish(app, "no answer for " + action.verb + ":" + action.id);
         return false;
     }
-    SocialCell* cell = FindCell(action.id);
+    const bool invite = action.verb == "invite";
+    SocialCell* cell = FindCell(action.id, invite);
     if (_phase == 1) {
+        if (!_popup->drawn) return false;
         if (!cell) {
-            if (!_popup->drawn) return false;
+            const UserModel& me = GameData::Instance().user;
+            Say("as " + me.userId + ": " + std::to_string(me.coin) + " coins, " +
+                std::to_string(me.ticket) + " tickets");
             Say(action.verb + " " + action.id + ": not offered");
             ++_next;
             _phase = 0;
@@ -162,7 +185,7 @@ bool SocialBot::Step(engine::App& app) {
         }
         const bool can = action.verb == "send"
                              ? cell->socialState == SocialState::FriendSend && CanTap(*cell)
-                             : cell->socialState == SocialState::FriendCollect;
+                             : invite || cell->socialState == SocialState::FriendCollect;
         if (!can) {
             Say(action.verb + " " + action.id + ": not offered");
             ++_next;
@@ -176,9 +199,9 @@ bool SocialBot::Step(engine::App& app) {
         return true;
     }
     // Phase 2: the answer has come when the cell changed.
-    const bool done = action.verb == "send"
-                          ? (cell && !CanTap(*cell))
-                          : (cell && cell->socialState == SocialState::FriendSend);
+    const bool done = action.verb == "send" ? (cell && !CanTap(*cell))
+                      : invite              ? cell == nullptr
+                               : (cell && cell->socialState == SocialState::FriendSend);
     if (!done) return false;
     const UserModel& user = GameData::Instance().user;
     Say(action.verb + " " + action.id + ": ok, " + std::to_string(user.coin) + " coins, " +

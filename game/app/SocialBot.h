@@ -4,6 +4,8 @@
 // popup, and prints what it saw and the balance the server answered:
 //   send:ID      taps Send on the friend with that social id
 //   collect:ID   taps Collect on that friend's gift
+//   invite:ID    taps Collect on the invite bonus that friend's acceptance earned
+//   wait-invite  waits until an invite this game received is accepted
 //   guest        (first) signs in as a guest instead
 //   connect      connects through the be-social popup, back to a lobby
 // and quits. Lines start with "social: ".
@@ -35,7 +37,7 @@ class SocialBot : public engine::Component {
     };
     bool Step(engine::App& app);
     bool Connect(engine::App& app, LobbyScene& lobby);
-    SocialCell* FindCell(const std::string& id) const;
+    SocialCell* FindCell(const std::string& id, bool invite) const;
     void Finish(engine::App& app, const std::string& why);
 
     std::vector<Action> _actions;

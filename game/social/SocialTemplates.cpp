@@ -11,6 +11,7 @@
 #include "game/shell/picture/TarnPicture.h"
 #include "game/shell/startup/Localization.h"
 #include "game/social/BeSocialPopup.h"
+#include "game/social/InvitePopup.h"
 #include "game/social/SocialCell.h"
 #include "game/social/SocialPopup.h"
 #include "game/ui/PopupParts.h"
@@ -116,16 +117,40 @@ void BuildBeSocial(Node& root) {
                          [p] { p->OnClickClose(); });
 }
 
+void BuildInvite(Node& root) {
+    parts::Veil(root);
+    auto* p = root.AddComponent<InvitePopup>();
+    Node* f = parts::Frame(root, Localization::Get("Invite_Title"));
+    p->anim = f;
+    Picture(*f, "picture", Art("pic_invite"), {0, 86});
+    Label(*f, "txtMessage", Localization::Get("Invite_Text"), {0, -36}, 24, parts::INK, {540, 84},
+          true);
+    parts::SpriteButton(*f, "btnShare", "buttonGreen", {-135, -140}, {240, 80},
+                        Localization::Get("Invite_Share"), [p] { p->OnClickInvite(); });
+    parts::SpriteButton(*f, "btnMessenger", "buttonBlue", {135, -140}, {240, 80},
+                        Localization::Get("Invite_Messenger"),
+                        [p] { p->OnClickInviteFBMessanger(); });
+    parts::PictureButton(*f, "btnClose", "art/settings/btn_close", {292, 196},
+                         [p] { p->OnClickClose(); });
+}
+
 }  // namespace
 
 void RegisterSocialTemplates(engine::Templates& templates) {
     templates.Register(PrefabPool::POPUP_SOCIAL, BuildSocial);
     templates.Register(PrefabPool::SOCIAL_CELL, BuildCell);
     templates.Register(PrefabPool::POPUP_BE_SOCIAL, BuildBeSocial);
+    templates.Register(PrefabPool::POPUP_INVITE, BuildInvite);
 }
 
 bool OpenSocialPopup(engine::Node& parent, std::function<void()> done) {
     SocialPopup* popup = TarnPopup::Create<SocialPopup>(PrefabPool::POPUP_SOCIAL, parent);
+    if (popup) popup->onClose = std::move(done);
+    return popup != nullptr;
+}
+
+bool OpenInvitePopup(engine::Node& parent, std::function<void()> done) {
+    InvitePopup* popup = TarnPopup::Create<InvitePopup>(PrefabPool::POPUP_INVITE, parent);
     if (popup) popup->onClose = std::move(done);
     return popup != nullptr;
 }

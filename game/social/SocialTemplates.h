@@ -15,5 +15,6 @@ void RegisterSocialTemplates(engine::Templates& templates);
 // The social popup under parent; done runs once when it closes. False
 // without the template.
 bool OpenSocialPopup(engine::Node& parent, std::function<void()> done);
+bool OpenInvitePopup(engine::Node& parent, std::function<void()> done);
 
 }  // namespace quill

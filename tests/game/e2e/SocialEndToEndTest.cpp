@@ -35,7 +35,12 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+pid_t Spawn(std::vector<std::string> args, const std::string& out, const std::string& err,
+            const std::string& openUrl = "") {
+    if (!openUrl.empty()) {
+        args.push_back("--open-url");
+        args.push_back(openUrl);
+    }
     pid_t pid = fork();
     if (pid != 0) return pid;
     FILE* o = std::freopen(out.c_str(), "w", stdout);
@@ -116,14 +121,15 @@ class SocialEndToEndTest : public ::testing::Test {
 
     // One headless game of that identity running the social bot's script;
     // its standard output.
-    std::string Play(const std::string& who, const std::string& id, const std::string& script) {
+    std::string Play(const std::string& who, const std::string& id, const std::string& script,
+                     const std::string& openUrl = "") {
         const std::string out = dir + "/" + who + std::to_string(++runs) + ".out";
         const std::string err = dir + "/" + who + std::to_string(runs) + ".err";
         pid_t game =
             Spawn({Bin("quillmoor"), "--headless", "--data-dir", dir + "/" + who, "--server", url,
                    "--dev-secrets", secrets, "--dev-fb-id", id, "--dev-fb-name", who, "--autoplay",
                    "--autoplay-social", script, "--run-for", "100000"},
-                  out, err);
+                  out, err, openUrl);
         const int code = WaitExit(game, 120);
         const std::string text = ReadText(out);
         EXPECT_EQ(code, 0) << text << ReadText(err).substr(0, 3000);
@@ -162,6 +168,29 @@ TEST_F(SocialEndToEndTest, AGiftGoesToAFriendAndIsCollectedOnce) {
     const std::string last = Play("Bea", "2002", "collect:1001");
     EXPECT_NE(last.find("collect 1001: not offered"), std::string::npos) << last;
     EXPECT_EQ(Tickets(last, R"(as \d+: \d+ coins, (\d+) tickets)"), after) << last;
+}
+
+TEST_F(SocialEndToEndTest, AnInviteOpenedByANewPlayerIsReportedOnceAndPaysTheInviter) {
+    const std::string a = Play("Abe", "1001", "collect:3003");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(a, m, std::regex(R"(as (\d+): \d+ coins, (\d+) tickets)"))) << a;
+    const std::string inviter = m[1].str();
+    const int tickets = std::stoi(m[2].str());
+
+    const std::string link = url + "/invite?iu=" + inviter;
+    const std::string c = Play("Cal", "3003", "wait-invite", link);
+    EXPECT_NE(c.find("invite accepted"), std::string::npos) << c;
+    EXPECT_EQ(c.find("invite: acceptance"), c.rfind("invite: acceptance")) << c;
+    EXPECT_NE(c.find("invite: acceptance accepted"), std::string::npos) << c;
+    // The same link again on that device: nothing more is reported.
+    const std::string again = Play("Cal", "3003", "collect:1001", link);
+    EXPECT_EQ(again.find("invite: acceptance"), std::string::npos) << again;
+
+    const std::string got = Play("Abe", "1001", "invite:3003");
+    EXPECT_NE(got.find("cell InviteCollect name=Cal body=Invite bonus 20 tickets picture=yes"),
+              std::string::npos)
+        << got;
+    EXPECT_EQ(Tickets(got, R"(invite 3003: ok, \d+ coins, (\d+) tickets)"), tickets + 20) << got;
 }
 
 TEST_F(SocialEndToEndTest, AGuestBecomesSocialThroughTheBeSocialPopupWithItsBalances) {
