@@ -31,7 +31,8 @@ std::string Blankless(const std::string& s) {
 
 void DynamicLinkManager::Awake() {
     _instance = this;
-    if (links) _subscription = links->Subscribe([this](const std::string& url) { OnDynamicLink(url); });
+    if (links)
+        _subscription = links->Subscribe([this](const std::string& url) { OnDynamicLink(url); });
 }
 
 void DynamicLinkManager::OnDestroy() {

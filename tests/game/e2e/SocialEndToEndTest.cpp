@@ -177,13 +177,13 @@ TEST_F(SocialEndToEndTest, AnInviteOpenedByANewPlayerIsReportedOnceAndPaysTheInv
     const std::string inviter = m[1].str();
     const int tickets = std::stoi(m[2].str());
 
-    const std::string link = url + "/invite?iu=" + inviter;
-    const std::string c = Play("Cal", "3003", "wait-invite", link);
+    // As the desktop hands over the link of the server's invite page.
+    const std::string c = Play("Cal", "3003", "wait-invite", "quillmoor://invite?iu=" + inviter);
     EXPECT_NE(c.find("invite accepted"), std::string::npos) << c;
     EXPECT_EQ(c.find("invite: acceptance"), c.rfind("invite: acceptance")) << c;
     EXPECT_NE(c.find("invite: acceptance accepted"), std::string::npos) << c;
     // The same link again on that device: nothing more is reported.
-    const std::string again = Play("Cal", "3003", "collect:1001", link);
+    const std::string again = Play("Cal", "3003", "collect:1001", url + "/invite?iu=" + inviter);
     EXPECT_EQ(again.find("invite: acceptance"), std::string::npos) << again;
 
     const std::string got = Play("Abe", "1001", "invite:3003");

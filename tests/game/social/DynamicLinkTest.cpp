@@ -46,8 +46,10 @@ class CountingLinks : public platform::DeepLinks {
                          std::function<void(const Result<std::string>&)> done) override {
         ++made;
         lastLong = longLink;
-        if (fail) done(Result<std::string>::Fail("down"));
-        else done(Result<std::string>::Ok("https://q.test/link/abc"));
+        if (fail)
+            done(Result<std::string>::Fail("down"));
+        else
+            done(Result<std::string>::Ok("https://q.test/link/abc"));
     }
     std::string lastLong;
 };

@@ -169,6 +169,12 @@ TEST_F(SocialScreenTest, FriendsAndInboxDrawWithTheirPictures) {
     Shoot("social.png");
 }
 
+TEST_F(SocialScreenTest, TheInvitePopupDraws) {
+    ASSERT_TRUE(OpenInvitePopup(*lobby->uiPopup, nullptr));
+    Run(0.5);
+    Shoot("invite.png");
+}
+
 TEST_F(SocialScreenTest, TheBeSocialPopupDraws) {
     GameData::Instance().loginProvider = LoginProvider::Guest;
     auto* popup = TarnPopup::Create<BeSocialPopup>("POPUP_BE_SOCIAL", *lobby->uiPopup);
