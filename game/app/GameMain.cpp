@@ -32,6 +32,7 @@
 #include "game/round/select/CardSelectLayout.h"
 #include "game/shell/GameCenterManager.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/games/AchievementsPopup.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/picture/TarnPicture.h"
@@ -60,6 +61,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterLobbyTemplates(t);
     RegisterSocialTemplates(t);
     RegisterProfileTemplates(t);
+    RegisterAchievementsTemplate(t);
 }
 
 // The player's own social picture, wherever an avatar shows it.

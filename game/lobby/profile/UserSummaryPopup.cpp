@@ -14,6 +14,7 @@
 #include "game/net/TarnWWW.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SpritePool.h"
+#include "game/shell/games/AchievementsPopup.h"
 #include "game/shell/login/NickNamePopup.h"
 #include "game/shell/picture/TarnPicture.h"
 #include "game/shell/startup/Localization.h"
@@ -202,6 +203,10 @@ void UserSummaryPopup::ShowNickNameChange() {
             node && !node->IsDestroyed() ? node->GetComponent<UserSummaryPopup>() : nullptr;
         if (popup) parts::SetText(popup->txtName, GameData::Instance().user.name);
     };
+}
+
+void UserSummaryPopup::ShowAchievements() {
+    if (engine::Node* layer = GetNode().Parent()) OpenAchievementsPopup(*layer);
 }
 
 void UserSummaryPopup::OnAvatarSelected(int index) {

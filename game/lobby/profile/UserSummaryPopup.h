@@ -64,6 +64,8 @@ class UserSummaryPopup : public TarnPopup {
     void OnClickCollectionPast();
     void OnClickCollectionNext();
     void ShowNickNameChange();
+    // The games service's achievements and best scores.
+    void ShowAchievements();
     void OnAvatarSelected(int index);
     void OnClickClose();
     void OnBackButtonPressed() override { OnClickClose(); }

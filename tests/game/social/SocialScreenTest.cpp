@@ -17,8 +17,11 @@
 #include "game/lobby/collection/CollectionSummary.h"
 #include "game/lobby/profile/ProfileLayout.h"
 #include "game/lobby/profile/UserSummaryPopup.h"
+#include "game/shell/GameCenterManager.h"
 #include "game/shell/SpritePool.h"
+#include "game/shell/games/AchievementsPopup.h"
 #include "game/shell/picture/TarnPicture.h"
+#include "game/shell/startup/Localization.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/social/BeSocialPopup.h"
@@ -26,6 +29,7 @@
 #include "game/social/SocialPopup.h"
 #include "game/social/SocialTemplates.h"
 #include "game/ui/PopupParts.h"
+#include "platform/games/GamesService.h"
 #include "platform/social/ProfilePicture.h"
 #include "tests/game/lobby/LobbyTestKit.h"
 
@@ -173,6 +177,40 @@ TEST_F(SocialScreenTest, TheInvitePopupDraws) {
     ASSERT_TRUE(OpenInvitePopup(*lobby->uiPopup, nullptr));
     Run(0.5);
     Shoot("invite.png");
+}
+
+class KeptGames : public platform::GamesService {
+  public:
+    void Activate() override {}
+    bool IsAuthenticated() const override { return true; }
+    void Authenticate(bool, std::function<void(bool)>) override {}
+    void ReportScore(const std::string&, std::int64_t, std::function<void(bool)>) override {}
+    void ReportProgress(const std::string&, double, std::function<void(bool)>) override {}
+    void ShowLeaderboardUI() override {}
+    void ShowAchievementsUI() override {}
+    platform::GamesRecords Records() const override { return records; }
+    platform::GamesRecords records;
+};
+
+TEST_F(SocialScreenTest, TheAchievementsListShowsWhatTheServiceKept) {
+    KeptGames games;
+    games.records.achievements = {{Define::ACHIEVEMENT_PLAY_THEME(10010), 100},
+                                  {Define::ACHIEVEMENT_PLAY_THEME(10020), 100},
+                                  {Define::ACHIEVEMENT_UNLOCK_THEME(10030), 100},
+                                  {"CgkIsomething", 45.4}};
+    games.records.leaderboards = {{"Level", 12}};
+    GameCenterManager::service = &games;
+    RegisterAchievementsTemplate(app->GetWorld().GetTemplates());
+    AchievementsPopup* p = OpenAchievementsPopup(*lobby->uiPopup);
+    ASSERT_NE(p, nullptr);
+    Run(0.5);
+    EXPECT_EQ(p->RowCount(), 5);
+    EXPECT_FALSE(p->txtEmpty->ActiveSelf());
+    EXPECT_EQ(parts::GetText(p->list->Child(0)->Find("caption")),
+              "Played " + Localization::Get("Theme_10010"));
+    EXPECT_EQ(parts::GetText(p->list->Child(3)->Find("value")), "45%");
+    Shoot("achievements.png");
+    GameCenterManager::service = nullptr;
 }
 
 TEST_F(SocialScreenTest, TheBeSocialPopupDraws) {
