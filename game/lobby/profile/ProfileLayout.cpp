@@ -90,6 +90,7 @@ void BuildUserSummary(Node& root) {
                         Localization::Get("Profile_Achievements"), [p] { p->ShowAchievements(); });
     p->btnNickNameChange->SetPosition({30, 214});
     p->txtName->SetSize({240, 44});
+    p->txtName->SetPosition({-130, 236});
     auto tab = [&](const char* name, const std::string& caption, float x, auto fn) {
         return &parts::SpriteButton(*panel, name, "buttonJade", {x, 130}, {215, 64}, caption, fn)
                     ->GetNode();
