@@ -9,7 +9,7 @@ namespace quill::platform {
 
 void PlatformOptions::AddTo(engine::CommandLine& line, PlatformOptions& o) {
     line.AddOption("--open-url", "URL", "open the game with this link", [&o](const std::string& v) {
-        if (!IsOpenableUrl(v) || v.rfind("mailto:", 0) == 0) return false;
+        if (!IsGameLink(v) && (!IsOpenableUrl(v) || v.rfind("mailto:", 0) == 0)) return false;
         o.openUrl = v;
         return true;
     });

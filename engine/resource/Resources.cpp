@@ -50,6 +50,12 @@ bool LoadPng(const std::string& path, PixelImage& out) {
 Resources::Resources(std::string root, bool pixels, float rasterScale)
     : _root(std::move(root)), _pixels(pixels), _scale(rasterScale > 0 ? rasterScale : 1) {}
 
+std::shared_ptr<Picture> Resources::LoadPngFile(const std::string& path) {
+    PixelImage pixels;
+    if (!LoadPng(path, pixels) || pixels.Empty()) return nullptr;
+    return Picture::FromPixels(std::move(pixels));
+}
+
 std::string Resources::FindRoot(const char* argv0) {
     if (const char* env = std::getenv("QUILL_ASSETS"); env && *env) return env;
     std::error_code ec;

@@ -34,6 +34,9 @@ class Resources {
 
     // nullptr (logged once) when there is no such picture.
     std::shared_ptr<Picture> GetPicture(const std::string& name);
+    // A PNG file anywhere (a downloaded picture), decoded, never kept here;
+    // nullptr when it cannot be read or decoded.
+    static std::shared_ptr<Picture> LoadPngFile(const std::string& path);
     // Registers a picture made in code under a name.
     void AddPicture(const std::string& name, std::shared_ptr<Picture> picture);
     // A font by file name in fonts/ and pixel size; nullptr when missing.

@@ -21,6 +21,8 @@
 #include "game/app/RoadBot.h"
 #include "game/app/RoundPlayer.h"
 #include "game/app/SceneTable.h"
+#include "game/app/SocialBot.h"
+#include "game/lobby/LobbyHost.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ads/AdsLayout.h"
@@ -28,6 +30,7 @@
 #include "game/lobby/ads/VideoAd.h"
 #include "game/lobby/collection/CollectionLayout.h"
 #include "game/lobby/level/LevelLayout.h"
+#include "game/lobby/profile/ProfileLayout.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
 #include "game/round/GameScene.h"
@@ -40,9 +43,11 @@
 #include "game/shell/GameCenterManager.h"
 #include "game/shell/NotificationManager.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/games/AchievementsPopup.h"
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/SocialAccount.h"
+#include "game/shell/picture/TarnPicture.h"
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
 #include "game/shell/topbar/UserDisplay.h"
@@ -50,6 +55,10 @@
 #include "game/shop/PurchaseSheet.h"
 #include "game/shop/ShopElement.h"
 #include "game/shop/StoreManager.h"
+#include "game/social/DynamicLinkManager.h"
+#include "game/social/InvitePopup.h"
+#include "game/social/SocialPopup.h"
+#include "game/social/SocialTemplates.h"
 #include "game/ui/Analytics.h"
 #include "game/ui/Effects.h"
 #include "platform/Platform.h"
@@ -70,6 +79,16 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterAdsTemplates(t);
     RegisterVideoAdTemplate(t);
     RegisterShopTemplates(t);
+    RegisterSocialTemplates(t);
+    RegisterProfileTemplates(t);
+    RegisterAchievementsTemplate(t);
+}
+
+// The player's own social picture, wherever an avatar shows it.
+void ShowSocialPicture(engine::Node& picture, const std::string& socialId) {
+    TarnPicture* p = picture.GetComponent<TarnPicture>();
+    if (!p) p = picture.AddComponent<TarnPicture>();
+    p->SetFacebookPicture(socialId);
 }
 
 }  // namespace
@@ -101,6 +120,14 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     std::shared_ptr<platform::Platform> bundle = std::move(made).Value();
     platform::Platform* p = bundle.get();
     SocialAccount::Set(&p->GetSocial());
+    UserDisplay::socialUserId = [p] {
+        auto token = p->GetSocial().CurrentAccessToken();
+        return token ? token->userId : std::string();
+    };
+    UserDisplay::showSocialPicture = ShowSocialPicture;
+    DynamicLinkManager::links = &p->GetDeepLinks();
+    DynamicLinkManager::targetBase = Define::ServerUrl() + "/invite";
+    InvitePopup::device = &p->GetDevice();
     GameCenterManager::service = &p->GetGames();
     StartupServices::remoteConfig = &p->GetRemoteConfig();
     StartupServices::analytics = &p->GetAnalytics();
@@ -172,6 +199,10 @@ void UnwireServices() {
     StartupServices::analytics = nullptr;
     StartupServices::remoteConfig = nullptr;
     GameCenterManager::service = nullptr;
+    InvitePopup::device = nullptr;
+    DynamicLinkManager::links = nullptr;
+    UserDisplay::showSocialPicture = nullptr;
+    UserDisplay::socialUserId = nullptr;
     SocialAccount::Set(nullptr);
     TarnWWW::Instance().SetHttpClient(nullptr);
     GameData::SetPreferenceStore(nullptr);
@@ -180,6 +211,15 @@ void UnwireServices() {
 void RegisterScenes(engine::App& app) {
     engine::SceneManager& scenes = app.Scenes();
     SceneTable::RegisterAll(scenes);
+    LobbyHost::RegisterPopup("SocialPopup",
+                             [](engine::Node& parent, std::function<void()> done, int) {
+                                 return OpenSocialPopup(parent, std::move(done));
+                             });
+    LobbyHost::RegisterPopup("InvitePopup",
+                             [](engine::Node& parent, std::function<void()> done, int) {
+                                 return OpenInvitePopup(parent, std::move(done));
+                             });
+    SocialPopup::openInvite = [](engine::Node& layer) { OpenInvitePopup(layer, nullptr); };
     // Screens whose owners have not joined the table yet.
     if (!scenes.Has(Define::SCENE_SPLASH)) RegisterStartupScenes(scenes);
     if (!scenes.Has(Define::SCENE_LOBBY)) RegisterLobbyScene(scenes);
@@ -265,6 +305,7 @@ int GameMain(int argc, const char* const* argv) {
         app.GetWorld().ServiceLayer().CreateChild("FPSDisplay")->AddComponent<FPSDisplay>();
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
+    if (!devRound && DynamicLinkManager::links) automation->AddComponent<DynamicLinkManager>();
     if (options.autoplay) {
         if (!app.Headless()) {
             std::fprintf(stderr,
@@ -280,6 +321,12 @@ int GameMain(int argc, const char* const* argv) {
                     std::printf("%s\n", line.c_str());
                     std::fflush(stdout);
                 };
+        } else if (!options.autoplaySocial.empty()) {
+            if (!automation->AddComponent<SocialBot>()->SetScript(options.autoplaySocial)) {
+                std::fprintf(stderr,
+                             "quillmoor: --autoplay-social: steps are send:ID or collect:ID\n");
+                return 2;
+            }
         } else {
             RoadBot* road = automation->AddComponent<RoadBot>(options.app.seed.value_or(1));
             road->maxRounds = options.autoplayRounds;

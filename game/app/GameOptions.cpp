@@ -65,6 +65,12 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
         "--purchase-report-fail", "N",
         "the first N purchase reports are lost on the way to the server",
         [&o](const std::string& v) { return ReadInt(v, 0, 1000000000, o.purchaseReportFail); });
+    line.AddOption("--autoplay-social", "SCRIPT",
+                   "with --autoplay: the social bot's steps (send:ID,collect:ID ...)",
+                   [&o](const std::string& v) {
+                       o.autoplaySocial = v;
+                       return !v.empty();
+                   });
     line.AddOption("--autoplay-rounds", "N", "with --autoplay: stop after N reported rounds",
                    [&o](const std::string& v) { return ReadInt(v, 1, 100000, o.autoplayRounds); });
 }
@@ -89,6 +95,10 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
     }
     if (options.autoplayBuyCancel && options.autoplayBuy.empty()) {
         error = "--autoplay-buy-cancel needs --autoplay-buy";
+        return false;
+    }
+    if (!options.autoplaySocial.empty() && !options.autoplay) {
+        error = "--autoplay-social needs --autoplay";
         return false;
     }
     if (options.holdAtReward && !options.autoplay) {

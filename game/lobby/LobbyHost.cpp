@@ -1,5 +1,7 @@
 #include "game/lobby/LobbyHost.h"
 
+#include <map>
+
 #include "engine/app/App.h"
 #include "engine/node/Node.h"
 #include "game/audio/MusicManager.h"
@@ -7,6 +9,8 @@
 #include "game/lobby/ads/AdsManager.h"
 #include "game/lobby/ads/AdsPopup.h"
 #include "game/lobby/collection/CollectionPopup.h"
+#include "game/lobby/profile/ProfileLayout.h"
+#include "game/lobby/profile/UserSummaryPopup.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/settings/LikePopup.h"
@@ -22,6 +26,11 @@ namespace {
 
 LobbyHost* gCurrent = nullptr;
 int gAdLoadedSubscription = 0;
+
+std::map<std::string, LobbyHost::PopupOpener>& Openers() {
+    static std::map<std::string, LobbyHost::PopupOpener> openers;
+    return openers;
+}
 
 template <class T>
 bool Open(const char* templateName, engine::Node& parent, std::function<void()> done) {
@@ -52,6 +61,13 @@ bool LobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent,
         if (popup) popup->onClose = std::move(done);
         return popup != nullptr;
     }
+    if (popupName == "UserSummaryPopup") {
+        UserSummaryPopup* popup = OpenUserSummaryPopup(parent);
+        if (popup) popup->onClose = std::move(done);
+        return popup != nullptr;
+    }
+    if (auto it = Openers().find(popupName); it != Openers().end() && it->second)
+        return it->second(parent, std::move(done), arg);
     return false;
 }
 
@@ -68,6 +84,10 @@ void LobbyHost::LobbyActive(std::function<void()> onAdLoaded) {
 void LobbyHost::LobbyInactive() {
     if (gAdLoadedSubscription) AdsManager::UnsubscribeRewardAdsLoaded(gAdLoadedSubscription);
     gAdLoadedSubscription = 0;
+}
+
+void LobbyHost::RegisterPopup(const std::string& popupName, PopupOpener opener) {
+    Openers()[popupName] = std::move(opener);
 }
 
 LobbyHost::RemoteValues LobbyHost::Remote() const {

@@ -71,6 +71,12 @@ class LobbyHost {
     virtual void PlayEffectLoops(const std::string& name, int loops, float interval,
                                  float delay = 0);
 
+    // A popup of another subsystem, opened by name by the default OpenPopup;
+    // each subsystem's opener is registered by the app at start-up.
+    using PopupOpener =
+        std::function<bool(engine::Node& parent, std::function<void()> done, int arg)>;
+    static void RegisterPopup(const std::string& popupName, PopupOpener opener);
+
     // The host every lobby uses unless one was set.
     static LobbyHost& Default();
     static LobbyHost& Current();

@@ -47,6 +47,12 @@ std::string PercentEncode(std::string_view text) {
     return out;
 }
 
+bool IsGameLink(std::string_view url) {
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return StartsWithNoCase(url, "quillmoor:") && url.size() > 10;
+}
+
 bool IsOpenableUrl(std::string_view url) {
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;

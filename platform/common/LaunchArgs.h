@@ -19,6 +19,10 @@ std::string PercentEncode(std::string_view text);
 // True for "http://host…", "https://host…" (scheme in any case, a non-empty
 // host) and "mailto:…", with no spaces or control characters anywhere.
 bool IsOpenableUrl(std::string_view url);
+// A link of the game's own "quillmoor:" type (what the desktop hands the
+// game when a shared invite is clicked): the scheme and no blanks or
+// control characters.
+bool IsGameLink(std::string_view url);
 
 // "mailto:<recipient>?subject=…&body=…", every part percent-encoded (the
 // recipient keeps its '@'). Line breaks in the body become CRLF, as mail

@@ -1,5 +1,7 @@
 #include "platform/games/DesktopGamesService.h"
 
+#include <fstream>
+
 namespace quill::platform {
 
 DesktopGamesService::DesktopGamesService(ServiceContext context, bool signInFails)
@@ -46,6 +48,37 @@ void DesktopGamesService::ReportProgress(const std::string& achievementId, doubl
     line["progress"] = progress;
     _file.AppendOrLog(line);
     Answer(std::move(done), true);
+}
+
+GamesRecords DesktopGamesService::Records() const {
+    GamesRecords out;
+    std::ifstream in(_file.Path());
+    std::string text;
+    auto keep = [](auto& list, const std::string& id, auto value) {
+        for (auto& [known, best] : list) {
+            if (known != id) continue;
+            if (value > best) best = value;
+            return;
+        }
+        list.emplace_back(id, value);
+    };
+    while (std::getline(in, text)) {
+        auto line = nlohmann::json::parse(text, nullptr, false);
+        if (!line.is_object() || !line.contains("event") || !line["event"].is_string()) continue;
+        const std::string event = line["event"].get<std::string>();
+        if (event == "achievement" && line.contains("achievementId") &&
+            line["achievementId"].is_string() && line.contains("progress") &&
+            line["progress"].is_number()) {
+            keep(out.achievements, line["achievementId"].get<std::string>(),
+                 line["progress"].get<double>());
+        } else if (event == "score" && line.contains("leaderboardId") &&
+                   line["leaderboardId"].is_string() && line.contains("score") &&
+                   line["score"].is_number_integer()) {
+            keep(out.leaderboards, line["leaderboardId"].get<std::string>(),
+                 line["score"].get<std::int64_t>());
+        }
+    }
+    return out;
 }
 
 void DesktopGamesService::ShowLeaderboardUI() {

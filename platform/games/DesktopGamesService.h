@@ -28,6 +28,8 @@ class DesktopGamesService : public GamesService {
                         std::function<void(bool)> done) override;
     void ShowLeaderboardUI() override;
     void ShowAchievementsUI() override;
+    // Read back from the report file: every accepted report is kept there.
+    GamesRecords Records() const override;
 
   private:
     void Answer(std::function<void(bool)> done, bool ok);

@@ -4,8 +4,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quill::platform {
+
+// What the player has reached, best first recorded per id, in first-seen order.
+struct GamesRecords {
+    std::vector<std::pair<std::string, double>> achievements;        // id, per cent
+    std::vector<std::pair<std::string, std::int64_t>> leaderboards;  // id, best score
+};
 
 class GamesService {
   public:
@@ -22,6 +30,9 @@ class GamesService {
                                 std::function<void(bool)> done) = 0;
     virtual void ShowLeaderboardUI() = 0;
     virtual void ShowAchievementsUI() = 0;
+    // The records kept on this device, for the game's own list where the
+    // platform has no screens of its own; empty elsewhere.
+    virtual GamesRecords Records() const { return {}; }
 };
 
 }  // namespace quill::platform

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "common/wire/ServerAnswer.h"
+#include "server/http/InvitePage.h"
 #include "server/http/RequestDecoder.h"
 
 namespace quill::server {
@@ -130,6 +131,12 @@ void HttpFront::Install() {
     });
     s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(_metrics->Text(), "text/plain; version=0.0.4");
+    });
+
+    // A shared invite address opened in a browser.
+    s.Get("/invite", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+        res.set_content(InvitePage(req.get_param_value("iu")), "text/html; charset=utf-8");
     });
 
     auto wrongMethod = [this](const httplib::Request& req, httplib::Response& res) {

@@ -66,14 +66,23 @@ Result<Answer> AccountRules::CheckUpdate(const Call&) {
 Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
                                               const std::string& deviceId,
                                               const std::string& facebookId,
-                                              const std::string& socialName, int64_t now) {
+                                              const std::string& socialName, int64_t now,
+                                              std::string* guestLink) {
     // Two tries: a concurrent first login of the same device may win the insert.
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto found =
             provider == Provider::Guest ? tx.FindGuest(deviceId) : tx.FindSocial(facebookId);
         if (!found.ok()) return found.status();
+        // The device's guest account, for a social sign-in.
+        std::optional<AccountRow> guest;
+        if (provider != Provider::Guest && !deviceId.empty()) {
+            auto g = tx.FindGuest(deviceId);
+            if (!g.ok()) return g.status();
+            guest = std::move(*g);
+        }
         if (found->has_value()) {
             AccountRow& known = **found;
+            if (guest && guestLink) *guestLink = "kept";
             // The social name is refreshed at every login, so a renamed
             // profile shows its new name.
             if (provider != Provider::Guest && !socialName.empty() && known.name != socialName) {
@@ -81,6 +90,16 @@ Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
                 QUILL_TRY(tx.SaveAccount(known));
             }
             return known;
+        }
+        if (guest) {
+            // The social id is new here: the guest's account becomes it.
+            AccountRow linked = *guest;
+            linked.provider = provider;
+            linked.facebookId = facebookId;
+            if (!socialName.empty()) linked.name = socialName;
+            if (Status saved = tx.SaveAccount(linked); !saved.ok()) return saved;
+            if (guestLink) *guestLink = "linked";
+            return linked;
         }
 
         AccountRow row;
@@ -151,8 +170,9 @@ Result<Answer> AccountRules::Login(const Call& call) {
     std::string token;
     std::vector<FriendRow> friends;
     std::map<std::string, int> owns;
+    std::string guestLink;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
-        auto found = FindOrCreate(tx, provider, deviceId, facebookId, socialName, now);
+        auto found = FindOrCreate(tx, provider, deviceId, facebookId, socialName, now, &guestLink);
         QUILL_TRY(found);
         account = *found;
         auto bought = tx.LoadOwns(account.id);
@@ -214,6 +234,7 @@ Result<Answer> AccountRules::Login(const Call& call) {
                      {"iapConsumable", _iapConsumable},
                      {"sessionToken", token}};
     if (provider == Provider::Facebook) answer["friends"] = wire::Friends(friends);
+    if (!guestLink.empty()) answer["guestLink"] = guestLink;
     return answer;
 }
 

@@ -215,6 +215,35 @@ TEST_P(AccountTest, DeleteAccountOnlyDeletesTheSignedInSocialAccount) {
     EXPECT_NE(fresh.User().userId, ctx.userId) << "a later login starts a new account";
 }
 
+TEST_P(AccountTest, AGuestSigningInSociallyKeepsTheAccountUnlessTheIdHasOne) {
+    // A new social id: the device's guest account becomes it.
+    Player guest = Login("linkdev");
+    const int64_t guestTickets = Account(guest.Id()).wallet.ticket;
+    Reply linked = LoginFacebook("linkdev", "5001", std::nullopt, "Hazel");
+    ASSERT_TRUE(linked.Ok()) << linked.text;
+    EXPECT_EQ(linked.body.value("guestLink", ""), "linked");
+    EXPECT_EQ(linked.User().userId, guest.userId);
+    EXPECT_EQ(linked.User().ticket, guestTickets);
+    EXPECT_EQ(linked.User().name, "Hazel");
+    EXPECT_EQ(Account(guest.Id()).facebookId, "5001");
+    // The device is a guest's no more: a guest sign-in there starts afresh.
+    EXPECT_NE(Login("linkdev").userId, guest.userId);
+    // The same id again, anywhere: the same account, nothing more to link.
+    Reply again = LoginFacebook("elsewhere", "5001");
+    ASSERT_TRUE(again.Ok());
+    EXPECT_EQ(again.User().userId, guest.userId);
+    EXPECT_FALSE(again.body.contains("guestLink"));
+
+    // An id that has an account already: that account, the guest's stays apart.
+    Player other = Login("otherdev");
+    Reply kept = LoginFacebook("otherdev", "5001");
+    ASSERT_TRUE(kept.Ok());
+    EXPECT_EQ(kept.body.value("guestLink", ""), "kept");
+    EXPECT_EQ(kept.User().userId, guest.userId);
+    EXPECT_EQ(Login("otherdev").userId, other.userId);
+    EXPECT_TRUE(Account(other.Id()).facebookId.empty());
+}
+
 TEST_P(AccountTest, InboxCountStartsAtZero) {
     Player p = Login("inbox");
     Reply r = Send(api::GetInboxCount(p.ctx), p);

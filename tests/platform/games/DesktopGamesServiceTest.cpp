@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/games/DesktopGamesService.h"
 #include "tests/platform/PlatformFixture.h"
 
@@ -30,6 +32,26 @@ TEST_F(GamesServiceTest, ReportsAreJsonLinesOnlyWhileSignedIn) {
     EXPECT_EQ(lines[2]["achievementId"], "CgkI08070073EAIQNB");
     EXPECT_EQ(lines[2]["progress"], 100.0);
     EXPECT_EQ(lines[3]["event"], "showAchievements");
+}
+
+TEST_F(GamesServiceTest, TheRecordsKeepTheBestOfEachIdAcrossRestarts) {
+    {
+        DesktopGamesService games(Context());
+        games.Authenticate(true, nullptr);
+        games.ReportProgress("room-a", 40, nullptr);
+        games.ReportScore("level", 7, nullptr);
+        games.ReportProgress("room-b", 100, nullptr);
+        games.ReportProgress("room-a", 20, nullptr);
+        games.ReportScore("level", 12, nullptr);
+    }
+    // A torn or foreign line is passed over.
+    { std::ofstream(InFolder(DesktopGamesService::FILE_NAME), std::ios::app) << "{\"event\":\n"; }
+    DesktopGamesService again(Context());
+    const GamesRecords r = again.Records();
+    using A = std::pair<std::string, double>;
+    using L = std::pair<std::string, std::int64_t>;
+    EXPECT_EQ(r.achievements, (std::vector<A>{{"room-a", 40}, {"room-b", 100}}));
+    EXPECT_EQ(r.leaderboards, (std::vector<L>{{"level", 12}}));
 }
 
 TEST_F(GamesServiceTest, AFailingSignInLeavesTheServiceSignedOut) {

@@ -1,0 +1,149 @@
+#include "game/social/DynamicLinkManager.h"
+
+#include <charconv>
+#include <cstdio>
+#include <set>
+
+#include "common/records/PrefKeys.h"
+#include "common/wire/Requests.h"
+#include "engine/log/Log.h"
+#include "engine/node/Node.h"
+#include "engine/node/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/net/Answers.h"
+#include "game/net/GameData.h"
+#include "game/net/Indicator.h"
+#include "game/net/TarnWWW.h"
+#include "game/social/SocialRequest.h"
+#include "platform/links/DeepLinks.h"
+
+namespace quill {
+
+namespace {
+
+std::string Blankless(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+}  // namespace
+
+void DynamicLinkManager::Awake() {
+    _instance = this;
+    if (links)
+        _subscription = links->Subscribe([this](const std::string& url) { OnDynamicLink(url); });
+}
+
+void DynamicLinkManager::OnDestroy() {
+    if (links && _subscription) links->Unsubscribe(_subscription);
+    _subscription = 0;
+    if (_instance == this) _instance = nullptr;
+}
+
+void DynamicLinkManager::Update(double dt) {
+    _sinceCheck += dt;
+    if (_sinceCheck < 1) return;
+    _sinceCheck = 0;
+    const GameData& data = GameData::Instance();
+    // Once per signed-in account: a refused acceptance waits for a new link.
+    if (!data.IsFB() || data.user.userId.empty() || _triedFor == data.user.userId) return;
+    AcceptInvite();
+}
+
+std::optional<int> DynamicLinkManager::InviterOf(const std::string& url) {
+    const auto q = url.find('?');
+    if (q == std::string::npos) return std::nullopt;
+    std::string query = url.substr(q + 1);
+    if (const auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
+    std::set<std::string> keys;
+    std::optional<std::string> iu;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        const auto end = std::min(query.find('&', start), query.size());
+        const std::string pair = query.substr(start, end - start);
+        const auto eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0 || pair.find('=', eq + 1) != std::string::npos)
+            return std::nullopt;
+        const std::string key = pair.substr(0, eq);
+        if (!keys.insert(key).second) return std::nullopt;
+        if (key == "iu") iu = pair.substr(eq + 1);
+        start = end + 1;
+    }
+    if (!iu || iu->empty()) return std::nullopt;
+    int value = 0;
+    const char* first = iu->data();
+    const char* last = first + iu->size();
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || value <= 0) return std::nullopt;
+    return value;
+}
+
+std::string DynamicLinkManager::LongLink(const std::string& userId) {
+    return targetBase + "?iu=" + userId;
+}
+
+void DynamicLinkManager::OnDynamicLink(const std::string& url) {
+    const std::optional<int> inviter = InviterOf(url);
+    if (!inviter) return;
+    engine::PreferenceStore* prefs = GameData::PreferenceStore();
+    if (!prefs) return;
+    prefs->SetInt(PrefKeys::INVITE_USER_ID, *inviter);
+    prefs->Save();
+    _triedFor.clear();
+    AcceptInvite();
+}
+
+void DynamicLinkManager::AcceptInvite() {
+    engine::PreferenceStore* prefs = GameData::PreferenceStore();
+    const GameData& data = GameData::Instance();
+    if (_accepting || !prefs || data.loginProvider != LoginProvider::Facebook) return;
+    if (data.user.userId.empty()) return;
+    if (!prefs->HasKey(PrefKeys::INVITE_USER_ID) || prefs->GetInt(PrefKeys::INVITE_ACCEPTED) != 0)
+        return;
+    _accepting = true;
+    _triedFor = data.user.userId;
+    if (engine::World* world = GetWorld()) Indicator::Instance(*world).Show(true);
+    TarnWWW::Instance().Send(
+        api::AcceptInvite(SocialRequestContext(), prefs->GetInt(PrefKeys::INVITE_USER_ID)),
+        [self = engine::ComponentRef<DynamicLinkManager>(this)](
+            const std::optional<std::string>& text) {
+            if (Indicator* busy = Indicator::Instance()) busy->Hide();
+            const bool ok = api::ApplyAcceptInvite(api::ServerAnswer::Check(text));
+            std::printf("invite: acceptance %s\n", ok ? "accepted" : "refused");
+            std::fflush(stdout);
+            if (DynamicLinkManager* m = self.Get()) m->_accepting = false;
+        });
+}
+
+void DynamicLinkManager::GetInviteUrlAsync(
+    std::function<void(const std::optional<std::string>&)> done) {
+    engine::PreferenceStore* prefs = GameData::PreferenceStore();
+    if (prefs) {
+        const std::string cached = prefs->GetString(PrefKeys::INVITE_URL);
+        if (!Blankless(cached).empty()) {
+            done(cached);
+            return;
+        }
+    }
+    if (!links) {
+        done(std::nullopt);
+        return;
+    }
+    links->CreateShortLink(LongLink(GameData::Instance().user.userId),
+                           [done](const Result<std::string>& made) {
+                               if (!made.IsOk()) {
+                                   done(std::nullopt);
+                                   return;
+                               }
+                               const std::string url = made.Value();
+                               if (engine::PreferenceStore* p = GameData::PreferenceStore();
+                                   p && !Blankless(url).empty()) {
+                                   p->SetString(PrefKeys::INVITE_URL, url);
+                                   p->Save();
+                               }
+                               done(url);
+                           });
+}
+
+}  // namespace quill

@@ -1,0 +1,212 @@
+// Two players on one machine, each a headless game under its own development
+// identity, against one real server: a gift goes from one to the other, is
+// collected once, and a second gift the same day is not offered.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bin(const std::string& name) {
+    return std::string(QUILL_BUILD_DIR) + "/bin/" + name;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+pid_t Spawn(std::vector<std::string> args, const std::string& out, const std::string& err,
+            const std::string& openUrl = "") {
+    if (!openUrl.empty()) {
+        args.push_back("--open-url");
+        args.push_back(openUrl);
+    }
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    FILE* o = std::freopen(out.c_str(), "w", stdout);
+    FILE* e = std::freopen(err.c_str(), "w", stderr);
+    if (!o || !e) _exit(126);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+int WaitExit(pid_t pid, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+int FreePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
+
+// The tickets the bot saw before its step and after it ("-1": not seen).
+int Tickets(const std::string& out, const std::string& pattern) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex(pattern))) return -1;
+    return std::stoi(m[1].str());
+}
+
+class SocialEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quill-social-e2e.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        secrets = dir + "/dev-secrets.json";
+        pid_t make = Spawn({Bin("quillmoor-server"), "make-dev-secrets", secrets},
+                           dir + "/secrets.out", dir + "/secrets.err");
+        ASSERT_EQ(WaitExit(make, 30), 0) << ReadText(dir + "/secrets.err");
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        url = "http://127.0.0.1:" + std::to_string(port);
+        server =
+            Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db",
+                   "sqlite:" + dir + "/server.db", "--listen", "127.0.0.1:" + std::to_string(port),
+                   "--content", std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"},
+                  dir + "/server.out", dir + "/server.log");
+        // The first game waits for the server through its own retries; give it a moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    void TearDown() override {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            WaitExit(server, 10);
+        }
+        std::error_code ignored;
+        if (!dir.empty()) fs::remove_all(dir, ignored);
+    }
+
+    // One headless game of that identity running the social bot's script;
+    // its standard output.
+    std::string Play(const std::string& who, const std::string& id, const std::string& script,
+                     const std::string& openUrl = "") {
+        const std::string out = dir + "/" + who + std::to_string(++runs) + ".out";
+        const std::string err = dir + "/" + who + std::to_string(runs) + ".err";
+        pid_t game =
+            Spawn({Bin("quillmoor"), "--headless", "--data-dir", dir + "/" + who, "--server", url,
+                   "--dev-secrets", secrets, "--dev-fb-id", id, "--dev-fb-name", who, "--autoplay",
+                   "--autoplay-social", script, "--run-for", "100000"},
+                  out, err, openUrl);
+        const int code = WaitExit(game, 120);
+        const std::string text = ReadText(out);
+        EXPECT_EQ(code, 0) << text << ReadText(err).substr(0, 3000);
+        return text;
+    }
+
+    std::string dir, secrets, url;
+    pid_t server = -1;
+    int runs = 0;
+};
+
+TEST_F(SocialEndToEndTest, AGiftGoesToAFriendAndIsCollectedOnce) {
+    // Both accounts exist; nothing to collect yet.
+    const std::string first = Play("Bea", "2002", "collect:1001");
+    EXPECT_NE(first.find("collect 1001: not offered"), std::string::npos) << first;
+    const std::string sent = Play("Abe", "1001", "send:2002");
+    EXPECT_NE(sent.find("cell FriendSend name=Bea body=Gift free tickets picture=yes"),
+              std::string::npos)
+        << sent;
+    EXPECT_NE(sent.find("send 2002: ok"), std::string::npos) << sent;
+
+    const std::string got = Play("Bea", "2002", "collect:1001,collect:1001");
+    EXPECT_NE(got.find("cell FriendCollect name=Abe body=Sent you 5 tickets picture=yes"),
+              std::string::npos)
+        << got;
+    const int before = Tickets(got, R"(as \d+: \d+ coins, (\d+) tickets)");
+    const int after = Tickets(got, R"(collect 1001: ok, \d+ coins, (\d+) tickets)");
+    ASSERT_GE(before, 0) << got;
+    EXPECT_EQ(after, before + 5) << got;
+    // Collected once: the second step finds no gift.
+    EXPECT_NE(got.find("collect 1001: not offered"), std::string::npos) << got;
+
+    // The same day the server allows no second gift, and the game offers none.
+    const std::string again = Play("Abe", "1001", "send:2002");
+    EXPECT_NE(again.find("send 2002: not offered"), std::string::npos) << again;
+    const std::string last = Play("Bea", "2002", "collect:1001");
+    EXPECT_NE(last.find("collect 1001: not offered"), std::string::npos) << last;
+    EXPECT_EQ(Tickets(last, R"(as \d+: \d+ coins, (\d+) tickets)"), after) << last;
+}
+
+TEST_F(SocialEndToEndTest, AnInviteOpenedByANewPlayerIsReportedOnceAndPaysTheInviter) {
+    const std::string a = Play("Abe", "1001", "collect:3003");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(a, m, std::regex(R"(as (\d+): \d+ coins, (\d+) tickets)"))) << a;
+    const std::string inviter = m[1].str();
+    const int tickets = std::stoi(m[2].str());
+
+    // As the desktop hands over the link of the server's invite page.
+    const std::string c = Play("Cal", "3003", "wait-invite", "quillmoor://invite?iu=" + inviter);
+    EXPECT_NE(c.find("invite accepted"), std::string::npos) << c;
+    EXPECT_EQ(c.find("invite: acceptance"), c.rfind("invite: acceptance")) << c;
+    EXPECT_NE(c.find("invite: acceptance accepted"), std::string::npos) << c;
+    // The same link again on that device: nothing more is reported.
+    const std::string again = Play("Cal", "3003", "collect:1001", url + "/invite?iu=" + inviter);
+    EXPECT_EQ(again.find("invite: acceptance"), std::string::npos) << again;
+
+    const std::string got = Play("Abe", "1001", "invite:3003");
+    EXPECT_NE(got.find("cell InviteCollect name=Cal body=Invite bonus 20 tickets picture=yes"),
+              std::string::npos)
+        << got;
+    EXPECT_EQ(Tickets(got, R"(invite 3003: ok, \d+ coins, (\d+) tickets)"), tickets + 20) << got;
+}
+
+TEST_F(SocialEndToEndTest, AGuestBecomesSocialThroughTheBeSocialPopupWithItsBalances) {
+    const std::string out = Play("Cid", "3003", "guest,connect");
+    std::smatch before, after;
+    ASSERT_TRUE(
+        std::regex_search(out, before, std::regex(R"(as (\d+): (\d+) coins, (\d+) tickets)")))
+        << out;
+    ASSERT_TRUE(std::regex_search(out, after,
+                                  std::regex(R"(connected as (\d+): (\d+) coins, (\d+) tickets)")))
+        << out;
+    EXPECT_EQ(after[1].str(), before[1].str()) << "the same account";
+    EXPECT_EQ(after[2].str(), before[2].str());
+    EXPECT_EQ(after[3].str(), before[3].str());
+    EXPECT_NE(out.find("stopped: done"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,95 @@
+// Received invite links and the cached short link.
+#include <gtest/gtest.h>
+
+#include "common/records/PrefKeys.h"
+#include "engine/log/Log.h"
+#include "engine/node/World.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "game/net/GameData.h"
+#include "game/social/DynamicLinkManager.h"
+#include "platform/links/DeepLinks.h"
+#include "tests/engine/TestWorld.h"
+
+namespace quill {
+namespace {
+
+TEST(DynamicLinkTest, ReadsTheInviterOnlyFromAWellFormedQuery) {
+    struct Case {
+        const char* url;
+        std::optional<int> inviter;
+    };
+    const Case cases[] = {
+        {"http://h/invite?iu=42", 42},
+        {"quillmoor://invite?st=Quillmoor&iu=7&efr=1", 7},
+        {"http://h/invite?iu=0", std::nullopt},
+        {"http://h/invite?iu=-3", std::nullopt},
+        {"http://h/invite?iu=12abc", std::nullopt},
+        {"http://h/invite?iu=", std::nullopt},
+        {"http://h/invite?iu=5&iu=6", std::nullopt},
+        {"http://h/invite?iu=5&junk", std::nullopt},
+        {"http://h/invite", std::nullopt},
+        {"http://h/invite?x=1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(DynamicLinkManager::InviterOf(c.url), c.inviter);
+    }
+}
+
+class CountingLinks : public platform::DeepLinks {
+  public:
+    int made = 0;
+    bool fail = false;
+    int Subscribe(LinkHandler) override { return 1; }
+    void Unsubscribe(int) override {}
+    void CreateShortLink(const std::string& longLink,
+                         std::function<void(const Result<std::string>&)> done) override {
+        ++made;
+        lastLong = longLink;
+        if (fail)
+            done(Result<std::string>::Fail("down"));
+        else
+            done(Result<std::string>::Ok("https://q.test/link/abc"));
+    }
+    std::string lastLong;
+};
+
+TEST(DynamicLinkTest, TheShortLinkIsMadeOnceAndAFailureSharesNothing) {
+    engine::Log::SetStderr(false);
+    engine::MemoryPreferenceStore prefs;
+    GameData::Destroy();
+    GameData::SetPreferenceStore(&prefs);
+    GameData::Instance().user.userId = "42";
+    CountingLinks links;
+    DynamicLinkManager::links = &links;
+    DynamicLinkManager::targetBase = "https://q.test/invite";
+    {
+        engine::World world;
+        auto* m = world.SceneLayer().CreateChild("links")->AddComponent<DynamicLinkManager>();
+        links.fail = true;
+        std::optional<std::string> got = "unset";
+        m->GetInviteUrlAsync([&](const std::optional<std::string>& url) { got = url; });
+        EXPECT_EQ(got, std::nullopt);
+        EXPECT_FALSE(prefs.HasKey(PrefKeys::INVITE_URL));
+
+        links.fail = false;
+        for (int i = 0; i < 2; ++i) {
+            m->GetInviteUrlAsync([&](const std::optional<std::string>& url) { got = url; });
+            EXPECT_EQ(got, "https://q.test/link/abc");
+        }
+        EXPECT_EQ(links.made, 2) << "one failed try, then one link for both shares";
+        EXPECT_EQ(links.lastLong, "https://q.test/invite?iu=42");
+
+        // A guest's received link is remembered, nothing is sent.
+        m->OnDynamicLink("https://q.test/invite?iu=9");
+        EXPECT_EQ(prefs.GetInt(PrefKeys::INVITE_USER_ID), 9);
+        m->OnDynamicLink("https://q.test/invite?iu=0");
+        EXPECT_EQ(prefs.GetInt(PrefKeys::INVITE_USER_ID), 9);
+    }
+    DynamicLinkManager::links = nullptr;
+    GameData::Destroy();
+    GameData::SetPreferenceStore(nullptr);
+}
+
+}  // namespace
+}  // namespace quill
