@@ -1,0 +1,231 @@
+// The tournament lobby and card scene as the game builds them, fed with
+// server answers through the request channel: the boxes and buttons drawn
+// from the answer, the end of the tournament on screen, the ticket check and
+// a choice made after the end. With QUILL_SCREENSHOT_DIR set, the pictures
+// are written there as well.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "common/records/Define.h"
+#include "engine/app/App.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "game/net/GameData.h"
+#include "game/net/TarnWWW.h"
+#include "game/tournament/TournamentCardScene.h"
+#include "game/tournament/TournamentLayout.h"
+#include "game/tournament/TournamentScene.h"
+#include "game/ui/PopupParts.h"
+#include "tests/game/net/FakeHttpClient.h"
+
+namespace quill {
+namespace {
+
+constexpr const char* BASE = "https://tournament.test";
+
+std::string At(std::chrono::seconds fromNow) {
+    return FormatDateTime(UtcNow() + fromNow);
+}
+
+class TournamentScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetStderr(false);
+        SetDeviceClockOffset(TimeSpan(0));
+        GameData::Destroy();
+        GameData::SetPreferenceStore(&prefs);
+        GameData& data = GameData::Instance();
+        data.user.userId = "42";
+        data.user.name = "Maple";
+        data.user.level = 12;
+        data.user.ticket = 7;
+        data.user.coin = 1500;
+        ThemeModel room;
+        room.id = 20010;
+        room.cardPrice = 2;
+        room.cardCountMax = 4;
+        data.tournamentThemes.push_back(room);
+
+        engine::AppOptions o;
+        o.headless = true;
+        o.dataDir = (std::filesystem::temp_directory_path() /
+                     ("quill-tournament-test-" + std::to_string(::getpid())))
+                        .string();
+        auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
+        app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
+        ASSERT_TRUE(app->Ok()) << app->Error();
+        TarnWWW::Instance().SetHttpClient(&http);
+        serverUrl = Define::ServerUrl();
+        Define::SetServerUrl(BASE);
+        RegisterTournamentScenes(app->Scenes());
+    }
+    void TearDown() override {
+        TarnWWW::Instance().SetHttpClient(nullptr);
+        Define::SetServerUrl(serverUrl);
+        SetDeviceClockOffset(TimeSpan(0));
+        app.reset();
+        std::filesystem::remove_all((std::filesystem::temp_directory_path() /
+                                     ("quill-tournament-test-" + std::to_string(::getpid()))));
+        GameData::SetPreferenceStore(nullptr);
+    }
+
+    void Answer(const std::string& path, const std::string& body) {
+        http.answers[std::string(BASE) + path] = testing::FakeHttpClient::Answer(200, body);
+    }
+    // A running tournament with two rounds played, ending in 26 h 3 min.
+    void RunningTournament() {
+        Answer("/Tournament/getTournamentData",
+               R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":3,"endTime":")" +
+                   At(std::chrono::hours(26) + std::chrono::minutes(3)) +
+                   R"(","record":[{"score":1250,"card":2},{"score":3010,"card":4}],)"
+                   R"("bestRecord":[{"score":3010,"card":4},{"score":1250,"card":2}],)"
+                   R"("bestScore":4260,"rank":3,"topRank":[)"
+                   R"({"name":"Juniper","bestScore":12840,"avatar":2,"rank":1},)"
+                   R"({"name":"Tamsin","bestScore":9315,"avatar":5,"rank":2},)"
+                   R"({"name":"Maple","bestScore":4260,"avatar":0,"rank":3}]}})");
+    }
+    TournamentScene* OpenLobby() {
+        EXPECT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT));
+        app->RunFor(0.2);
+        http.Pump();
+        app->RunFor(1.6);
+        auto* root = app->Scenes().CurrentRoot();
+        return root ? root->GetComponent<TournamentScene>() : nullptr;
+    }
+    void Shoot(const std::string& name) {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("quill-tournament-" + std::to_string(::getpid()) + name))
+                                     .string();
+        ASSERT_TRUE(app->SaveScreenshot(path));
+        const engine::PixelImage image = app->GetBackend().GetRenderer().ReadPixels();
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < image.height; y += 16)
+            for (int x = 0; x < image.width; x += 16) {
+                const std::uint8_t* px = image.At(x, y);
+                colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
+            }
+        EXPECT_GT(colours.size(), 50u) << name;
+        if (const char* dir = std::getenv("QUILL_SCREENSHOT_DIR"))
+            std::filesystem::copy_file(path, std::filesystem::path(dir) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(path);
+    }
+    static bool Shown(const engine::Node* n) { return n && n->ActiveSelf(); }
+
+    engine::MemoryPreferenceStore prefs;
+    testing::FakeHttpClient http;
+    std::unique_ptr<engine::App> app;
+    std::string serverUrl;
+};
+
+TEST_F(TournamentScreenTest, TheLobbyDrawsTheAnswerAndTurnsToCalculatingAtTheEnd) {
+    RunningTournament();
+    TournamentScene* scene = OpenLobby();
+    ASSERT_NE(scene, nullptr);
+    // The best score counts up over a second.
+    for (int i = 0; i < 40 && parts::GetText(scene->txtMyScore) != Define::numFormat(4260); ++i) app->RunFor(0.1);
+    EXPECT_EQ(parts::GetText(scene->txtMyRank), "3rd");
+    EXPECT_EQ(parts::GetText(scene->txtMyScore), Define::numFormat(4260));
+    EXPECT_EQ(parts::GetText(scene->txtRoundLeft), "2 rounds left");
+    EXPECT_EQ(parts::GetText(scene->txtTime).substr(0, 5), "02:02") << "whole days are dropped";
+    EXPECT_TRUE(Shown(scene->btnPlay));
+    EXPECT_FALSE(Shown(scene->btnBuyRound));
+    EXPECT_FALSE(Shown(scene->calculating));
+    ASSERT_EQ(scene->myRounds.size(), 4u);
+    EXPECT_TRUE(Shown(scene->myRounds[0]->objResult));
+    EXPECT_EQ(parts::GetText(scene->myRounds[1]->txtScore), "3010");
+    EXPECT_EQ(parts::GetText(scene->myRounds[1]->txtCardCount), "4");
+    EXPECT_TRUE(Shown(scene->myRounds[2]->objRoundPlay));
+    EXPECT_TRUE(Shown(scene->myRounds[3]->objLocked));
+    EXPECT_EQ(parts::GetText(scene->topRankers[0]->txtName), "Juniper");
+    EXPECT_EQ(parts::GetText(scene->topRankers[1]->txtScore), "9,315");
+    Shoot("tournament_lobby.png");
+
+    // The end passes on this screen: no play, no ranking button, the sign.
+    SetDeviceClockOffset(std::chrono::hours(27));
+    app->RunFor(1.2);
+    EXPECT_TRUE(scene->isRestTime);
+    EXPECT_TRUE(Shown(scene->calculating));
+    EXPECT_FALSE(Shown(scene->btnPlay));
+    EXPECT_FALSE(Shown(scene->btnLeaderBoard));
+    EXPECT_TRUE(Shown(scene->myRounds[2]->objLocked));
+    EXPECT_EQ(parts::GetText(scene->txtTime), "00:00:00");
+    Shoot("tournament_calculating.png");
+}
+
+TEST_F(TournamentScreenTest, FourPlayedRoundsOfferTheExtraRoundThroughTheStoreHook) {
+    Answer("/Tournament/getTournamentData",
+           R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":3,"endTime":")" +
+               At(std::chrono::hours(3)) +
+               R"(","record":[{"score":1,"card":1},{"score":2,"card":1},{"score":3,"card":1},)"
+               R"({"score":4,"card":1}],"bestScore":10,"rank":12,"topRank":[]}})");
+    std::vector<std::string> bought;
+    TournamentScene::PurchaseDone finish;
+    TournamentScene::buyExtraRound = [&](const std::string& product,
+                                         TournamentScene::PurchaseDone done) {
+        bought.push_back(product);
+        finish = std::move(done);
+    };
+    TournamentScene* scene = OpenLobby();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(Shown(scene->btnPlay));
+    EXPECT_TRUE(Shown(scene->btnBuyRound));
+    EXPECT_EQ(parts::GetText(scene->txtMyRank), "12th");
+    EXPECT_FALSE(Shown(&scene->topRankers[0]->GetNode()));
+
+    scene->OnClickBuyRound();
+    ASSERT_EQ(bought, std::vector<std::string>{Define::IAP_Tournament});
+    const std::size_t before = http.sent.size();
+    OrderedJson receipt = {{"orderId", "GPA.1"}};
+    finish(true, receipt);
+    ASSERT_EQ(http.sent.size(), before + 1);
+    EXPECT_EQ(http.sent.back().url, std::string(BASE) + "/Shop/processPurchase");
+    TournamentScene::buyExtraRound = nullptr;
+}
+
+TEST_F(TournamentScreenTest, TheCardSceneChecksTicketsAndReturnsOnceTheTournamentEnded) {
+    GameData& data = GameData::Instance();
+    TournamentModel t;
+    t.tournamentId = 3;
+    t.endTime = UtcNow() + std::chrono::hours(1);
+    data.tournamentData = t;
+    data.currentTheme = data.tournamentThemes.front();
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT_CARD));
+    app->RunFor(0.3);
+    auto* scene = app->Scenes().CurrentRoot()->GetComponent<TournamentCardScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(data.autoDaubCount, 0);
+    ASSERT_EQ(scene->txtPrices.size(), 4u);
+    EXPECT_EQ(parts::GetText(scene->txtPrices[3]), "8");
+    Shoot("tournament_card.png");
+
+    scene->OnCardSelect(4);  // 8 tickets, 7 held
+    EXPECT_FALSE(scene->IsStartRequested());
+    scene->OnCardSelect(3);  // 6 tickets
+    EXPECT_TRUE(scene->IsStartRequested());
+    ASSERT_FALSE(http.sent.empty());
+    EXPECT_EQ(http.sent.back().url, std::string(BASE) + "/Tournament/startTournament");
+
+    // A fresh card scene after the end leads back to the tournament lobby.
+    data.tournamentData->endTime = UtcNow();
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT_CARD));
+    app->RunFor(0.3);
+    scene = app->Scenes().CurrentRoot()->GetComponent<TournamentCardScene>();
+    ASSERT_NE(scene, nullptr);
+    const std::size_t sent = http.sent.size();
+    scene->OnCardSelect(1);
+    app->RunFor(1.5);
+    EXPECT_EQ(app->Scenes().CurrentName(), Define::SCENE_TOURNAMENT);
+    EXPECT_EQ(http.sent.size(), sent + 1) << "only the lobby's data request";
+}
+
+}  // namespace
+}  // namespace quill
