@@ -4,7 +4,8 @@
 // popup's collect, spin, continue or close button, else the back key), the
 // room in view, card selection (a card count the tickets allow, auto-daub
 // now and then), the round itself (the round folder's bot), the reward popup and
-// whatever follows, round after round. Stops the app when the tickets run
+// whatever follows, round after round. Once the tournament room is open it
+// visits the tournament lobby first and plays its rounds there. Stops the app when the tickets run
 // out.
 #include <cstdint>
 #include <map>
@@ -43,6 +44,8 @@ class RoadBot : public engine::Component {
     bool Login(engine::App& app);
     bool Lobby(engine::App& app);
     bool CardSelect(engine::App& app);
+    bool Tournament(engine::App& app);
+    bool TournamentCard(engine::App& app);
     void Stop(engine::App& app, const std::string& why);
 
     std::mt19937_64 _rng;
@@ -55,6 +58,9 @@ class RoadBot : public engine::Component {
     const TarnPopup* _popup = nullptr;
     std::map<std::string, int> _popupTaps;
     int _quietLobbySteps = 0;
+    // The tournament is visited once per run, its rounds played until none is left.
+    bool _tournamentDone = false;
+    std::size_t _tournamentRecords = 0;
 };
 
 }  // namespace quill
