@@ -131,7 +131,8 @@ TEST_F(TournamentScreenTest, TheLobbyDrawsTheAnswerAndTurnsToCalculatingAtTheEnd
     TournamentScene* scene = OpenLobby();
     ASSERT_NE(scene, nullptr);
     // The best score counts up over a second.
-    for (int i = 0; i < 40 && parts::GetText(scene->txtMyScore) != Define::numFormat(4260); ++i) app->RunFor(0.1);
+    for (int i = 0; i < 40 && parts::GetText(scene->txtMyScore) != Define::numFormat(4260); ++i)
+        app->RunFor(0.1);
     EXPECT_EQ(parts::GetText(scene->txtMyRank), "3rd");
     EXPECT_EQ(parts::GetText(scene->txtMyScore), Define::numFormat(4260));
     EXPECT_EQ(parts::GetText(scene->txtRoundLeft), "2 rounds left");
