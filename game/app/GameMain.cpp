@@ -34,6 +34,7 @@
 #include "game/shell/settings/SettingsTemplates.h"
 #include "game/shell/startup/StartupServices.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
+#include "game/tournament/TournamentPopups.h"
 #include "game/ui/Analytics.h"
 #include "platform/Platform.h"
 
@@ -49,6 +50,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterLevelTemplates(t);
     RegisterCollectionTemplates(t);
     RegisterLobbyTemplates(t);
+    RegisterTournamentTemplates(t);
 }
 
 }  // namespace

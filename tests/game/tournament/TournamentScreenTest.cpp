@@ -22,6 +22,7 @@
 #include "game/net/TarnWWW.h"
 #include "game/tournament/TournamentCardScene.h"
 #include "game/tournament/TournamentLayout.h"
+#include "game/tournament/TournamentPopups.h"
 #include "game/tournament/TournamentScene.h"
 #include "game/ui/PopupParts.h"
 #include "tests/game/net/FakeHttpClient.h"
@@ -66,6 +67,7 @@ class TournamentScreenTest : public ::testing::Test {
         serverUrl = Define::ServerUrl();
         Define::SetServerUrl(BASE);
         RegisterTournamentScenes(app->Scenes());
+        RegisterTournamentTemplates(app->GetWorld().GetTemplates());
     }
     void TearDown() override {
         TarnWWW::Instance().SetHttpClient(nullptr);
@@ -226,6 +228,73 @@ TEST_F(TournamentScreenTest, TheCardSceneChecksTicketsAndReturnsOnceTheTournamen
     app->RunFor(1.5);
     EXPECT_EQ(app->Scenes().CurrentName(), Define::SCENE_TOURNAMENT);
     EXPECT_EQ(http.sent.size(), sent + 1) << "only the lobby's data request";
+}
+
+TEST_F(TournamentScreenTest, AfterARoundTheSummaryShowsOnceAndAWaitingRewardIsCollectedOnce) {
+    GameData& data = GameData::Instance();
+    data.isTournamentPlayed = true;
+    data.tournamentSummary = TournamentSummaryModel{3, 360, 460, 2000, 2820};
+    RunningTournament();
+    TournamentScene* scene = OpenLobby();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(TarnPopup::listPopup.size(), 1u);
+    auto* summary = dynamic_cast<TournamentSummaryPopup*>(TarnPopup::listPopup.back());
+    ASSERT_NE(summary, nullptr);
+    app->RunFor(1.5);
+    EXPECT_EQ(parts::GetText(summary->txtTotalScore), Define::numFormat(2820));
+    EXPECT_EQ(parts::GetText(summary->txtBingoScore), Define::numFormat(2000));
+    EXPECT_FALSE(data.isTournamentPlayed) << "shown once";
+    Shoot("tournament_summary.png");
+    summary->OnClickClose();
+    app->RunFor(0.6);
+    EXPECT_TRUE(TarnPopup::listPopup.empty());
+
+    // The next visit brings a reward: the popup stays through a failed
+    // collection and cannot be sent away with the back key.
+    Answer(
+        "/Tournament/getTournamentData",
+        R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":4,"endTime":")" +
+            At(std::chrono::hours(70)) +
+            R"(","record":[],"bestScore":0,"rank":0,"topRank":[]},)"
+            R"("tournamentUserReward":{"id":17,"rank":1,"ticket":500,"coin":200000,"chest":1}})");
+    scene = OpenLobby();
+    ASSERT_EQ(TarnPopup::listPopup.size(), 1u);
+    auto* reward = dynamic_cast<TournamentRewardPopup*>(TarnPopup::listPopup.back());
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(parts::GetText(reward->txtRank), "1");
+    EXPECT_TRUE(Shown(reward->objChest));
+    Shoot("tournament_reward.png");
+    TarnPopup::BackButtonPressed();
+    app->RunFor(0.3);
+    EXPECT_EQ(TarnPopup::listPopup.size(), 1u);
+
+    const std::string collect = std::string(BASE) + "/Tournament/collectTournamentReward";
+    http.answers[collect] =
+        testing::FakeHttpClient::Answer(200, R"({"result":{"status":409,"message":"busy"}})");
+    reward->OnClickCollect();
+    http.Pump();
+    app->RunFor(0.2);
+    EXPECT_FALSE(reward->IsCollected());
+    EXPECT_TRUE(data.tournamentUserReward.has_value());
+
+    Answer(
+        "/Tournament/collectTournamentReward",
+        R"({"result":{"status":0,"message":""},"user":{"userId":"42","coin":201500,"ticket":507},)"
+        R"("chestItem":{"itemBomb":5,"itemInstantBingo":3,"itemDoubleDaub":5}})");
+    reward->OnClickCollect();
+    reward->OnClickCollect();  // a second press while the first is on its way
+    http.Pump();
+    app->RunFor(0.2);
+    EXPECT_TRUE(reward->IsCollected());
+    EXPECT_FALSE(data.tournamentUserReward.has_value());
+    EXPECT_EQ(data.user.coin, 201500);
+    int posts = 0;
+    for (const auto& sent : http.sent) posts += sent.url == collect;
+    EXPECT_EQ(posts, 2) << "one failed, one paid";
+    app->RunFor(1.0);
+    Shoot("tournament_reward_chest.png");
+    for (int i = 0; i < 40 && !TarnPopup::listPopup.empty(); ++i) app->RunFor(0.1);
+    EXPECT_TRUE(TarnPopup::listPopup.empty()) << "closes after the collection";
 }
 
 }  // namespace
