@@ -19,6 +19,7 @@
 #include "game/net/TarnWWW.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/topbar/UserDisplay.h"
+#include "game/tournament/RankPopup.h"
 #include "game/tournament/TournamentScene.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/TarnAnimation.h"
@@ -146,6 +147,8 @@ TournamentRewardPopup* BuildTournamentRewardPopup(engine::Node& root) {
 void RegisterTournamentTemplates(engine::Templates& t) {
     t.Register(TournamentScene::POPUP_TOURNAMENT_SUMMARY,
                [](engine::Node& root) { BuildTournamentSummaryPopup(root); });
+    t.Register(TournamentScene::POPUP_TOURNAMENT_RANK,
+               [](engine::Node& root) { BuildRankPopup(root); });
     t.Register(TournamentScene::POPUP_TOURNAMENT_REWARD,
                [](engine::Node& root) { BuildTournamentRewardPopup(root); });
 }

@@ -5,12 +5,16 @@
 // are written there as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "common/records/Define.h"
+#include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/log/Log.h"
@@ -18,8 +22,11 @@
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/RecycledList.h"
+#include "engine/ui/ScrollView.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
+#include "game/tournament/RankPopup.h"
 #include "game/tournament/TournamentCardScene.h"
 #include "game/tournament/TournamentLayout.h"
 #include "game/tournament/TournamentPopups.h"
@@ -295,6 +302,92 @@ TEST_F(TournamentScreenTest, AfterARoundTheSummaryShowsOnceAndAWaitingRewardIsCo
     Shoot("tournament_reward_chest.png");
     for (int i = 0; i < 40 && !TarnPopup::listPopup.empty(); ++i) app->RunFor(0.1);
     EXPECT_TRUE(TarnPopup::listPopup.empty()) << "closes after the collection";
+}
+
+std::string RankPage(int max, int begin, int count, int step = 1) {
+    nlohmann::json page = {{"rankMax", max}, {"rankUsers", nlohmann::json::array()}};
+    for (int i = 0; i < count; ++i) {
+        const int rank = begin + i + 1;
+        page["rankUsers"].push_back({{"facebookId", ""},
+                                     {"level", 10 + rank % 30},
+                                     {"rank", rank},
+                                     {"bestScore", (100000 - rank * 37) * step},
+                                     {"avatar", rank % 8},
+                                     {"name", "Player " + std::to_string(rank)},
+                                     {"bestRecord", {{{"score", 4000}, {"card", 2}}}}});
+    }
+    return nlohmann::json{{"result", {{"status", 0}, {"message", ""}}}, {"leaderboard", page}}
+        .dump();
+}
+
+TEST_F(TournamentScreenTest, TheRankingPagesToTheBottomWithoutRepeatsAndReordersFriends) {
+    GameData& data = GameData::Instance();
+    TournamentModel t;
+    t.tournamentId = 5;
+    t.endTime = UtcNow() + std::chrono::hours(2);
+    t.rank = 61;
+    t.bestScore = 74000;
+    t.bestRecord = {{40000, 4}, {34000, 3}};
+    data.tournamentData = t;
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT));
+    app->RunFor(0.2);
+    auto* rank = TarnPopup::Create<RankPopup>(TournamentScene::POPUP_TOURNAMENT_RANK,
+                                              *app->Scenes().CurrentRoot()->Find("uiPopup"));
+    ASSERT_NE(rank, nullptr);
+    const std::string world = std::string(BASE) + "/Tournament/getWorldRank";
+    std::vector<int> begins;
+    // Each answer is the page the next request asks for; the first goes out
+    // as the popup starts, the others once the list is at its bottom.
+    for (int begin : {0, 50, 100, 120}) {
+        http.answers[world] =
+            testing::FakeHttpClient::Answer(200, RankPage(120, begin, std::min(50, 120 - begin)));
+        if (begin > 0) rank->scroll->SetNormalizedPosition({0, 0});
+        app->RunFor(0.2);
+        http.Pump();
+        app->RunFor(0.3);
+    }
+    for (const auto& sent : http.sent) {
+        if (sent.url != world) continue;
+        ASSERT_FALSE(sent.fields.empty());
+        auto decoded = TarnMisc::DecodeBase64(sent.fields.front().second);
+        ASSERT_TRUE(decoded.IsOk());
+        auto params = nlohmann::json::parse(decoded.Value(), nullptr, false);
+        begins.push_back(params.value("begin", -1));
+    }
+    EXPECT_EQ(begins, (std::vector<int>{0, 50, 100}));
+    ASSERT_EQ(rank->List().rows().size(), 120u);
+    for (int i = 0; i < 120; ++i) EXPECT_EQ(rank->List().rows()[i].rank, i + 1);
+    EXPECT_EQ(rank->gridAdapter->Count(), 120);
+    EXPECT_LT(rank->gridAdapter->RowsMade(), 12u) << "rows are reused";
+    EXPECT_EQ(parts::GetText(rank->myRank->txtRank), "61st");
+    EXPECT_EQ(parts::GetText(rank->myRank->txtScoreTotal), "74,000");
+    EXPECT_EQ(parts::GetText(rank->myRank->txtCardCount), "7");
+    Shoot("tournament_ranking.png");
+
+    // Friends, signed in with the social service: one page, best first.
+    data.loginProvider = LoginProvider::Facebook;
+    data.friends.resize(3);
+    http.answers[std::string(BASE) + "/Tournament/getFriendsRank"] =
+        testing::FakeHttpClient::Answer(
+            200,
+            R"({"result":{"status":0},"leaderboard":{"rankMax":3,"rankUsers":[)"
+            R"({"rank":9,"bestScore":10,"name":"Ash","level":3,"avatar":1,"bestRecord":[]},)"
+            R"({"rank":2,"bestScore":30,"name":"Birch","level":7,"avatar":2,"bestRecord":[]},)"
+            R"({"rank":5,"bestScore":20,"name":"Cedar","level":5,"avatar":3,"bestRecord":[]}]}})");
+    rank->ShowTabFriends();
+    app->RunFor(0.1);
+    http.Pump();
+    app->RunFor(0.4);
+    ASSERT_EQ(rank->List().rows().size(), 3u);
+    EXPECT_EQ(rank->List().rows()[0].name, "Birch");
+    EXPECT_EQ(rank->List().rows()[0].rank, 1);
+    EXPECT_EQ(rank->List().rows()[2].name, "Ash");
+    EXPECT_EQ(rank->List().rows()[2].rank, 3);
+    Shoot("tournament_ranking_friends.png");
+    const std::size_t sent = http.sent.size();
+    rank->ShowTabFriends();
+    rank->OnScroll(0);
+    EXPECT_EQ(http.sent.size(), sent) << "the selected tab again, or the bottom: nothing loads";
 }
 
 }  // namespace
