@@ -56,6 +56,13 @@ void TournamentSummaryPopup::OnClickClose() {
     parts::PlayClose(*this, rtPopup, _closing);
 }
 
+void TournamentPrizePopup::Start() {
+    TarnPopup::Start();
+    if (!rtPopup) return;
+    rtPopup->SetScale(0.3f);
+    engine::DoScale(*rtPopup, 1.0f, 0.5)->SetEase(engine::Ease::OutBack);
+}
+
 void TournamentRewardPopup::Start() {
     TarnPopup::Start();
     const auto& reward = GameData::Instance().tournamentUserReward;
@@ -144,7 +151,48 @@ TournamentRewardPopup* BuildTournamentRewardPopup(engine::Node& root) {
     return popup;
 }
 
+TournamentPrizePopup* BuildTournamentPrizePopup(engine::Node& root) {
+    struct Prize {
+        const char* ranks;
+        const char* coin;
+        const char* ticket;
+        bool chest;
+    };
+    static constexpr Prize PRIZES[] = {
+        {"1st", "200,000", "500", true},        {"2nd", "100,000", "300", true},
+        {"3rd", "50,000", "200", true},         {"4th - 10th", "20,000", "100", false},
+        {"11th - 50th", "10,000", "50", false}, {"51st - 200th", "5,000", "20", false},
+    };
+    root.SetSize(engine::REFERENCE_SIZE);
+    parts::Veil(root);
+    auto* popup = root.AddComponent<TournamentPrizePopup>();
+    engine::Node* panel = parts::Frame(root, "PRIZES");
+    popup->rtPopup = panel;
+    float y = 120;
+    for (const Prize& p : PRIZES) {
+        parts::Label(*panel, "ranks", p.ranks, {-190, y}, 22, parts::PLUM, {180, 32});
+        parts::Still(parts::Picture(*panel, "coin", "art/reward/reward_coin", {-70, y}))
+            ->SetSize({36, 36});
+        parts::Label(*panel, "coins", p.coin, {10, y}, 22, engine::Color::Rgb(0xc2185b), {120, 32});
+        parts::Still(parts::Picture(*panel, "ticket", "art/reward/reward_ticket", {100, y}))
+            ->SetSize({36, 36});
+        parts::Label(*panel, "tickets", p.ticket, {160, y}, 22, engine::Color::Rgb(0xc2185b),
+                     {80, 32});
+        if (p.chest)
+            parts::Still(parts::Picture(*panel, "chest", "art/reward/chest_closed", {236, y}))
+                ->SetSize({44, 36});
+        y -= 46;
+    }
+    parts::PictureButton(*panel, "btnClose", "art/reward/btn_continue", {0, -190},
+                         [popup] { popup->Close(); })
+        ->GetNode()
+        .SetScale(0.7f);
+    return popup;
+}
+
 void RegisterTournamentTemplates(engine::Templates& t) {
+    t.Register(TournamentScene::POPUP_TOURNAMENT_PRIZE,
+               [](engine::Node& root) { BuildTournamentPrizePopup(root); });
     t.Register(TournamentScene::POPUP_TOURNAMENT_SUMMARY,
                [](engine::Node& root) { BuildTournamentSummaryPopup(root); });
     t.Register(TournamentScene::POPUP_TOURNAMENT_RANK,

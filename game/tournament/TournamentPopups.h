@@ -29,6 +29,15 @@ class TournamentSummaryPopup : public TarnPopup {
     bool _closing = false;
 };
 
+// POPUP_TOURNAMENT_PRIZE: the prizes by rank; the table is the template's.
+class TournamentPrizePopup : public TarnPopup {
+  public:
+    engine::Node* rtPopup = nullptr;
+
+    void Start() override;
+    void OnBackButtonPressed() override { Close(); }
+};
+
 class TournamentRewardPopup : public TarnPopup {
   public:
     // Seconds from a collection without a chest to the closing.
@@ -59,6 +68,7 @@ class TournamentRewardPopup : public TarnPopup {
 
 TournamentSummaryPopup* BuildTournamentSummaryPopup(engine::Node& root);
 TournamentRewardPopup* BuildTournamentRewardPopup(engine::Node& root);
+TournamentPrizePopup* BuildTournamentPrizePopup(engine::Node& root);
 void RegisterTournamentTemplates(engine::Templates& templates);
 
 }  // namespace quill

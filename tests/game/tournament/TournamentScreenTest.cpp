@@ -158,6 +158,13 @@ TEST_F(TournamentScreenTest, TheLobbyDrawsTheAnswerAndTurnsToCalculatingAtTheEnd
     EXPECT_EQ(parts::GetText(scene->topRankers[0]->txtName), "Juniper");
     EXPECT_EQ(parts::GetText(scene->topRankers[1]->txtScore), "9,315");
     Shoot("tournament_lobby.png");
+    scene->ShowPrize();
+    app->RunFor(0.8);
+    ASSERT_EQ(TarnPopup::listPopup.size(), 1u);
+    Shoot("tournament_prize.png");
+    TarnPopup::BackButtonPressed();
+    app->RunFor(0.3);
+    EXPECT_TRUE(TarnPopup::listPopup.empty()) << "the back key closes the prizes";
 
     // The end passes on this screen: no play, no ranking button, the sign.
     SetDeviceClockOffset(std::chrono::hours(27));
