@@ -17,6 +17,7 @@
 #include "game/net/GameDataRequests.h"
 #include "game/net/Indicator.h"
 #include "game/net/TarnWWW.h"
+#include "game/shell/SceneFlow.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/tournament/RankPopup.h"
@@ -61,6 +62,16 @@ void TournamentPrizePopup::Start() {
     if (!rtPopup) return;
     rtPopup->SetScale(0.3f);
     engine::DoScale(*rtPopup, 1.0f, 0.5)->SetEase(engine::Ease::OutBack);
+}
+
+void TournamentPromoPopup::Start() {
+    TarnPopup::Start();
+    parts::PlayOpen(rtPopup);
+}
+
+void TournamentPromoPopup::OnClickJoin() {
+    Close();
+    SceneFlow::FadeScene(Define::SCENE_TOURNAMENT);
 }
 
 void TournamentRewardPopup::Start() {
@@ -190,7 +201,29 @@ TournamentPrizePopup* BuildTournamentPrizePopup(engine::Node& root) {
     return popup;
 }
 
+TournamentPromoPopup* BuildTournamentPromoPopup(engine::Node& root) {
+    root.SetSize(engine::REFERENCE_SIZE);
+    parts::Veil(root);
+    auto* popup = root.AddComponent<TournamentPromoPopup>();
+    engine::Node* panel = parts::Frame(root, "TOURNAMENT");
+    popup->rtPopup = panel;
+    parts::Still(parts::Picture(*panel, "trophy", Art("trophy"), {-170, 10}))->SetSize({170, 186});
+    parts::Label(*panel, "lblInvite", "Four rounds.\nOne champion.", {110, 70}, 30, parts::PLUM,
+                 {320, 90}, true);
+    parts::Label(*panel, "lblPrize", "Win up to 200,000 coins\nand a treasure chest!", {110, -30},
+                 20, engine::Color::Rgb(0xc2185b), {320, 60}, true);
+    parts::PictureButton(*panel, "btnJoin", Art("btn_play"), {0, -150},
+                         [popup] { popup->OnClickJoin(); });
+    parts::PictureButton(*panel, "btnClose", "art/level/btn_close", {286, 186},
+                         [popup] { popup->Close(); })
+        ->GetNode()
+        .SetSize({56, 58});
+    return popup;
+}
+
 void RegisterTournamentTemplates(engine::Templates& t) {
+    t.Register(TournamentPromoPopup::TEMPLATE,
+               [](engine::Node& root) { BuildTournamentPromoPopup(root); });
     t.Register(TournamentScene::POPUP_TOURNAMENT_PRIZE,
                [](engine::Node& root) { BuildTournamentPrizePopup(root); });
     t.Register(TournamentScene::POPUP_TOURNAMENT_SUMMARY,

@@ -38,6 +38,17 @@ class TournamentPrizePopup : public TarnPopup {
     void OnBackButtonPressed() override { Close(); }
 };
 
+// POPUP_TOURNAMENT_PROMO: the lobby's invitation to the tournament.
+class TournamentPromoPopup : public TarnPopup {
+  public:
+    static constexpr const char* TEMPLATE = "POPUP_TOURNAMENT_PROMO";
+    engine::Node* rtPopup = nullptr;
+
+    void Start() override;
+    void OnClickJoin();
+    void OnBackButtonPressed() override { Close(); }
+};
+
 class TournamentRewardPopup : public TarnPopup {
   public:
     // Seconds from a collection without a chest to the closing.
@@ -69,6 +80,7 @@ class TournamentRewardPopup : public TarnPopup {
 TournamentSummaryPopup* BuildTournamentSummaryPopup(engine::Node& root);
 TournamentRewardPopup* BuildTournamentRewardPopup(engine::Node& root);
 TournamentPrizePopup* BuildTournamentPrizePopup(engine::Node& root);
+TournamentPromoPopup* BuildTournamentPromoPopup(engine::Node& root);
 void RegisterTournamentTemplates(engine::Templates& templates);
 
 }  // namespace quill

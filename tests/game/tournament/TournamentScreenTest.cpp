@@ -397,5 +397,20 @@ TEST_F(TournamentScreenTest, TheRankingPagesToTheBottomWithoutRepeatsAndReorders
     EXPECT_EQ(http.sent.size(), sent) << "the selected tab again, or the bottom: nothing loads";
 }
 
+TEST_F(TournamentScreenTest, ThePromotionLeadsToTheTournamentLobby) {
+    RunningTournament();
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT_CARD));
+    app->RunFor(0.2);
+    auto* promo = TarnPopup::Create<TournamentPromoPopup>(
+        TournamentPromoPopup::TEMPLATE, *app->Scenes().CurrentRoot()->Find("uiPopup"));
+    ASSERT_NE(promo, nullptr);
+    app->RunFor(0.5);
+    Shoot("tournament_promo.png");
+    promo->OnClickJoin();
+    app->RunFor(1.5);
+    EXPECT_EQ(app->Scenes().CurrentName(), Define::SCENE_TOURNAMENT);
+    EXPECT_TRUE(TarnPopup::listPopup.empty());
+}
+
 }  // namespace
 }  // namespace quill
