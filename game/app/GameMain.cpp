@@ -59,6 +59,8 @@
 #include "game/social/InvitePopup.h"
 #include "game/social/SocialPopup.h"
 #include "game/social/SocialTemplates.h"
+#include "game/tournament/TournamentPopups.h"
+#include "game/tournament/TournamentScene.h"
 #include "game/ui/Analytics.h"
 #include "game/ui/Effects.h"
 #include "platform/Platform.h"
@@ -82,6 +84,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterSocialTemplates(t);
     RegisterProfileTemplates(t);
     RegisterAchievementsTemplate(t);
+    RegisterTournamentTemplates(t);
 }
 
 // The player's own social picture, wherever an avatar shows it.
@@ -174,6 +177,16 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     static AppRoundHost roundHost;
     RoundHost::SetCurrent(&roundHost);
     GameScene::fillMiniShop = ShopElementMini::Fill;
+    // The tournament's extra round is a store product like any other.
+    TournamentScene::buyExtraRound = [](const std::string& productId,
+                                        TournamentScene::PurchaseDone done) {
+        lobbyHost.PerformIAP(productId, [done](bool success, const OrderedJson& receipt) {
+            if (done) done(success, receipt);
+        });
+    };
+    TournamentScene::consumeExtraRound = [](const std::string& productId) {
+        lobbyHost.ConsumeProduct(productId);
+    };
     return bundle;
 }
 
@@ -187,6 +200,8 @@ void UnwireServices() {
     LobbyHost::SetCurrent(nullptr);
     RoundHost::SetCurrent(nullptr);
     GameScene::fillMiniShop = nullptr;
+    TournamentScene::buyExtraRound = nullptr;
+    TournamentScene::consumeExtraRound = nullptr;
     UserDisplay::onClickPlus = nullptr;
     LoginScene::storeSetUp = nullptr;
     StoreManager::pendingHandler = nullptr;
@@ -220,6 +235,13 @@ void RegisterScenes(engine::App& app) {
                                  return OpenInvitePopup(parent, std::move(done));
                              });
     SocialPopup::openInvite = [](engine::Node& layer) { OpenInvitePopup(layer, nullptr); };
+    LobbyHost::RegisterPopup(
+        "TournamentPromoPopup", [](engine::Node& parent, std::function<void()> done, int) {
+            auto* popup =
+                TarnPopup::Create<TournamentPromoPopup>(TournamentPromoPopup::TEMPLATE, parent);
+            if (popup) popup->onClose = std::move(done);
+            return popup != nullptr;
+        });
     // Screens whose owners have not joined the table yet.
     if (!scenes.Has(Define::SCENE_SPLASH)) RegisterStartupScenes(scenes);
     if (!scenes.Has(Define::SCENE_LOBBY)) RegisterLobbyScene(scenes);

@@ -29,6 +29,8 @@
 #include "game/shop/ShopElement.h"
 #include "game/shop/ShopPopup.h"
 #include "game/shop/StoreManager.h"
+#include "game/tournament/TournamentCardScene.h"
+#include "game/tournament/TournamentScene.h"
 #include "game/ui/Taps.h"
 #include "game/ui/TarnPopup.h"
 
@@ -134,6 +136,8 @@ bool RoadBot::Step(engine::App& app) {
     if (scene == Define::SCENE_LOGIN) return Login(app);
     if (scene == Define::SCENE_LOBBY) return Lobby(app);
     if (scene == Define::SCENE_CARD_SELECT) return CardSelect(app);
+    if (scene == Define::SCENE_TOURNAMENT) return Tournament(app);
+    if (scene == Define::SCENE_TOURNAMENT_CARD) return TournamentCard(app);
     return false;
 }
 
@@ -214,6 +218,16 @@ bool RoadBot::Lobby(engine::App& app) {
             Stop(app, "stopped in the lobby");
         }
         return true;
+    }
+    const GameData& data = GameData::Instance();
+    if (!_tournamentDone && !data.tournamentThemes.empty() &&
+        data.user.level >= data.tournamentThemes.front().openLevel) {
+        engine::Node* button = taps::FindActive(lobby->GetNode(), "btnTournament");
+        if (button && taps::Tap(app, *button)) {
+            engine::LogInfo("Autoplay: the tournament");
+            _quietLobbySteps = 0;
+            return true;
+        }
     }
     const int index = lobby->ThemeIndex();
     if (index < 0 || index >= static_cast<int>(lobby->themes.size())) return false;
@@ -397,6 +411,57 @@ bool RoadBot::CardSelect(engine::App& app) {
         }
     }
     return false;
+}
+
+bool RoadBot::Tournament(engine::App& app) {
+    _quietLobbySteps = 0;
+    TournamentScene* lobby = InScene<TournamentScene>(app);
+    const GameData& data = GameData::Instance();
+    if (!lobby || lobby->isGoingLobby || !data.tournamentData) return false;
+    const TournamentModel& t = *data.tournamentData;
+    if (t.record.size() > _tournamentRecords && data.tournamentSummary) {
+        const TournamentSummaryModel& s = *data.tournamentSummary;
+        std::printf(
+            "autoplay: tournament %d round %zu: score %d (coins %d, daubs %d, bingos %d), "
+            "best score %d, rank %d\n",
+            t.tournamentId, t.record.size(), s.totalScore, s.coinScore, s.daubScore, s.bingoScore,
+            t.bestScore, t.rank);
+        std::fflush(stdout);
+    }
+    _tournamentRecords = t.record.size();
+    const int price =
+        data.tournamentThemes.empty() ? 1 : std::max(1, data.tournamentThemes.front().cardPrice);
+    if (lobby->btnPlay && lobby->btnPlay->ActiveInHierarchy() && data.user.ticket >= price) {
+        if (!taps::Tap(app, *lobby->btnPlay)) return false;
+        engine::LogInfo("Autoplay: a tournament round");
+        return true;
+    }
+    // Every round played, the tournament over, or no tickets: back to the rooms.
+    std::printf("autoplay: tournament %d left with %zu rounds, best score %d, rank %d\n",
+                t.tournamentId, t.record.size(), t.bestScore, t.rank);
+    std::fflush(stdout);
+    _tournamentDone = true;
+    PressKey(app, engine::Key::Escape);
+    return true;
+}
+
+bool RoadBot::TournamentCard(engine::App& app) {
+    TournamentCardScene* cards = InScene<TournamentCardScene>(app);
+    const GameData& data = GameData::Instance();
+    if (!cards || cards->IsStartRequested() || !data.currentTheme) return false;
+    const ThemeModel& room = *data.currentTheme;
+    const int affordable =
+        std::min({room.cardCountMax, data.user.ticket / std::max(1, room.cardPrice),
+                  static_cast<int>(cards->rtCards.size())});
+    if (affordable <= 0) {
+        PressKey(app, engine::Key::Escape);
+        return true;
+    }
+    const int wanted = std::uniform_int_distribution<int>(1, affordable)(_rng);
+    engine::Node* button = cards->rtCards[wanted - 1];
+    if (!button || !taps::Tap(app, *button)) return false;
+    engine::LogInfo("Autoplay: ", wanted, " tournament cards");
+    return true;
 }
 
 }  // namespace quill

@@ -4,8 +4,9 @@
 // popup's collect, spin, continue or close button, else the back key), the
 // room in view, card selection (a card count the tickets allow, auto-daub
 // now and then), the round itself (the round folder's bot), the reward popup and
-// whatever follows, round after round. Out of tickets it buys a ticket pack
-// (a few times at most), then stops the app.
+// whatever follows, round after round. Once the tournament room is open it
+// visits the tournament lobby first and plays its rounds there. Out of tickets
+// it buys a ticket pack (a few times at most), then stops the app.
 #include <cstdint>
 #include <map>
 #include <random>
@@ -53,6 +54,8 @@ class RoadBot : public engine::Component {
     bool Login(engine::App& app);
     bool Lobby(engine::App& app);
     bool CardSelect(engine::App& app);
+    bool Tournament(engine::App& app);
+    bool TournamentCard(engine::App& app);
     void Stop(engine::App& app, const std::string& why);
     bool Buy(engine::App& app);
     bool BuyInShop(engine::App& app, ShopPopup& shop);
@@ -79,6 +82,9 @@ class RoadBot : public engine::Component {
     bool _refill = false;
     int _refills = 0;
     int _ticketsBefore = 0;
+    // The tournament is visited once per run, its rounds played until none is left.
+    bool _tournamentDone = false;
+    std::size_t _tournamentRecords = 0;
 };
 
 }  // namespace quill

@@ -8,6 +8,7 @@
 #include "game/round/RoundLayout.h"
 #include "game/round/select/CardSelectLayout.h"
 #include "game/shell/login/LoginTemplates.h"
+#include "game/tournament/TournamentLayout.h"
 
 namespace quill {
 
@@ -28,6 +29,7 @@ void SceneTable::RegisterAll(engine::SceneManager& scenes) {
     RegisterLobbyScene(scenes);
     RegisterCardSelectScene(scenes);
     RegisterGameScene(scenes);
+    RegisterTournamentScenes(scenes);
 }
 
 bool SceneTable::IsGameScene(const std::string& name) {

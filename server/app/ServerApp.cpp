@@ -90,7 +90,7 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     {
         // The endpoint list is needed for the metrics; build the service first.
         RulesContext probe{*app->_storage, app->_content, *app->_clock, app->_social.get(), "",
-                           false};
+                           false,          o.dev};
         GameService listing(probe);
         for (const Endpoint& e : listing.All()) paths.push_back(e.path);
         app->_metrics = std::make_unique<Metrics>(paths);
@@ -100,8 +100,8 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
         *app->_storage, [metricsForDb](double s) { metricsForDb->Database(s); });
     // Development receipts only under --dev; otherwise the store's own key.
     std::string receiptKey = o.dev ? secrets.rsaPublicKeyPem : secrets.googlePlayPublicKey;
-    RulesContext ctx{*app->_measured,    app->_content, *app->_clock,
-                     app->_social.get(), receiptKey,    o.sandbox};
+    RulesContext ctx{*app->_measured, app->_content, *app->_clock, app->_social.get(),
+                     receiptKey,      o.sandbox,     o.dev};
     app->_service = std::make_unique<GameService>(ctx);
     app->_front = std::make_unique<HttpFront>(front, app->_service.get(), app->_measured.get(),
                                               app->_metrics.get(), app->_log.get());

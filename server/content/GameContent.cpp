@@ -32,8 +32,9 @@ const SpecialGift* SocialPlan::FindSpecial(const std::string& id) const {
 }
 
 int TournamentPlan::CurrentId(int64_t now) const {
-    if (now < epoch) return firstId;
-    return firstId + static_cast<int>((now - epoch) / Period());
+    int64_t start = Epoch();
+    if (now < start) return firstId;
+    return firstId + static_cast<int>((now - start) / Period());
 }
 
 const TournamentReward* TournamentPlan::RewardFor(int64_t rank) const {

@@ -4,8 +4,10 @@
 // rules below can trust every number here.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,10 +70,15 @@ struct TournamentPlan {
     int perCoin = 1, perDaub = 1, perBingo = 1;
     std::vector<TournamentReward> rewards;  // by rising rank, not overlapping
 
+    // Seconds a development server has pulled the schedule forward (the
+    // endTournament command); shared by every copy of the plan.
+    std::shared_ptr<std::atomic<int64_t>> pulled = std::make_shared<std::atomic<int64_t>>(0);
+
+    int64_t Epoch() const { return epoch - pulled->load(); }
     int64_t Period() const { return lengthSeconds + calculatingSeconds; }
     // The tournament running or being settled at `now` (firstId before the epoch).
     int CurrentId(int64_t now) const;
-    int64_t StartOf(int id) const { return epoch + (id - firstId) * Period(); }
+    int64_t StartOf(int id) const { return Epoch() + (id - firstId) * Period(); }
     int64_t EndOf(int id) const { return StartOf(id) + lengthSeconds; }
     int64_t SettledAt(int id) const { return StartOf(id) + Period(); }
     const TournamentReward* RewardFor(int64_t rank) const;

@@ -158,6 +158,12 @@ GameService::GameService(RulesContext ctx)
         {"/Social/getInboxCount", true, true, Join({UserId(), AppVersion()}, social),
          bind(&_accounts, &AccountRules::GetInboxCount)},
     };
+    if (ctx.dev)
+        _endpoints.push_back({"/Dev/endTournament",
+                              false,
+                              false,
+                              {IntMember("pause", 0, 1, false)},
+                              bind(&_tournaments, &TournamentRules::EndTournament)});
     for (size_t i = 0; i < _endpoints.size(); ++i) _byPath[_endpoints[i].path] = i;
 }
 

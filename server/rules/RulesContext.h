@@ -24,6 +24,7 @@ struct RulesContext {
     // Public key that store receipts must be signed with; empty: cash refused.
     std::string receiptKey;
     bool sandbox = false;  // credit purchases the store marks as sandbox
+    bool dev = false;      // development server: serves the /Dev/ endpoints
 };
 
 // The answer's members beside `result`, in the order they are sent.

@@ -88,7 +88,7 @@ Status TournamentRules::Rescore(StoreTx& tx, TournamentEntryRow& entry,
 Status TournamentRules::Settle(StoreTx& tx, int64_t accountId, int64_t now) {
     const auto& t = _ctx.content.tournament;
     int lastSettled = t.CurrentId(now) - 1;
-    if (now < t.epoch || lastSettled < t.firstId) return Status::Ok();
+    if (now < t.Epoch() || lastSettled < t.firstId) return Status::Ok();
     auto open = tx.UnsettledEntries(accountId, lastSettled);
     QUILL_TRY(open);
     for (int id : *open) {
@@ -361,6 +361,21 @@ Result<Answer> TournamentRules::CollectTournamentReward(const Call& call) {
         answer["chestItem"] = ToJson(chest);
     }
     return answer;
+}
+
+Result<Answer> TournamentRules::EndTournament(const Call& call) {
+    const auto& t = _ctx.content.tournament;
+    bool pauseOnly = call.params.contains("pause") && call.params["pause"].get<int>() == 1;
+    int64_t now = _ctx.clock.Now();
+    if (now < t.Epoch()) return Status(Code::Conflict, "the first tournament has not started");
+    int id = t.CurrentId(now);
+    bool running = now < t.EndOf(id);
+    if (pauseOnly && !running) return Status(Code::Conflict, "the tournament has already ended");
+    int64_t target = pauseOnly ? t.EndOf(id) : t.SettledAt(id);
+    // Rewards are decided per player when each next asks for the tournament
+    // data, as after a real pause.
+    t.pulled->fetch_add(target - now);
+    return Answer{{"endedTournamentId", id}, {"tournamentId", t.CurrentId(now)}};
 }
 
 }  // namespace quill::server

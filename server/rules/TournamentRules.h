@@ -22,6 +22,10 @@ class TournamentRules {
     Result<Answer> GetWorldRank(const Call& call);
     Result<Answer> GetFriendsRank(const Call& call);
     Result<Answer> CollectTournamentReward(const Call& call);
+    // Development: ends the running tournament now by pulling the schedule
+    // forward. "pause" 1 starts its calculating pause; otherwise the pause is
+    // skipped too, so the tournament is settled and the next one starts.
+    Result<Answer> EndTournament(const Call& call);
 
     // Re-derives an entry's best rounds and score from its scored rounds.
     static Status Rescore(StoreTx& tx, TournamentEntryRow& entry, const GameContent& content);

@@ -328,7 +328,79 @@ TEST_P(TournamentTest, TheFriendsRankingHoldsOnlySocialAccounts) {
     EXPECT_TRUE(none->rankUsers.empty());
 }
 
+// The development command that ends a tournament on a running server.
+TEST_P(TournamentTest, TheDevelopmentCommandEndsTheTournamentSettlesItAndStartsTheNext) {
+    const int id = Plan().firstId;
+    clock.Set(Plan().StartOf(id) + 3600);
+    Player p = Ready("hurried");
+    ASSERT_TRUE(Play(p, Report(2, 1, 40, 150), id).Ok());
+    Player late = Ready("late");
+    ASSERT_TRUE(Send(api::StartTournament(late.ctx, Plan().roomId, 1), late).Ok());
+    auto end = [&](bool pause) {
+        api::ApiRequest r{"/Dev/endTournament"};
+        if (pause) r.body["pause"] = 1;
+        return Send(r, "");
+    };
+
+    // First only the calculating pause: no new rounds, started ones may report.
+    Reply paused = end(true);
+    ASSERT_TRUE(paused.Ok()) << paused.text;
+    EXPECT_EQ(paused.body["endedTournamentId"], id);
+    EXPECT_EQ(paused.body["tournamentId"], id);
+    GameData data;
+    TournamentModel t = Data(p, data);
+    EXPECT_EQ(t.tournamentId, id);
+    EXPECT_LE(t.endTime.time_since_epoch() / std::chrono::seconds(1), clock.Now())
+        << "the client's timer shows it ended";
+    EXPECT_EQ(Send(api::StartTournament(p.ctx, Plan().roomId, 1), p).Status(),
+              static_cast<int>(Code::Conflict));
+    EXPECT_EQ(end(true).Status(), static_cast<int>(Code::Conflict)) << "already in the pause";
+
+    Reply next = end(false);
+    ASSERT_TRUE(next.Ok()) << next.text;
+    EXPECT_EQ(next.body["endedTournamentId"], id);
+    EXPECT_EQ(next.body["tournamentId"], id + 1);
+    // The round started before the end and reported after the pause is refused
+    // and credits nothing.
+    AccountRow before = Account(late.Id());
+    EXPECT_EQ(Send(api::FinishTournament(late.ctx, Report(1, 0, 10, 10), id), late).Status(),
+              static_cast<int>(Code::Conflict));
+    EXPECT_EQ(Account(late.Id()), before);
+
+    t = Data(p, data);
+    EXPECT_EQ(t.tournamentId, id + 1);
+    EXPECT_TRUE(t.record.empty());
+    EXPECT_EQ(t.startTime.time_since_epoch() / std::chrono::seconds(1), clock.Now());
+    EXPECT_EQ(t.endTime.time_since_epoch() / std::chrono::seconds(1),
+              clock.Now() + Plan().lengthSeconds);
+    ASSERT_TRUE(data.tournamentUserReward.has_value());
+    EXPECT_EQ(data.tournamentUserReward->rank, 1);
+    ASSERT_TRUE(Send(api::StartTournament(p.ctx, Plan().roomId, 1), p).Ok())
+        << "the next tournament is open";
+
+    // The schedule goes on from the new start: the next end comes a length later.
+    clock.Advance(Plan().lengthSeconds);
+    EXPECT_EQ(Send(api::StartTournament(late.ctx, Plan().roomId, 1), late).Status(),
+              static_cast<int>(Code::Conflict));
+}
+
+class TournamentProductionTest : public TournamentTest {
+  protected:
+    void Adjust(ServerOptions& o) override {
+        TournamentTest::Adjust(o);
+        o.dev = false;
+    }
+};
+
+TEST_P(TournamentProductionTest, OnlyADevelopmentServerEndsATournament) {
+    Reply r = Send(api::ApiRequest{"/Dev/endTournament"}, "");
+    EXPECT_FALSE(r.Ok()) << r.text;
+    Player p = Ready("steady");
+    EXPECT_TRUE(Send(api::StartTournament(p.ctx, Plan().roomId, 1), p).Ok());
+}
+
 QUILL_ON_BOTH_BACKENDS(TournamentTest);
+QUILL_ON_BOTH_BACKENDS(TournamentProductionTest);
 
 }  // namespace
 }  // namespace quill::server::test

@@ -299,7 +299,9 @@ void RewardPopup::OnReward(const std::optional<std::string>& text) {
         if (verdict == RoundReportStore::Verdict::Refused) RoundReportStore::Default().Clear();
         _reported = true;
         _refused = true;
-        SetLabel(txtOpenChest, TEXT_REFUSED);
+        const auto& room = GameData::Instance().currentTheme;
+        SetLabel(txtOpenChest,
+                 room && IsTournamentRoom(room->id) ? TEXT_TOURNAMENT_REFUSED : TEXT_REFUSED);
         Show(txtOpenChest, true);
         Show(btnContinue, true);
         return;

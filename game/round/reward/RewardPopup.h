@@ -70,6 +70,9 @@ class RewardPopup : public TarnPopup {
     float chestAsideX = 0;
 
     static constexpr const char* TEXT_REFUSED = "This round could not be credited to your account.";
+    // A tournament round reported once its tournament is settled.
+    static constexpr const char* TEXT_TOURNAMENT_REFUSED =
+        "The tournament has ended: this round could not be counted.";
 
     void Start() override;
     void OpenChest();

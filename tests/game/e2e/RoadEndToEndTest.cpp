@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -895,6 +896,76 @@ TEST_F(RoadShortOfTicketsTest, TheRoadBotBuysATicketPackAtTheSheetAndPlaysOn) {
     ASSERT_EQ(entries.size(), 1u) << run.out;
     EXPECT_GE(entries[0].balance.ticket, 150) << "played without the tickets";
     EXPECT_EQ(StorePending(data), 0u);
+}
+
+// The tournament room open from the first level, so a fresh guest's road
+// goes through the tournament lobby.
+class TournamentRoadTest : public RoadEndToEndTest {
+  protected:
+    std::string ContentFile() override {
+        json content = json::parse(ReadText(RoadEndToEndTest::ContentFile()));
+        for (json& room : content["tournamentRooms"]) room["openLevel"] = 1;
+        const std::string path = dir + "/content.json";
+        std::ofstream(path) << content.dump();
+        return path;
+    }
+    json Post(const std::string& path, const OrderedJson& body) {
+        api::ApiRequest r{path, body};
+        const std::string params = r.Params();
+        json answer = json::parse(Http(url + path, &params), nullptr, false);
+        EXPECT_FALSE(answer.is_discarded()) << path;
+        return answer;
+    }
+};
+
+TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeepsTheRanking) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "9", "--autoplay-rounds", "5", "--run-for", "20000"});
+    ASSERT_EQ(run.code, 0) << "the game did not finish:\n"
+                           << Tail(run.out) << "\n"
+                           << Tail(run.err);
+
+    static const std::regex line(R"(autoplay: tournament (\d+) round (\d+): score (\d+))");
+    std::vector<int> scores;
+    int tournamentId = 0;
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        tournamentId = std::stoi((*it)[1]);
+        EXPECT_EQ(std::stoi((*it)[2]), static_cast<int>(scores.size()) + 1) << run.out;
+        scores.push_back(std::stoi((*it)[3]));
+    }
+    ASSERT_EQ(scores.size(), 4u) << run.out << Tail(run.err);
+    EXPECT_NE(run.out.find("left with 4 rounds"), std::string::npos) << run.out;
+    EXPECT_EQ(Rounds(run.out).size(), 5u) << "four tournament rounds and one classic\n" << run.out;
+
+    // The server ranks the player by those four rounds.
+    auto ranking = [&](int id) {
+        const api::ApiRequest r = api::GetWorldRank(api::RequestContext{}, id, 0);
+        return Post(r.path, r.body);
+    };
+    json board = ranking(tournamentId);
+    ASSERT_EQ(board["result"]["status"], 0) << board.dump();
+    ASSERT_EQ(board["leaderboard"]["rankUsers"].size(), 1u) << board.dump();
+    const json& me = board["leaderboard"]["rankUsers"][0];
+    std::vector<int> held;
+    for (const json& r : me["bestRecord"]) held.push_back(r["score"].get<int>());
+    std::vector<int> played = scores;
+    std::sort(played.begin(), played.end());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, played) << board.dump();
+    int total = 0;
+    for (int s : scores) total += s;
+    EXPECT_EQ(me["bestScore"].get<int>(), total);
+    EXPECT_EQ(me["rank"].get<int>(), 1);
+
+    // Ended on request: the next tournament runs with nobody ranked, the
+    // previous one's ranking stays.
+    json ended = Post("/Dev/endTournament", OrderedJson::object());
+    ASSERT_EQ(ended["result"]["status"], 0) << ended.dump();
+    EXPECT_EQ(ended["endedTournamentId"], tournamentId);
+    EXPECT_EQ(ended["tournamentId"], tournamentId + 1);
+    EXPECT_EQ(ranking(tournamentId + 1)["leaderboard"]["rankMax"], 0);
+    EXPECT_EQ(ranking(tournamentId)["leaderboard"]["rankUsers"][0]["bestScore"], total);
 }
 
 }  // namespace

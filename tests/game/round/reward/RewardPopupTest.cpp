@@ -366,6 +366,25 @@ TEST_F(RewardPopupTest, ContinueGoesByTheTicketsTheRoomAndTheLevel) {
     }
 }
 
+TEST_F(RewardPopupTest, ATournamentRoundRefusedAfterTheEndSaysTheTournamentEnded) {
+    ThemeModel room = roundendtest::Room(0);
+    room.id = 20010;
+    GameData::Instance().currentTheme = room;
+    GameData::Instance().tournamentData = TournamentModel{};
+    GameData::Instance().tournamentData->tournamentId = 77;
+    shell.Answer(FINISH_TOURNAMENT,
+                 R"({"result":{"status":7,"message":"the tournament is settled"}})");
+    Open();
+    ASSERT_TRUE(shell.Press(popup->btnSkip));
+    shell.Frames(3);
+    EXPECT_TRUE(popup->IsRefused());
+    EXPECT_EQ(GetLabel(popup->txtOpenChest), RewardPopup::TEXT_TOURNAMENT_REFUSED);
+    ASSERT_TRUE(shell.Press(popup->btnContinue));
+    shell.RunFor(0.6);
+    EXPECT_EQ(shell.SceneName(), Define::SCENE_TOURNAMENT);
+    RoundReportStore::Default().Clear();
+}
+
 TEST_F(RewardPopupTest, ARefusedReportIsToldAndSettledNotRepeated) {
     struct Case {
         const char* what;
