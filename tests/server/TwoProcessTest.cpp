@@ -24,6 +24,7 @@
 #include "server/content/ContentLoader.h"
 #include "server/rules/ShopRules.h"
 #include "server/store/Storage.h"
+#include "tests/TestFolder.h"
 #include "tests/server/StoreKeys.h"
 
 namespace quill::server::test {
@@ -99,25 +100,10 @@ class TwoProcessTest : public ::testing::Test {
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
-    // A port the system just handed out, for the child to bind.
-    static int FreePort() {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        int port = 0;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            port = ntohs(addr.sin_port);
-        close(fd);
-        return port;
-    }
-
     // Retried on another port if the child could not bind its own.
     Process Start(const std::string& schema) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            Process p = TryStart(schema, FreePort());
+            Process p = TryStart(schema, quilltest::FreePort());
             if (p.pid > 0) return p;
         }
         ADD_FAILURE() << "no server came up";

@@ -37,7 +37,9 @@
 #include "game/net/TarnWWW.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
+#include "tests/TestFolder.h"
 #include "tests/engine/TestWorld.h"
+#include "tests/game/e2e/E2eKit.h"
 
 namespace quill {
 namespace {
@@ -45,102 +47,18 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string Bin(const std::string& name) {
-    return std::string(QUILL_BUILD_DIR) + "/bin/" + name;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err,
-            const std::string& dataHome) {
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    FILE* o = std::freopen(out.c_str(), "w", stdout);
-    FILE* e = std::freopen(err.c_str(), "w", stderr);
-    if (!o || !e) _exit(126);
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-int WaitExit(pid_t pid, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-size_t Collect(char* data, size_t size, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
-    return size * n;
-}
-
-// The other device: a plain form post, with its own session when it has one.
-json Post(const std::string& url, const std::string& params, const std::string& token = "") {
-    CURL* curl = curl_easy_init();
-    std::string body;
-    char* escaped = curl_easy_escape(curl, params.c_str(), static_cast<int>(params.size()));
-    const std::string form = std::string("params=") + escaped;
-    curl_free(escaped);
-    curl_slist* headers = nullptr;
-    if (!token.empty())
-        headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return code == CURLE_OK ? json::parse(body, nullptr, false) : json();
-}
+using e2e::Post;
+using e2e::ReadText;
 
 class BonusRefusalEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        ASSERT_TRUE(fs::exists(Bin("quillmoor-server"))) << "build quillmoor-server first";
-        char tmpl[] = "/tmp/quill-refusal.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        const std::string secrets = dir + "/dev-secrets.json";
-        pid_t make = Spawn({Bin("quillmoor-server"), "make-dev-secrets", secrets}, dir + "/s.out",
-                           dir + "/s.err", dir);
-        ASSERT_EQ(WaitExit(make, 30), 0) << ReadText(dir + "/s.err");
-        server = Spawn({Bin("quillmoor-server"), "--dev", "--secrets", secrets, "--db",
-                        "sqlite:" + dir + "/server.db", "--listen", "127.0.0.1:0", "--content",
-                        std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json"},
-                       dir + "/server.out", dir + "/server.log", dir);
-        // The server names the port the system gave it.
-        static const std::regex serving("on 127\\.0\\.0\\.1:([0-9]+)");
-        std::smatch m;
-        for (int i = 0; i < 500 && url.empty(); ++i) {
-            const std::string log = ReadText(dir + "/server.log");
-            if (std::regex_search(log, m, serving) && m[1] != "0")
-                url = "http://127.0.0.1:" + m[1].str();
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_FALSE(url.empty()) << ReadText(dir + "/server.log");
+        ASSERT_TRUE(fs::exists(e2e::Bin("quillmoor-server"))) << "build quillmoor-server first";
+        dir = quilltest::TestFolder("quill-refusal").string();
+        ASSERT_TRUE(local.Start(dir)) << local.Log();
+        url = local.url;
 
         GameData::Destroy();
         GameData::SetPreferenceStore(&prefs);
@@ -178,10 +96,7 @@ class BonusRefusalEndToEndTest : public ::testing::Test {
         TarnWWW::Instance().SetHttpClient(nullptr);
         Define::SetServerUrl(serverUrl);
         GameData::SetPreferenceStore(nullptr);
-        if (server > 0) {
-            kill(server, SIGTERM);
-            WaitExit(server, 10);
-        }
+        local.Stop();
         std::error_code ignored;
         if (!dir.empty()) fs::remove_all(dir, ignored);
     }
@@ -217,7 +132,7 @@ class BonusRefusalEndToEndTest : public ::testing::Test {
     }
 
     std::string dir, url, serverUrl, otherToken;
-    pid_t server = -1;
+    e2e::LocalServer local;
     api::RequestContext ctx;
     engine::World world;
     engine::MemoryPreferenceStore prefs;

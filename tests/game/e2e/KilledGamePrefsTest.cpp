@@ -19,41 +19,16 @@
 
 #include "common/records/PrefKeys.h"
 #include "engine/prefs/FilePreferenceStore.h"
+#include "tests/TestFolder.h"
+#include "tests/game/e2e/E2eKit.h"
 
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int Occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-// A port on 127.0.0.1 that nothing listens on: the game's requests stay on
-// this machine and are refused.
-int ClosedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
+using e2e::Occurrences;
+using e2e::ReadText;
 
 class KilledGamePrefsTest : public ::testing::Test {
   protected:
@@ -111,7 +86,7 @@ class KilledGamePrefsTest : public ::testing::Test {
 };
 
 TEST_F(KilledGamePrefsTest, LaunchCountAndFirstOpenSurviveAKillAfterStartUp) {
-    const std::string server = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    const std::string server = "http://127.0.0.1:" + std::to_string(quilltest::FreePort());
     std::string firstOpen;
     for (int launch = 1; launch <= 3; ++launch) {
         SCOPED_TRACE("launch " + std::to_string(launch));

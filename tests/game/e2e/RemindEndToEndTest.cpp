@@ -20,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/util/DateTime.h"
+#include "tests/TestFolder.h"
+#include "tests/game/e2e/E2eKit.h"
 
 namespace quill {
 namespace {
@@ -27,33 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int Occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-int ClosedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
+using e2e::Occurrences;
+using e2e::ReadText;
 
 class RemindEndToEndTest : public ::testing::Test {
   protected:
@@ -82,7 +59,7 @@ class RemindEndToEndTest : public ::testing::Test {
     // Starts the game headless and kills it once start-up has scheduled.
     void StartUp(int launch) {
         const std::string out = (dir / "game.out").string();
-        const std::string server = "http://127.0.0.1:" + std::to_string(ClosedPort());
+        const std::string server = "http://127.0.0.1:" + std::to_string(quilltest::FreePort());
         pid_t pid = fork();
         if (pid == 0) {
             if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(out.c_str(), "a", stderr))
