@@ -18,7 +18,7 @@ class TutorialPopup : public TarnPopup {
     static constexpr const char* TERM_TEXT = "Tutorial_Text";
     static constexpr const char* TERM_CONTINUE = "Tutorial_Continue";
 
-    engine::Node* anim = nullptr;         // the animated panel
+    engine::Node* anim = nullptr;          // the animated panel
     std::function<void()> onSkipCallback;  // the lobby's chain goes on
 
     void Start() override;

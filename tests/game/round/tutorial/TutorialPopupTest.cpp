@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/net/GameData.h"
+#include "game/round/tutorial/TutoCardSelectScene.h"
 #include "game/round/tutorial/TutorialPopup.h"
 #include "tests/game/shell/startup/ShellTestKit.h"
 
@@ -12,8 +14,10 @@ class TutorialPopupTest : public ::testing::Test {
   protected:
     TutorialPopupTest() {
         RegisterTutorialTemplates(shell.World().GetTemplates());
-        shell.app->Scenes().Register(Define::SCENE_TUTO_CARD_SELECT,
-                                     [](engine::Node& root) { root.SetSize({1136, 640}); });
+        RegisterTutoCardSelectScene(shell.app->Scenes());
+        shell.app->Scenes().Register(Define::SCENE_TUTO_GAME, [](engine::Node& root) {
+            root.SetSize({1136, 640});
+        });
         shell.app->Scenes().LoadScene(Define::SCENE_LOBBY);
         shell.Frames();
         layer = shell.app->Scenes().CurrentRoot()->CreateChild("popups");
@@ -49,6 +53,27 @@ TEST_F(TutorialPopupTest, AcceptingRemembersTheAnswerAndLeavesForTheCardSelectio
     EXPECT_EQ(skips, 0);
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(TarnPopup::GetPopupCount(), 0);
+
+    // The one card: chosen once, then the practice round with one card.
+    auto* select = shell.app->Scenes().CurrentRoot()->GetComponent<TutoCardSelectScene>();
+    ASSERT_NE(select, nullptr);
+    EXPECT_FALSE(select->touchBlock->ActiveSelf());
+    GameData::Instance().cardCount = 4;
+    select->OnCardSelect();
+    EXPECT_TRUE(select->touchBlock->ActiveSelf());
+    EXPECT_EQ(GameData::Instance().cardCount, 1);
+    shell.RunFor(1.5);
+    EXPECT_EQ(shell.app->Scenes().CurrentName(), Define::SCENE_TUTO_GAME);
+}
+
+TEST_F(TutorialPopupTest, TheCardSelectionLeadsBackToTheLobby) {
+    shell.app->Scenes().LoadScene(Define::SCENE_TUTO_CARD_SELECT);
+    shell.Frames(2);
+    auto* select = shell.app->Scenes().CurrentRoot()->GetComponent<TutoCardSelectScene>();
+    ASSERT_NE(select, nullptr);
+    select->GoLobby();
+    shell.RunFor(1.5);
+    EXPECT_EQ(shell.app->Scenes().CurrentName(), Define::SCENE_LOBBY);
 }
 
 // The close button and the back key both decline; either way the chain goes
