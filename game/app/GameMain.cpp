@@ -40,6 +40,7 @@
 #include "game/round/reward/RewardLayout.h"
 #include "game/round/select/CardSelectLayout.h"
 #include "game/round/select/CardSelectScene.h"
+#include "game/round/tutorial/TutorialPopup.h"
 #include "game/shell/GameCenterManager.h"
 #include "game/shell/NotificationManager.h"
 #include "game/shell/PrefabPool.h"
@@ -85,6 +86,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterProfileTemplates(t);
     RegisterAchievementsTemplate(t);
     RegisterTournamentTemplates(t);
+    RegisterTutorialTemplates(t);
 }
 
 // The player's own social picture, wherever an avatar shows it.

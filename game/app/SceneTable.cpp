@@ -7,6 +7,7 @@
 #include "game/lobby/LobbyLayout.h"
 #include "game/round/RoundLayout.h"
 #include "game/round/select/CardSelectLayout.h"
+#include "game/round/tutorial/TutoCardSelectScene.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/tournament/TournamentLayout.h"
 
@@ -30,6 +31,7 @@ void SceneTable::RegisterAll(engine::SceneManager& scenes) {
     RegisterCardSelectScene(scenes);
     RegisterGameScene(scenes);
     RegisterTournamentScenes(scenes);
+    RegisterTutoCardSelectScene(scenes);
 }
 
 bool SceneTable::IsGameScene(const std::string& name) {
