@@ -27,6 +27,7 @@ constexpr const char* GET_INBOX_COUNT = "/Social/getInboxCount";
 constexpr const char* SEND_GIFT = "/Social/sendGift";
 constexpr const char* COLLECT_GIFT = "/Social/collectGift";
 constexpr const char* ACCEPT_INVITE = "/Social/acceptInvite";
+constexpr const char* GET_SHORT_LINK = "/Social/getShortLink";
 
 // Every request waits this long, in seconds.
 constexpr int REQUEST_TIMEOUT = 15;

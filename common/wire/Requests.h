@@ -80,5 +80,7 @@ ApiRequest GetInboxCount(const RequestContext& ctx);
 ApiRequest SendGift(const RequestContext& ctx, const std::string& targetId);
 ApiRequest CollectGift(const RequestContext& ctx, int inboxId);
 ApiRequest AcceptInvite(const RequestContext& ctx, int inviteUserId);
+// The player's short invite code ("/s/<code>" on the server).
+ApiRequest GetShortLink(const RequestContext& ctx);
 
 }  // namespace quill::api

@@ -124,4 +124,11 @@ ApiRequest AcceptInvite(const RequestContext& ctx, int inviteUserId) {
     return r;
 }
 
+ApiRequest GetShortLink(const RequestContext& ctx) {
+    ApiRequest r{GET_SHORT_LINK};
+    r.body["userId"] = ctx.userId;
+    r.body["appVersion"] = ctx.appVersion;
+    return r;
+}
+
 }  // namespace quill::api

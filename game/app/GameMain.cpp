@@ -132,6 +132,13 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     UserDisplay::showSocialPicture = ShowSocialPicture;
     DynamicLinkManager::links = &p->GetDeepLinks();
     DynamicLinkManager::targetBase = Define::ServerUrl() + "/invite";
+    DynamicLinkManager::shortBase = Define::ServerUrl() + "/s/";
+    // Desktop identities are development ones: their pictures come from the
+    // development server, so every machine shows the same picture of a player.
+    TarnPicture::urlSource = [](const std::string& id,
+                                std::function<void(const std::string&)> done) {
+        done(TarnPicture::DevServerPictureUrl(Define::ServerUrl(), id));
+    };
     InvitePopup::device = &p->GetDevice();
     GameCenterManager::service = &p->GetGames();
     StartupServices::remoteConfig = &p->GetRemoteConfig();
@@ -218,6 +225,8 @@ void UnwireServices() {
     GameCenterManager::service = nullptr;
     InvitePopup::device = nullptr;
     DynamicLinkManager::links = nullptr;
+    DynamicLinkManager::shortBase.clear();
+    TarnPicture::urlSource = nullptr;
     UserDisplay::showSocialPicture = nullptr;
     UserDisplay::socialUserId = nullptr;
     SocialAccount::Set(nullptr);

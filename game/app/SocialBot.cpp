@@ -18,6 +18,7 @@
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/picture/TarnPicture.h"
 #include "game/social/BeSocialPopup.h"
+#include "game/social/InvitePopup.h"
 #include "game/social/SocialCell.h"
 #include "game/social/SocialPopup.h"
 #include "game/social/SocialTemplates.h"
@@ -69,7 +70,7 @@ bool SocialBot::SetScript(const std::string& script) {
     std::stringstream in(script);
     std::string item;
     while (std::getline(in, item, ',')) {
-        if (item == "guest" || item == "connect" || item == "wait-invite") {
+        if (item == "guest" || item == "connect" || item == "wait-invite" || item == "share") {
             actions.push_back({item, ""});
             continue;
         }
@@ -125,6 +126,7 @@ bool SocialBot::Step(engine::App& app) {
     }
     const Action& action = _actions[_next];
     if (action.verb == "connect") return Connect(app, *lobby);
+    if (action.verb == "share") return Share(app, *lobby);
     if (action.verb == "wait-invite") {
         if (_phase == 0) {
             _phase = 1;
@@ -244,6 +246,39 @@ void SocialBot::Finish(engine::App& app, const std::string& why) {
     _stopped = true;
     Say("stopped: " + why);
     app.Quit();
+}
+
+bool SocialBot::Share(engine::App& app, LobbyScene& lobby) {
+    engine::PreferenceStore* prefs = GameData::PreferenceStore();
+    auto cached = [prefs] { return prefs ? prefs->GetString(PrefKeys::INVITE_URL) : ""; };
+    auto* popup = lobby.uiPopup->GetComponentInChildren<InvitePopup>();
+    if (_phase == 0) {
+        if (!popup) lobby.ShowSocialInvitePopup();
+        _phase = 1;
+        _since = Now();
+        return true;
+    }
+    if (Now() - _since > ANSWER_SECONDS) {
+        Finish(app, "no invite link");
+        return false;
+    }
+    if (!popup) return false;
+    if (_phase == 1) {
+        popup->OnClickInvite();
+        _phase = 2;
+        return true;
+    }
+    if (_phase == 2) {
+        // The second share starts once the first has its link.
+        if (cached().empty()) return false;
+        popup->OnClickInvite();
+        Say("shared " + cached());
+        popup->OnClickClose();
+        ++_next;
+        _phase = 0;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace quill

@@ -37,6 +37,8 @@ class SocialBot : public engine::Component {
     };
     bool Step(engine::App& app);
     bool Connect(engine::App& app, LobbyScene& lobby);
+    // Two invites in a row from the invite popup.
+    bool Share(engine::App& app, LobbyScene& lobby);
     SocialCell* FindCell(const std::string& id, bool invite) const;
     void Finish(engine::App& app, const std::string& why);
 

@@ -126,23 +126,39 @@ void DynamicLinkManager::GetInviteUrlAsync(
             return;
         }
     }
+    auto keep = [done](const std::string& url) {
+        if (engine::PreferenceStore* p = GameData::PreferenceStore();
+            p && !Blankless(url).empty()) {
+            p->SetString(PrefKeys::INVITE_URL, url);
+            p->Save();
+        }
+        done(url);
+    };
+    if (!shortBase.empty()) {
+        TarnWWW::Instance().Send(
+            api::GetShortLink(SocialRequestContext()),
+            [keep, done](const std::optional<std::string>& text) {
+                const auto answer = api::ServerAnswer::Check(text);
+                const auto code = answer.IsOk() ? answer.Read<std::string>("code") : std::nullopt;
+                if (!code || Blankless(*code).empty()) {
+                    done(std::nullopt);
+                    return;
+                }
+                keep(shortBase + *code);
+            });
+        return;
+    }
     if (!links) {
         done(std::nullopt);
         return;
     }
     links->CreateShortLink(LongLink(GameData::Instance().user.userId),
-                           [done](const Result<std::string>& made) {
+                           [keep, done](const Result<std::string>& made) {
                                if (!made.IsOk()) {
                                    done(std::nullopt);
                                    return;
                                }
-                               const std::string url = made.Value();
-                               if (engine::PreferenceStore* p = GameData::PreferenceStore();
-                                   p && !Blankless(url).empty()) {
-                                   p->SetString(PrefKeys::INVITE_URL, url);
-                                   p->Save();
-                               }
-                               done(url);
+                               keep(made.Value());
                            });
 }
 

@@ -20,6 +20,9 @@ class DynamicLinkManager : public engine::Component {
     static inline platform::DeepLinks* links = nullptr;
     // The target address of the invite; "?iu=<user id>" is added.
     static inline std::string targetBase;
+    // Set: short links come from the game server, this address followed by
+    // the player's code; unset: from the deep link service.
+    static inline std::string shortBase;
     static DynamicLinkManager* Existing() { return _instance; }
 
     void Awake() override;

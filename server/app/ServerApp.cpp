@@ -31,6 +31,7 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     front.tlsKey = o.tlsKey;
     front.threads = o.threads;
     front.noop = o.noop;
+    front.dev = o.dev;
 
     if (o.noop) {
         app->_front =

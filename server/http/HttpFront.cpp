@@ -3,10 +3,13 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <optional>
 
 #include "common/wire/ServerAnswer.h"
+#include "server/http/DevPicture.h"
 #include "server/http/InvitePage.h"
 #include "server/http/RequestDecoder.h"
+#include "server/rules/SocialRules.h"
 
 namespace quill::server {
 namespace {
@@ -138,6 +141,46 @@ void HttpFront::Install() {
         res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
         res.set_content(InvitePage(req.get_param_value("iu")), "text/html; charset=utf-8");
     });
+
+    // A short invite address: on to the invite page of its inviter.
+    s.Get(R"(/s/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string code = req.matches[1].str();
+        std::optional<int64_t> inviter;
+        Status st = ShortCodeOk(code) ? _storage->Read([&](StoreTx& tx) -> Status {
+            auto found = tx.ShortLinkInviter(code);
+            QUILL_TRY(found);
+            inviter = *found;
+            return Status::Ok();
+        })
+                                      : Status::Ok();
+        if (!st.ok()) {
+            res.status = 503;
+            res.set_content("try again later\n", "text/plain");
+            return;
+        }
+        if (!inviter) {
+            res.status = 404;
+            res.set_content("no such invite\n", "text/plain");
+            return;
+        }
+        res.set_redirect("/invite?iu=" + std::to_string(*inviter), 302);
+    });
+
+    if (_config.dev) {
+        // "/dev/pictures/<id>_<type>.png": the type is in the file name, as the
+        // game's picture cache keeps files by name.
+        s.Get(R"(/dev/pictures/([^/]+)_([a-z]+)\.png)",
+              [](const httplib::Request& req, httplib::Response& res) {
+                  auto png = DevPicturePng(req.matches[1].str(), req.matches[2].str());
+                  if (!png) {
+                      res.status = 404;
+                      res.set_content("no such picture\n", "text/plain");
+                      return;
+                  }
+                  res.set_header("Cache-Control", "max-age=86400");
+                  res.set_content(*png, "image/png");
+              });
+    }
 
     auto wrongMethod = [this](const httplib::Request& req, httplib::Response& res) {
         bool known = _service->Find(req.path) != nullptr;

@@ -24,6 +24,7 @@ struct FrontConfig {
     int threads = 32;             // one keep-alive connection holds one thread
     size_t maxBody = size_t{64} * 1024;
     bool noop = false;  // answer every POST with an empty OK (to measure the HTTP stack)
+    bool dev = false;   // development pictures for development social ids
 };
 
 class HttpFront {

@@ -155,6 +155,8 @@ GameService::GameService(RulesContext ctx)
         {"/Social/acceptInvite", true, true,
          Join({UserId(), IntMember("inviteUserId", 1, kI32), AppVersion()}, social),
          bind(&_social, &SocialRules::AcceptInvite)},
+        {"/Social/getShortLink", true, true, Join({UserId(), AppVersion()}, social),
+         bind(&_social, &SocialRules::GetShortLink)},
         {"/Social/getInboxCount", true, true, Join({UserId(), AppVersion()}, social),
          bind(&_accounts, &AccountRules::GetInboxCount)},
     };

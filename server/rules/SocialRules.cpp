@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "common/records/SocialModels.h"
+#include "common/util/Crypto.h"
 #include "server/rules/Ledger.h"
 #include "server/rules/WireModels.h"
 
@@ -18,7 +19,21 @@ Result<AccountRow> Locked(StoreTx& tx, int64_t id) {
     return **account;
 }
 
+std::string NewShortCode() {
+    static constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";
+    std::string code;
+    for (unsigned char b : RandomBytes(SHORT_CODE_LENGTH)) code.push_back(kAlphabet[b % 32]);
+    return code;
+}
+
 }  // namespace
+
+bool ShortCodeOk(std::string_view code) {
+    if (code.size() != SHORT_CODE_LENGTH) return false;
+    for (char c : code)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
 
 Result<int64_t> SocialRules::GrantSpecial(StoreTx& tx, int64_t accountId, const SpecialGift& gift,
                                           int64_t now) {
@@ -143,6 +158,33 @@ Result<Answer> SocialRules::AcceptInvite(const Call& call) {
     });
     if (!s.ok()) return s;
     return Answer::object();
+}
+
+Result<Answer> SocialRules::GetShortLink(const Call& call) {
+    const int64_t now = _ctx.clock.Now();
+    std::string code;
+    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+        QUILL_TRY(Locked(tx, call.accountId));
+        // A few fresh codes before giving up: 32^8 codes make a clash rare.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            auto known = tx.ShortLinkOf(call.accountId);
+            QUILL_TRY(known);
+            if (known->has_value()) {
+                code = **known;
+                return Status::Ok();
+            }
+            const std::string fresh = NewShortCode();
+            auto inserted = tx.InsertShortLink(fresh, call.accountId, now);
+            QUILL_TRY(inserted);
+            if (*inserted) {
+                code = fresh;
+                return Status::Ok();
+            }
+        }
+        return Status(Code::Internal, "no free short link code");
+    });
+    if (!s.ok()) return s;
+    return Answer{{"code", code}};
 }
 
 }  // namespace quill::server

@@ -253,6 +253,18 @@ class FaultyTx final : public StoreTx {
         if (Hit("InsertInvite")) return Fault("InsertInvite");
         return _inner.InsertInvite(inviteeId, inviterId, at);
     }
+    Result<std::optional<std::string>> ShortLinkOf(int64_t accountId) override {
+        if (Hit("ShortLinkOf")) return Fault("ShortLinkOf");
+        return _inner.ShortLinkOf(accountId);
+    }
+    Result<std::optional<int64_t>> ShortLinkInviter(const std::string& code) override {
+        if (Hit("ShortLinkInviter")) return Fault("ShortLinkInviter");
+        return _inner.ShortLinkInviter(code);
+    }
+    Result<bool> InsertShortLink(const std::string& code, int64_t accountId, int64_t at) override {
+        if (Hit("InsertShortLink")) return Fault("InsertShortLink");
+        return _inner.InsertShortLink(code, accountId, at);
+    }
     Result<std::map<std::string, int>> LoadOwns(int64_t accountId) override {
         if (Hit("LoadOwns")) return Fault("LoadOwns");
         return _inner.LoadOwns(accountId);

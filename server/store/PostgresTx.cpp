@@ -151,6 +151,11 @@ std::vector<PostgresStatement> MakeStatements() {
          "SELECT a.facebook_id FROM gifts_sent g JOIN accounts a ON a.id = g.target_id "
          "WHERE g.sender_id = $1 AND g.utc_day = $2"},
         {"find_invite", "SELECT inviter_id FROM invites WHERE invitee_id = $1"},
+        {"short_link_of", "SELECT code FROM short_links WHERE account_id = $1"},
+        {"short_link_inviter", "SELECT account_id FROM short_links WHERE code = $1"},
+        {"insert_short_link",
+         "INSERT INTO short_links (code, account_id, created_at) VALUES ($1,$2,$3) "
+         "ON CONFLICT DO NOTHING"},
         {"insert_invite",
          "INSERT INTO invites (invitee_id, inviter_id, created_at) VALUES ($1,$2,$3) "
          "ON CONFLICT DO NOTHING"},
@@ -593,6 +598,28 @@ Result<std::optional<int64_t>> PostgresTx::FindInvite(int64_t inviteeId) {
 Result<bool> PostgresTx::InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) {
     return Guard([&]() -> Result<bool> {
         return Exec("insert_invite", inviteeId, inviterId, at).affected_rows() == 1;
+    });
+}
+
+Result<std::optional<std::string>> PostgresTx::ShortLinkOf(int64_t accountId) {
+    return Guard([&]() -> Result<std::optional<std::string>> {
+        pqxx::result r = Exec("short_link_of", accountId);
+        if (r.empty()) return std::optional<std::string>();
+        return std::optional<std::string>(r[0][0].as<std::string>());
+    });
+}
+
+Result<std::optional<int64_t>> PostgresTx::ShortLinkInviter(const std::string& code) {
+    return Guard([&]() -> Result<std::optional<int64_t>> {
+        pqxx::result r = Exec("short_link_inviter", code);
+        if (r.empty()) return std::optional<int64_t>();
+        return std::optional<int64_t>(r[0][0].as<int64_t>());
+    });
+}
+
+Result<bool> PostgresTx::InsertShortLink(const std::string& code, int64_t accountId, int64_t at) {
+    return Guard([&]() -> Result<bool> {
+        return Exec("insert_short_link", code, accountId, at).affected_rows() == 1;
     });
 }
 

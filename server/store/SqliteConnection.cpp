@@ -654,6 +654,36 @@ Result<bool> SqliteConnection::InsertInvite(int64_t inviteeId, int64_t inviterId
     });
 }
 
+Result<std::optional<std::string>> SqliteConnection::ShortLinkOf(int64_t accountId) {
+    return Guard([&]() -> Result<std::optional<std::string>> {
+        SqliteStatement s = Prepare("SELECT code FROM short_links WHERE account_id = ?");
+        s.Bind(accountId);
+        if (!s.Step()) return std::optional<std::string>();
+        return std::optional<std::string>(s.Text(0));
+    });
+}
+
+Result<std::optional<int64_t>> SqliteConnection::ShortLinkInviter(const std::string& code) {
+    return Guard([&]() -> Result<std::optional<int64_t>> {
+        SqliteStatement s = Prepare("SELECT account_id FROM short_links WHERE code = ?");
+        s.Bind(code);
+        if (!s.Step()) return std::optional<int64_t>();
+        return std::optional<int64_t>(s.Int(0));
+    });
+}
+
+Result<bool> SqliteConnection::InsertShortLink(const std::string& code, int64_t accountId,
+                                               int64_t at) {
+    return Guard([&]() -> Result<bool> {
+        SqliteStatement s = Prepare(
+            "INSERT INTO short_links (code, account_id, created_at) VALUES (?,?,?) "
+            "ON CONFLICT DO NOTHING");
+        s.Bind(code).Bind(accountId).Bind(at);
+        s.Step();
+        return sqlite3_changes(_db) == 1;
+    });
+}
+
 Result<std::vector<int64_t>> SqliteConnection::AccountIds(int64_t afterId, int limit) {
     return Guard([&]() -> Result<std::vector<int64_t>> {
         SqliteStatement s =

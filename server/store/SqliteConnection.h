@@ -98,6 +98,9 @@ class SqliteConnection final : public StoreTx {
     Result<std::vector<std::string>> GiftedOn(int64_t senderId, int64_t utcDay) override;
     Result<std::optional<int64_t>> FindInvite(int64_t inviteeId) override;
     Result<bool> InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) override;
+    Result<std::optional<std::string>> ShortLinkOf(int64_t accountId) override;
+    Result<std::optional<int64_t>> ShortLinkInviter(const std::string& code) override;
+    Result<bool> InsertShortLink(const std::string& code, int64_t accountId, int64_t at) override;
     Result<std::map<std::string, int>> LoadOwns(int64_t accountId) override;
     Status AddOwn(int64_t accountId, const std::string& offerId) override;
     Result<std::vector<int64_t>> AccountIds(int64_t afterId, int limit) override;

@@ -167,6 +167,13 @@ CREATE TABLE social_friends (
     PRIMARY KEY (account_id, friend_account_id)
 );
 )sql"},
+        {7, "short invite links", R"sql(
+CREATE TABLE short_links (
+    code TEXT PRIMARY KEY,
+    account_id INTEGER NOT NULL UNIQUE REFERENCES accounts(id),
+    created_at INTEGER NOT NULL
+);
+)sql"},
     };
     return steps;
 }

@@ -98,6 +98,12 @@ class StoreTx {
     // The inviter credited for this invited account, if any.
     virtual Result<std::optional<int64_t>> FindInvite(int64_t inviteeId) = 0;
     virtual Result<bool> InsertInvite(int64_t inviteeId, int64_t inviterId, int64_t at) = 0;
+    // Short invite links: one code per inviting account.
+    virtual Result<std::optional<std::string>> ShortLinkOf(int64_t accountId) = 0;
+    virtual Result<std::optional<int64_t>> ShortLinkInviter(const std::string& code) = 0;
+    // false when the code or the account has a short link already.
+    virtual Result<bool> InsertShortLink(const std::string& code, int64_t accountId,
+                                         int64_t at) = 0;
     // Promotion offers bought by the account: offerId -> count.
     virtual Result<std::map<std::string, int>> LoadOwns(int64_t accountId) = 0;
     virtual Status AddOwn(int64_t accountId, const std::string& offerId) = 0;

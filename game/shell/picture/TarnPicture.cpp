@@ -34,6 +34,17 @@ void AskUrl(const std::string& socialId, std::function<void(const std::string&)>
 
 }  // namespace
 
+std::string TarnPicture::DevServerPictureUrl(const std::string& serverBase,
+                                             const std::string& socialId) {
+    if (serverBase.empty() || socialId.size() < 2 || socialId.size() > 64) return "";
+    for (char c : socialId) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!plain) return "";
+    }
+    return serverBase + "/dev/pictures/" + socialId + "_square.png";
+}
+
 void TarnPicture::Fetch(const std::string& url,
                         std::function<void(std::shared_ptr<engine::Picture>)> done) {
     if (url.rfind(FILE_SCHEME, 0) == 0) {

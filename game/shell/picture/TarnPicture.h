@@ -28,6 +28,10 @@ class TarnPicture : public engine::Component {
     using UrlSource =
         std::function<void(const std::string& socialId, std::function<void(const std::string&)>)>;
     static inline UrlSource urlSource;
+    // The development server's square picture of a social id; "" for an id
+    // that is not plain letters, digits, '-' and '_' (2 to 64 of them).
+    static std::string DevServerPictureUrl(const std::string& serverBase,
+                                           const std::string& socialId);
 
     // The id's picture once it has loaded; the default avatar until then.
     void SetFacebookPicture(const std::string& socialId);

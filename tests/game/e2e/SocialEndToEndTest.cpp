@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +83,43 @@ int FreePort() {
         port = ntohs(a.sin_port);
     close(s);
     return port;
+}
+
+// A browser's plain GET of the server (no redirects followed): the whole answer.
+std::string HttpGet(const std::string& base, const std::string& path) {
+    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string request =
+            "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (send(s, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+            char buf[4096];
+            for (ssize_t n; (n = recv(s, buf, sizeof buf, 0)) > 0;) answer.append(buf, n);
+        }
+    }
+    close(s);
+    return answer;
+}
+
+// Files of that name anywhere under the folder.
+std::vector<fs::path> FilesNamed(const std::string& folder, const std::string& name) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
+         it.increment(ec))
+        if (it->path().filename() == name) out.push_back(it->path());
+    return out;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
 }
 
 // The tickets the bot saw before its step and after it ("-1": not seen).
@@ -191,6 +231,56 @@ TEST_F(SocialEndToEndTest, AnInviteOpenedByANewPlayerIsReportedOnceAndPaysTheInv
               std::string::npos)
         << got;
     EXPECT_EQ(Tickets(got, R"(invite 3003: ok, \d+ coins, (\d+) tickets)"), tickets + 20) << got;
+}
+
+TEST_F(SocialEndToEndTest, AFriendsPictureComesFromTheServer) {
+    Play("Abe", "1001", "collect:2002");
+    const std::string b = Play("Bea", "2002", "collect:1001");
+    EXPECT_NE(b.find("cell FriendSend name=Abe body=Gift free tickets picture=yes"),
+              std::string::npos)
+        << b;
+    // Bea's game keeps the server's picture of Abe (the server's square size)
+    // and drew none of its own.
+    const auto cached = FilesNamed(dir + "/Bea", "1001_square.png");
+    ASSERT_EQ(cached.size(), 1u);
+    SDL_Surface* picture = IMG_Load(cached[0].c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 50);
+    EXPECT_EQ(picture->h, 50);
+    SDL_FreeSurface(picture);
+    EXPECT_TRUE(FilesNamed(dir + "/Bea", "1001.png").empty());
+    const std::string served = HttpGet(url, "/dev/pictures/1001_square.png");
+    EXPECT_NE(served.find(ReadText(cached[0].string())), std::string::npos);
+}
+
+TEST_F(SocialEndToEndTest, AShortLinkMadeByOneGameIsAcceptedByAnother) {
+    const std::string a = Play("Abe", "1001", "share");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(a, m, std::regex(R"(shared (\S+/s/([a-z0-9]+))\n)"))) << a;
+    EXPECT_EQ(m[1].str(), url + "/s/" + m[2].str());
+    const std::string code = m[2].str();
+    // Two shares, one link asked of the server.
+    const auto shares = FilesNamed(dir + "/Abe", "share.jsonl");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(Count(ReadText(shares[0].string()), "\"text\":\"" + m[1].str() + "\""), 2);
+    EXPECT_EQ(Count(ReadText(dir + "/server.log"), "/Social/getShortLink"), 1);
+
+    // Cal's browser follows the short link to the invite page, whose game
+    // link opens Cal's game.
+    const std::string hop = HttpGet(url, "/s/" + code);
+    std::smatch where;
+    ASSERT_TRUE(std::regex_search(hop, where, std::regex(R"(Location: (/invite\?iu=\d+)\r)")))
+        << hop;
+    const std::string page = HttpGet(url, where[1].str());
+    std::smatch link;
+    ASSERT_TRUE(
+        std::regex_search(page, link, std::regex(R"re(href="(quillmoor://invite\?iu=\d+)")re")))
+        << page;
+    const std::string c = Play("Cal", "3003", "wait-invite", link[1].str());
+    EXPECT_EQ(Count(c, "invite: acceptance"), 1) << c;
+    EXPECT_NE(c.find("invite: acceptance accepted"), std::string::npos) << c;
+    const std::string got = Play("Abe", "1001", "invite:3003");
+    EXPECT_NE(got.find("cell InviteCollect name=Cal"), std::string::npos) << got;
 }
 
 TEST_F(SocialEndToEndTest, AGuestBecomesSocialThroughTheBeSocialPopupWithItsBalances) {

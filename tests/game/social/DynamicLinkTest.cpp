@@ -1,14 +1,20 @@
-// Received invite links and the cached short link.
+// Received invite links, the cached short link and the server's pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "common/records/Define.h"
 #include "common/records/PrefKeys.h"
 #include "engine/log/Log.h"
 #include "engine/node/World.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "game/net/GameData.h"
+#include "game/net/TarnWWW.h"
+#include "game/shell/picture/TarnPicture.h"
 #include "game/social/DynamicLinkManager.h"
 #include "platform/links/DeepLinks.h"
 #include "tests/engine/TestWorld.h"
+#include "tests/game/net/FakeHttpClient.h"
 
 namespace quill {
 namespace {
@@ -89,6 +95,71 @@ TEST(DynamicLinkTest, TheShortLinkIsMadeOnceAndAFailureSharesNothing) {
     DynamicLinkManager::links = nullptr;
     GameData::Destroy();
     GameData::SetPreferenceStore(nullptr);
+}
+
+TEST(DynamicLinkTest, TheServersShortLinkIsCachedAndARefusalKeepsNothing) {
+    engine::Log::SetStderr(false);
+    engine::MemoryPreferenceStore prefs;
+    GameData::Destroy();
+    GameData::SetPreferenceStore(&prefs);
+    GameData::Instance().user.userId = "42";
+    testing::FakeHttpClient http;
+    TarnWWW::Instance().SetHttpClient(&http);
+    TarnWWW::Instance().SetSessionTokenSource([] { return std::string(); });
+    const std::string serverUrl = Define::ServerUrl();
+    Define::SetServerUrl("https://q.test");
+    DynamicLinkManager::shortBase = "https://q.test/s/";
+    const std::string path = "https://q.test/Social/getShortLink";
+    auto asks = [&] {
+        return std::count_if(http.sent.begin(), http.sent.end(),
+                             [&](const auto& s) { return s.url == path; });
+    };
+    {
+        engine::World world;
+        auto* m = world.SceneLayer().CreateChild("links")->AddComponent<DynamicLinkManager>();
+        // Refused, no code, a blank code: nothing shared, nothing kept.
+        for (const char* body : {R"({"result":{"status":3,"message":"no"}})",
+                                 R"({"result":{"status":0,"message":""}})",
+                                 R"({"result":{"status":0,"message":""},"code":" "})"}) {
+            SCOPED_TRACE(body);
+            http.answers[path] = testing::FakeHttpClient::Answer(200, body);
+            std::optional<std::string> got = "unset";
+            m->GetInviteUrlAsync([&](const std::optional<std::string>& url) { got = url; });
+            for (int i = 0; i < 3; ++i) http.Pump();
+            EXPECT_EQ(got, std::nullopt);
+            EXPECT_FALSE(prefs.HasKey(PrefKeys::INVITE_URL));
+        }
+        EXPECT_EQ(asks(), 3);
+        http.answers[path] = testing::FakeHttpClient::Answer(
+            200, R"({"result":{"status":0,"message":""},"code":"ab23cd45"})");
+        for (int share = 0; share < 2; ++share) {
+            std::optional<std::string> got;
+            m->GetInviteUrlAsync([&](const std::optional<std::string>& url) { got = url; });
+            for (int i = 0; i < 3; ++i) http.Pump();
+            EXPECT_EQ(got, "https://q.test/s/ab23cd45");
+        }
+        EXPECT_EQ(asks(), 4) << "the second share reuses the kept link";
+        EXPECT_EQ(prefs.GetString(PrefKeys::INVITE_URL), "https://q.test/s/ab23cd45");
+    }
+    DynamicLinkManager::shortBase.clear();
+    Define::SetServerUrl(serverUrl);
+    TarnWWW::Instance().SetHttpClient(nullptr);
+    TarnWWW::Instance().SetSessionTokenSource(nullptr);
+    GameData::Destroy();
+    GameData::SetPreferenceStore(nullptr);
+}
+
+TEST(DynamicLinkTest, PicturesOfPlainIdsComeFromTheServer) {
+    const std::string base = "http://127.0.0.1:9";
+    EXPECT_EQ(TarnPicture::DevServerPictureUrl(base, "1001"),
+              "http://127.0.0.1:9/dev/pictures/1001_square.png");
+    EXPECT_EQ(TarnPicture::DevServerPictureUrl(base, std::string(64, 'a')).empty(), false);
+    for (const std::string& id : {std::string("1"), std::string("../x"), std::string("a b"),
+                                  std::string("a?b"), std::string(65, 'a')}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(TarnPicture::DevServerPictureUrl(base, id), "");
+    }
+    EXPECT_EQ(TarnPicture::DevServerPictureUrl("", "1001"), "");
 }
 
 }  // namespace
