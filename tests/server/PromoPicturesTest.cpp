@@ -30,7 +30,8 @@ TEST(PromoPicturesTest, OnlyPlainPictureNamesAreServable) {
 class PromoPicturesServerTest : public ServerTest {};
 
 TEST_P(PromoPicturesServerTest, EveryShippedPromotionPictureIsServedAndNothingElse) {
-    auto content = ContentLoader::LoadFile(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json");
+    auto content =
+        ContentLoader::LoadFile(std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json");
     ASSERT_TRUE(content.ok());
     ASSERT_FALSE(content->promotions.empty());
     for (const Promotion& p : content->promotions) {

@@ -1,4 +1,4 @@
-// Promotion pictures come as SVG; the picture loader draws them like PNGs.
+// Promotion pictures come as SVG; the picture loader draws them in full.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +15,12 @@ namespace {
 TEST(TarnPictureSvgTest, ReadsSvgAndRefusesABrokenOne) {
     engine::Log::SetStderr(false);
     const std::filesystem::path folder = quilltest::TestFolder("quill-picture");
+    // Drawn through <use>, as the promotion art is: a loader that only knows
+    // plain shapes leaves it blank.
     std::ofstream(folder / "icon.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="24">)"
-           R"(<rect width="40" height="24" fill="#ff0000"/></svg>)";
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")"
+           R"( width="40" height="24"><defs><rect id="r" width="40" height="24" fill="#ff0000"/>)"
+           R"(</defs><use xlink:href="#r"/></svg>)";
     std::ofstream(folder / "broken.svg") << "<svg";
 
     std::shared_ptr<engine::Picture> icon, broken;
@@ -37,6 +40,7 @@ TEST(TarnPictureSvgTest, ReadsSvgAndRefusesABrokenOne) {
     EXPECT_EQ(icon->NativeSize().y, 24);
     ASSERT_TRUE(icon->HasPixels());
     EXPECT_EQ(icon->Pixels().At(5, 5)[0], 255);
+    EXPECT_EQ(icon->Pixels().At(5, 5)[3], 255);
     EXPECT_TRUE(brokenDone);
     EXPECT_EQ(broken, nullptr);
 }
