@@ -2,6 +2,9 @@
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
+#include "engine/node/Node.h"
+#include "engine/ui/Image.h"
+#include "game/shell/picture/TarnPicture.h"
 #include "game/shop/ShopPopup.h"
 #include "game/shop/StoreManager.h"
 
@@ -20,6 +23,16 @@ bool AppLobbyHost::OpenPopup(const std::string& popupName, engine::Node& parent,
 void AppLobbyHost::LobbyActive(std::function<void()> onAdLoaded) {
     LobbyHost::LobbyActive(std::move(onAdLoaded));
     if (engine::App::Current()) StoreManager::Instance().LobbyActive();
+}
+
+void AppLobbyHost::LoadPicture(engine::Node& target, const std::string& url) {
+    if (url.empty()) return;
+    TarnPicture::Fetch(url, [node = target.Handle()](std::shared_ptr<engine::Picture> picture) {
+        // The lobby may have gone meanwhile.
+        engine::Node* alive = node.Get();
+        if (!picture || !alive) return;
+        if (auto* image = alive->GetComponent<engine::Image>()) image->SetPicture(picture);
+    });
 }
 
 std::string AppLobbyHost::LocalizedPrice(const std::string& productId) const {

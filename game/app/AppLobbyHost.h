@@ -15,6 +15,7 @@ class AppLobbyHost : public LobbyHost {
     bool OpenPopup(const std::string& popupName, engine::Node& parent, std::function<void()> done,
                    int arg = 0) override;
     void LobbyActive(std::function<void()> onAdLoaded) override;
+    void LoadPicture(engine::Node& target, const std::string& url) override;
     std::string LocalizedPrice(const std::string& productId) const override;
     void PerformIAP(const std::string& productId, PurchaseHandler handler) override;
     void ConsumeProduct(const std::string& productId) override;

@@ -1,5 +1,7 @@
 #include "game/net/PictureCache.h"
 
+#include "common/records/Define.h"
+
 namespace quill {
 
 std::string PictureCache::Folder(const std::string& dataFolder) {
@@ -9,7 +11,12 @@ std::string PictureCache::Folder(const std::string& dataFolder) {
 
 std::string PictureCache::CleanAddress(std::string_view address) {
     std::string out;
-    out.reserve(address.size());
+    // "/promo/x.svg": a picture the game server hands out itself.
+    if (address.size() > 1 && address[0] == '/' && address[1] != '/') {
+        out = Define::ServerUrl();
+        while (!out.empty() && out.back() == '/') out.pop_back();
+    }
+    out.reserve(out.size() + address.size());
     for (char c : address) {
         if (c != '\\') out.push_back(c);
     }

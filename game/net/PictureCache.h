@@ -16,7 +16,8 @@ class PictureCache {
     // "<dataFolder>/picture_cache".
     static std::string Folder(const std::string& dataFolder);
     // The address as it is fetched: backslashes removed (answers may carry
-    // escaped slashes).
+    // escaped slashes); a path from the root ("/promo/x.svg") is on the game
+    // server, Define::ServerUrl().
     static std::string CleanAddress(std::string_view address);
     // The file name for an address, or nullopt when it has none that is safe:
     // no path, an empty last segment, ".", "..", control characters, or more

@@ -12,6 +12,7 @@
 #include "server/auth/DevSocialVerifier.h"
 #include "server/auth/FacebookSocialVerifier.h"
 #include "server/content/ContentLoader.h"
+#include "server/http/PromoPictures.h"
 #include "server/store/MeasuredStorage.h"
 
 namespace quill::server {
@@ -44,6 +45,7 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     auto content = ContentLoader::LoadFile(contentPath);
     if (!content.ok()) return content.status();
     app->_content = std::move(*content);
+    front.promoFolder = PromoPictureFolder(contentPath);
 
     std::string dataDir = DefaultDataDir();
     std::string db = o.db;

@@ -3,11 +3,14 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "common/wire/ServerAnswer.h"
 #include "server/http/DevPicture.h"
 #include "server/http/InvitePage.h"
+#include "server/http/PromoPictures.h"
 #include "server/http/RequestDecoder.h"
 #include "server/rules/SocialRules.h"
 
@@ -135,6 +138,24 @@ void HttpFront::Install() {
     s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(_metrics->Text(), "text/plain; version=0.0.4");
     });
+
+    if (!_config.promoFolder.empty()) {
+        s.Get(R"(/promo/([^/\\]+))", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string name = req.matches[1];
+            auto type = PromoPictureType(name);
+            std::ifstream in;
+            if (type) in.open(_config.promoFolder + "/" + name, std::ios::binary);
+            if (!type || !in.is_open()) {
+                res.status = 404;
+                res.set_content("no such picture\n", "text/plain");
+                return;
+            }
+            std::ostringstream body;
+            body << in.rdbuf();
+            res.set_header("Cache-Control", "max-age=86400");
+            res.set_content(body.str(), *type);
+        });
+    }
 
     // A shared invite address opened in a browser.
     s.Get("/invite", [](const httplib::Request& req, httplib::Response& res) {

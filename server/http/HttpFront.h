@@ -23,8 +23,9 @@ struct FrontConfig {
     std::string tlsCert, tlsKey;  // both set: HTTPS
     int threads = 32;             // one keep-alive connection holds one thread
     size_t maxBody = size_t{64} * 1024;
-    bool noop = false;  // answer every POST with an empty OK (to measure the HTTP stack)
-    bool dev = false;   // development pictures for development social ids
+    bool noop = false;        // answer every POST with an empty OK (to measure the HTTP stack)
+    bool dev = false;         // development pictures for development social ids
+    std::string promoFolder;  // served as /promo/<file>; empty: not served
 };
 
 class HttpFront {

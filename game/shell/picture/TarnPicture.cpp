@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/resource/Resources.h"
+#include "engine/resource/SvgRasterizer.h"
 #include "engine/routine/Waits.h"
 #include "engine/ui/Image.h"
 #include "game/net/PictureCache.h"
@@ -32,6 +33,21 @@ void AskUrl(const std::string& socialId, std::function<void(const std::string&)>
     social->FetchProfilePictureUrl(socialId, std::move(done));
 }
 
+// The server hands out promotion pictures as SVG; everything else is PNG.
+std::shared_ptr<engine::Picture> LoadCached(const std::string& path) {
+    constexpr std::string_view SVG = ".svg";
+    if (path.size() < SVG.size() || path.compare(path.size() - SVG.size(), SVG.size(), SVG) != 0)
+        return engine::Resources::LoadPngFile(path);
+    engine::PixelImage pixels;
+    engine::Vec2 size;
+    std::string error;
+    if (!engine::SvgRasterizer::Rasterize(path, 1, pixels, size, error) || pixels.Empty()) {
+        engine::LogError("TarnPicture: unreadable picture ", path, ": ", error);
+        return nullptr;
+    }
+    return engine::Picture::FromPixels(std::move(pixels));
+}
+
 }  // namespace
 
 std::string TarnPicture::DevServerPictureUrl(const std::string& serverBase,
@@ -48,8 +64,7 @@ std::string TarnPicture::DevServerPictureUrl(const std::string& serverBase,
 void TarnPicture::Fetch(const std::string& url,
                         std::function<void(std::shared_ptr<engine::Picture>)> done) {
     if (url.rfind(FILE_SCHEME, 0) == 0) {
-        done(engine::Resources::LoadPngFile(
-            url.substr(std::char_traits<char>::length(FILE_SCHEME))));
+        done(LoadCached(url.substr(std::char_traits<char>::length(FILE_SCHEME))));
         return;
     }
     const std::string folder = TarnWWW::Instance().DataFolder();
@@ -58,9 +73,8 @@ void TarnPicture::Fetch(const std::string& url,
         done(nullptr);
         return;
     }
-    TarnWWW::Instance().PreloadTexture(url, [path = *path, done](bool ok) {
-        done(ok ? engine::Resources::LoadPngFile(path) : nullptr);
-    });
+    TarnWWW::Instance().PreloadTexture(
+        url, [path = *path, done](bool ok) { done(ok ? LoadCached(path) : nullptr); });
 }
 
 void TarnPicture::SetFacebookPicture(const std::string& socialId) {

@@ -970,3 +970,25 @@ TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeep
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(RoadEndToEndTest, AFreshInstallFetchesThePromotionPicturesFromItsServer) {
+    const std::string data = dir + "/promo-game";
+    const Run run = Game(data, {"--seed", "3", "--autoplay-stop-in-lobby", "--run-for", "600"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    const std::string art = std::string(QUILL_SOURCE_DIR) + "/assets/art/promo/";
+    // The two running promotions; the ended one is never asked for.
+    for (const char* name : {"winter-bundle.svg", "winter-icon.svg", "winter-banner.svg",
+                             "combo-offer.svg", "combo-icon.svg", "combo-banner.svg"}) {
+        SCOPED_TRACE(name);
+        const std::string cached = ReadText(data + "/picture_cache/" + name);
+        EXPECT_FALSE(cached.empty()) << Tail(run.err);
+        EXPECT_EQ(cached, ReadText(art + name));
+    }
+    EXPECT_FALSE(fs::exists(data + "/picture_cache/autumn-icon.svg"));
+}
+
+}  // namespace
+}  // namespace quill

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "common/records/Define.h"
 #include "common/util/TarnMisc.h"
 #include "common/wire/Requests.h"
 #include "engine/http/CurlHttpClient.h"
@@ -144,6 +145,18 @@ TEST_F(TarnWWWLocalServer, PreloadFetchesOnceAndServesTheCacheAfterwards) {
     ASSERT_TRUE(PumpUntil([&] { return missing.has_value(); }));
     EXPECT_FALSE(*missing);
     EXPECT_FALSE(std::filesystem::exists(folder / "picture_cache" / "missing.png"));
+}
+
+TEST_F(TarnWWWLocalServer, AnAddressFromTheRootIsFetchedFromTheGameServer) {
+    const std::string before = Define::ServerUrl();
+    Define::SetServerUrl(Url("/"));
+    std::optional<bool> ok;
+    www.PreloadTexture("/img/banner.png", [&](bool got) { ok = got; });
+    ASSERT_TRUE(PumpUntil([&] { return ok.has_value(); }));
+    Define::SetServerUrl(before);
+    EXPECT_EQ(ok, true);
+    EXPECT_EQ(pictureHits.load(), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "picture_cache" / "banner.png"));
 }
 
 TEST_F(TarnWWWLocalServer, PostCarriesParamsAndTokenAndErrorStatusesGiveNoText) {
