@@ -187,6 +187,9 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     TournamentScene::consumeExtraRound = [](const std::string& productId) {
         lobbyHost.ConsumeProduct(productId);
     };
+    TournamentScene::extraRoundPrice = [](const std::string& productId) {
+        return lobbyHost.LocalizedPrice(productId);
+    };
     return bundle;
 }
 
@@ -202,6 +205,7 @@ void UnwireServices() {
     GameScene::fillMiniShop = nullptr;
     TournamentScene::buyExtraRound = nullptr;
     TournamentScene::consumeExtraRound = nullptr;
+    TournamentScene::extraRoundPrice = nullptr;
     UserDisplay::onClickPlus = nullptr;
     LoginScene::storeSetUp = nullptr;
     StoreManager::pendingHandler = nullptr;

@@ -85,6 +85,7 @@ class RoadBot : public engine::Component {
     // The tournament is visited once per run, its rounds played until none is left.
     bool _tournamentDone = false;
     std::size_t _tournamentRecords = 0;
+    bool _rankingSeen = false;  // the ranking is opened once, before leaving
 };
 
 }  // namespace quill

@@ -67,6 +67,10 @@ void TournamentScene::Start() {
     RequestTournamentData();
     ShowAvatar(myPicture, GameData::Instance().user.avatar);
     StartRoutine(coTournamentTimer());
+    if (extraRoundPrice) {
+        const std::string price = extraRoundPrice(Define::IAP_Tournament);
+        if (!price.empty()) SetLabel(txtRoundPrice, price);
+    }
     MusicManager::Instance().Play(MusicManager::Type::Tournament);
 }
 

@@ -37,6 +37,8 @@ class TournamentScene : public engine::Component {
         buyExtraRound;
     // Consumes the product once the server has credited it.
     static inline std::function<void(const std::string& productId)> consumeExtraRound;
+    // The store's localised price of a product, "" when it knows none.
+    static inline std::function<std::string(const std::string& productId)> extraRoundPrice;
 
     engine::Node* uiPopup = nullptr;
     engine::Node* animCurtain = nullptr;  // holds the two curtain halves

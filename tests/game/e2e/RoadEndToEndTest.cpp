@@ -936,6 +936,9 @@ TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeep
     }
     ASSERT_EQ(scores.size(), 4u) << run.out << Tail(run.err);
     EXPECT_NE(run.out.find("left with 4 rounds"), std::string::npos) << run.out;
+    EXPECT_LT(run.out.find("tournament " + std::to_string(tournamentId) + " ranking opened"),
+              run.out.find("left with 4 rounds"))
+        << run.out;
     EXPECT_EQ(Rounds(run.out).size(), 5u) << "four tournament rounds and one classic\n" << run.out;
 
     // The server ranks the player by those four rounds.
@@ -966,6 +969,28 @@ TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeep
     EXPECT_EQ(ended["tournamentId"], tournamentId + 1);
     EXPECT_EQ(ranking(tournamentId + 1)["leaderboard"]["rankMax"], 0);
     EXPECT_EQ(ranking(tournamentId)["leaderboard"]["rankUsers"][0]["bestScore"], total);
+
+    // Back in the tournament lobby the first place's reward is offered once
+    // and collected; the server credits it once.
+    const Balance before = ServerBalance(data);
+    const Run next = Game(data, {"--seed", "10", "--autoplay-rounds", "1", "--run-for", "20000"});
+    ASSERT_EQ(next.code, 0) << Tail(next.out) << "\n" << Tail(next.err);
+    static const std::regex offered(
+        R"(autoplay: tournament reward offered: rank 1, coins (\d+), tickets (\d+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(next.out, m, offered)) << next.out;
+    EXPECT_EQ(Count(next.out, "tournament reward offered"), 1) << next.out;
+    const long coins = std::stol(m[1]);
+    std::cout << "DEBUGOUT " << next.out << " BEFORE " << before.coin << " AFTER "
+              << ServerBalance(data).coin << std::endl;
+    ASSERT_GT(coins, 0);
+    // A round is played besides; its coins come on top.
+    static const std::regex earned(R"(earned exp \d+ coin (\d+))");
+    long roundCoins = 0;
+    for (auto it = std::sregex_iterator(next.out.begin(), next.out.end(), earned);
+         it != std::sregex_iterator(); ++it)
+        roundCoins += std::stol((*it)[1]);
+    EXPECT_EQ(ServerBalance(data).coin - before.coin, coins + roundCoins) << next.out;
 }
 
 }  // namespace

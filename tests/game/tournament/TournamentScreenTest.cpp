@@ -191,10 +191,15 @@ TEST_F(TournamentScreenTest, FourPlayedRoundsOfferTheExtraRoundThroughTheStoreHo
         bought.push_back(product);
         finish = std::move(done);
     };
+    TournamentScene::extraRoundPrice = [](const std::string& product) {
+        return product == Define::IAP_Tournament ? std::string("US$1.99") : std::string();
+    };
     TournamentScene* scene = OpenLobby();
+    TournamentScene::extraRoundPrice = nullptr;
     ASSERT_NE(scene, nullptr);
     EXPECT_FALSE(Shown(scene->btnPlay));
     EXPECT_TRUE(Shown(scene->btnBuyRound));
+    EXPECT_EQ(parts::GetText(scene->txtRoundPrice), "US$1.99");
     EXPECT_EQ(parts::GetText(scene->txtMyRank), "12th");
     EXPECT_FALSE(Shown(&scene->topRankers[0]->GetNode()));
 
