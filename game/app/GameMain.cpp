@@ -359,6 +359,7 @@ int GameMain(int argc, const char* const* argv) {
             road->buyProduct = options.autoplayBuy;
             road->payWhenAsked = !options.autoplayBuyCancel;
             road->stopInLobby = options.autoplayStopInLobby;
+            road->extraRounds = options.autoplayExtraRounds;
             road->buySuperSpin = options.autoplaySuperSpin;
             if (road->Rounds()) road->Rounds()->holdAtReward = options.holdAtReward;
         }

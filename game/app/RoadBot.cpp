@@ -439,7 +439,27 @@ bool RoadBot::Tournament(engine::App& app) {
     _tournamentRecords = t.record.size();
     const int price =
         data.tournamentThemes.empty() ? 1 : std::max(1, data.tournamentThemes.front().cardPrice);
-    if (lobby->btnPlay && lobby->btnPlay->ActiveInHierarchy() && data.user.ticket >= price) {
+    const bool canPlay = lobby->btnPlay && lobby->btnPlay->ActiveInHierarchy();
+    if (_roundBuying) {
+        // The sheet, the server's report and the new data come one after the other.
+        const StoreManager* store = StoreManager::Existing();
+        if ((store && store->IsBuying()) || (app.Http() && app.Http()->Pending() > 0)) return true;
+        _roundBuying = false;
+        std::printf("autoplay: tournament %d extra round %s\n", t.tournamentId,
+                    canPlay ? "credited" : "not credited");
+        std::fflush(stdout);
+    }
+    if (!canPlay && _extraBought < extraRounds && lobby->btnBuyRound &&
+        lobby->btnBuyRound->ActiveInHierarchy()) {
+        if (!taps::Tap(app, *lobby->btnBuyRound)) return false;
+        ++_extraBought;
+        _roundBuying = true;
+        std::printf("autoplay: tournament %d buys an extra round after %zu\n", t.tournamentId,
+                    t.record.size());
+        std::fflush(stdout);
+        return true;
+    }
+    if (canPlay && data.user.ticket >= price) {
         if (!taps::Tap(app, *lobby->btnPlay)) return false;
         engine::LogInfo("Autoplay: a tournament round");
         return true;
