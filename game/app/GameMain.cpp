@@ -196,6 +196,9 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     TournamentScene::consumeExtraRound = [](const std::string& productId) {
         lobbyHost.ConsumeProduct(productId);
     };
+    TournamentScene::extraRoundPrice = [](const std::string& productId) {
+        return lobbyHost.LocalizedPrice(productId);
+    };
     return bundle;
 }
 
@@ -211,6 +214,7 @@ void UnwireServices() {
     GameScene::fillMiniShop = nullptr;
     TournamentScene::buyExtraRound = nullptr;
     TournamentScene::consumeExtraRound = nullptr;
+    TournamentScene::extraRoundPrice = nullptr;
     UserDisplay::onClickPlus = nullptr;
     LoginScene::storeSetUp = nullptr;
     StoreManager::pendingHandler = nullptr;
@@ -366,6 +370,7 @@ int GameMain(int argc, const char* const* argv) {
             road->buyProduct = options.autoplayBuy;
             road->payWhenAsked = !options.autoplayBuyCancel;
             road->stopInLobby = options.autoplayStopInLobby;
+            road->extraRounds = options.autoplayExtraRounds;
             road->buySuperSpin = options.autoplaySuperSpin;
             if (road->Rounds()) road->Rounds()->holdAtReward = options.holdAtReward;
         }

@@ -55,6 +55,16 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
                    });
     line.AddFlag("--autoplay-buy-cancel", "with --autoplay-buy: cancel the purchase sheet",
                  [&o] { o.autoplayBuyCancel = true; });
+    line.AddOption("--autoplay-extra-rounds", "N",
+                   "with --autoplay: buy up to N extra tournament rounds through the store",
+                   [&o](const std::string& v) {
+                       try {
+                           o.autoplayExtraRounds = std::stoi(v);
+                       } catch (...) {
+                           return false;
+                       }
+                       return o.autoplayExtraRounds >= 0;
+                   });
     line.AddFlag("--autoplay-stop-in-lobby",
                  "with --autoplay: stop in the lobby once no purchase is pending",
                  [&o] { o.autoplayStopInLobby = true; });

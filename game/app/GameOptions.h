@@ -38,6 +38,7 @@ struct GameOptions {
     bool showFps = false;
     std::string autoplayBuy;
     bool autoplayBuyCancel = false;
+    int autoplayExtraRounds = 0;
     bool autoplayStopInLobby = false;
     bool autoplaySuperSpin = false;
     int purchaseReportFail = 0;

@@ -30,6 +30,7 @@
 #include "game/shop/ShopPopup.h"
 #include "game/shop/StoreManager.h"
 #include "game/tournament/TournamentCardScene.h"
+#include "game/tournament/TournamentPopups.h"
 #include "game/tournament/TournamentScene.h"
 #include "game/ui/Taps.h"
 #include "game/ui/TarnPopup.h"
@@ -146,6 +147,13 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
         _popup = &popup;
         _popupTaps.clear();
         return true;  // let it open before pressing anything
+    }
+    if (dynamic_cast<TournamentRewardPopup*>(&popup) && _popupTaps["rewardSeen"]++ == 0) {
+        if (const auto& reward = GameData::Instance().tournamentUserReward) {
+            std::printf("autoplay: tournament reward offered: rank %d, coins %d, tickets %d\n",
+                        reward->rank, reward->coin, reward->ticket);
+            std::fflush(stdout);
+        }
     }
     if (auto* shop = dynamic_cast<ShopPopup*>(&popup); shop && _coinBuy)
         return BuyInShop(app, *shop);
@@ -431,9 +439,38 @@ bool RoadBot::Tournament(engine::App& app) {
     _tournamentRecords = t.record.size();
     const int price =
         data.tournamentThemes.empty() ? 1 : std::max(1, data.tournamentThemes.front().cardPrice);
-    if (lobby->btnPlay && lobby->btnPlay->ActiveInHierarchy() && data.user.ticket >= price) {
+    const bool canPlay = lobby->btnPlay && lobby->btnPlay->ActiveInHierarchy();
+    if (_roundBuying) {
+        // The sheet, the server's report and the new data come one after the other.
+        const StoreManager* store = StoreManager::Existing();
+        if ((store && store->IsBuying()) || (app.Http() && app.Http()->Pending() > 0)) return true;
+        _roundBuying = false;
+        std::printf("autoplay: tournament %d extra round %s\n", t.tournamentId,
+                    canPlay ? "credited" : "not credited");
+        std::fflush(stdout);
+    }
+    if (!canPlay && _extraBought < extraRounds && lobby->btnBuyRound &&
+        lobby->btnBuyRound->ActiveInHierarchy()) {
+        if (!taps::Tap(app, *lobby->btnBuyRound)) return false;
+        ++_extraBought;
+        _roundBuying = true;
+        std::printf("autoplay: tournament %d buys an extra round after %zu\n", t.tournamentId,
+                    t.record.size());
+        std::fflush(stdout);
+        return true;
+    }
+    if (canPlay && data.user.ticket >= price) {
         if (!taps::Tap(app, *lobby->btnPlay)) return false;
         engine::LogInfo("Autoplay: a tournament round");
+        return true;
+    }
+    // A player looks at where they stand before leaving; the popup's own
+    // close button brings the bot back here.
+    if (!_rankingSeen && lobby->btnLeaderBoard && lobby->btnLeaderBoard->ActiveInHierarchy()) {
+        if (!taps::Tap(app, *lobby->btnLeaderBoard)) return false;
+        _rankingSeen = true;
+        std::printf("autoplay: tournament %d ranking opened\n", t.tournamentId);
+        std::fflush(stdout);
         return true;
     }
     // Every round played, the tournament over, or no tickets: back to the rooms.

@@ -40,6 +40,8 @@ class RoadBot : public engine::Component {
     bool stopInLobby = false;
     // Buy the daily wheel's super spin when it is offered.
     bool buySuperSpin = false;
+    // Extra tournament rounds to buy once the four are played.
+    int extraRounds = 0;
 
     void Awake() override;
     void Update(double dt) override;
@@ -85,6 +87,9 @@ class RoadBot : public engine::Component {
     // The tournament is visited once per run, its rounds played until none is left.
     bool _tournamentDone = false;
     std::size_t _tournamentRecords = 0;
+    int _extraBought = 0;
+    bool _roundBuying = false;  // an extra round's purchase under way
+    bool _rankingSeen = false;  // the ranking is opened once, before leaving
 };
 
 }  // namespace quill

@@ -67,8 +67,20 @@ engine::Button* LobbyButton(engine::Node& parent, const std::string& name, const
 }
 
 void BuildButtons(LobbyScene& lobby, engine::Node& root) {
-    LobbyButton(root, "btnTournament", "btn_tournament", {-438, 140},
-                [&lobby] { lobby.OnClickTournament(); });
+    engine::Node* tournament =
+        &LobbyButton(root, "btnTournament", "btn_tournament", {-438, 140}, [&lobby] {
+             lobby.OnClickTournament();
+         })->GetNode();
+    // Shut, the grey button carries a lock and the level that opens it.
+    lobby.tournamentLocker = Picture(*tournament, "locker", LOBBY + "lock_icon", {0, 24});
+    lobby.txtTournamentUnlock =
+        PlateLabel(*lobby.tournamentLocker, "txtUnlock", {0, -118}, 18, {170, 30});
+    lobby.tournamentLocker->SetActive(false);
+    lobby.tournamentTimePlate = Picture(*tournament, "timePlate", LOBBY + "timer_plate", {0, -96});
+    lobby.txtTournamentTime =
+        PlateLabel(*lobby.tournamentTimePlate, "txtTime", {12, 1}, 17, {120, 30});
+    lobby.tournamentTimePlate->SetActive(false);
+    lobby.btnTournament = tournament;
 
     engine::Node* bundle =
         &LobbyButton(root, "btnBundleShop", "btn_promo_bundle", {-438, -25}, [&lobby] {

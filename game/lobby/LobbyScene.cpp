@@ -6,6 +6,7 @@
 
 #include "common/records/Define.h"
 #include "common/records/PrefKeys.h"
+#include "common/util/DateTime.h"
 #include "common/util/TarnMisc.h"
 #include "common/wire/Requests.h"
 #include "engine/app/App.h"
@@ -14,6 +15,8 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/lobby/DailyBonusPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
@@ -90,6 +93,7 @@ void LobbyScene::Start() {
         host.LoadPicture(*btnComboShop, combo->iconUrl);
     RefreshInboxCount();
     DrawUI(0);
+    DrawTournamentButton();
     StartRoutine(coTimer());
     host.ReportLevel(data.user.level);
 }
@@ -364,6 +368,7 @@ engine::Routine LobbyScene::coTimer() {
         if (wheelLeft > 0) parts::SetText(txtWheelTime, CountdownText(wheelLeft));
         ShowPromotionTime(PromotionType::Bundle, btnBundleShop, txtBundlePromotionTime);
         ShowPromotionTime(PromotionType::Combo, btnComboShop, txtComboPromotionTime);
+        DrawTournamentButton();
         co_await engine::WaitSeconds(1);
     }
 }
@@ -410,6 +415,26 @@ void LobbyScene::OnClickMe() {
 
 void LobbyScene::ShowShopPopup(int tab) {
     if (uiPopup) LobbyHost::Current().OpenPopup("ShopPopup", *uiPopup, nullptr, tab);
+}
+
+void LobbyScene::DrawTournamentButton() {
+    const GameData& data = GameData::Instance();
+    const ThemeModel* room =
+        data.tournamentThemes.empty() ? nullptr : &data.tournamentThemes.front();
+    const bool locked = room && data.user.level < room->openLevel;
+    if (btnTournament) {
+        if (auto* button = btnTournament->GetComponent<engine::Button>())
+            button->SetInteractable(room && !locked);
+        if (auto* img = btnTournament->GetComponent<engine::Image>()) img->grayscale = locked;
+    }
+    parts::Show(tournamentLocker, locked);
+    if (locked)
+        parts::SetText(txtTournamentUnlock,
+                       Localization::Format("UnlockLv", {std::to_string(room->openLevel)}));
+    const double left =
+        data.tournamentData && !locked ? SecondsUntil(data.tournamentData->endTime, UtcNow()) : 0;
+    parts::Show(tournamentTimePlate, left > 0);
+    if (left > 0) parts::SetText(txtTournamentTime, CountdownText(left));
 }
 
 void LobbyScene::OnClickTournament() {

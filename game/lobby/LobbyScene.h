@@ -51,6 +51,11 @@ class LobbyScene : public engine::Component {
     engine::Node* txtWheelTime = nullptr;
     engine::Node* txtBundlePromotionTime = nullptr;
     engine::Node* txtComboPromotionTime = nullptr;
+    engine::Node* btnTournament = nullptr;
+    engine::Node* tournamentLocker = nullptr;
+    engine::Node* txtTournamentUnlock = nullptr;
+    engine::Node* tournamentTimePlate = nullptr;
+    engine::Node* txtTournamentTime = nullptr;
 
     // The lobby that is running, nullptr once its scene has gone.
     static LobbyScene* Live();
@@ -86,6 +91,9 @@ class LobbyScene : public engine::Component {
     void OnClickMe();
     void ShowShopPopup(int tab);
     void OnClickTournament();
+    // Shut below the tournament room's level; once open, the time left of the
+    // tournament last fetched, hidden when none is known or it has ended.
+    void DrawTournamentButton();
     void ShowSettingPopup();
     void ShowSocialPopup();
     void ShowSocialInvitePopup();

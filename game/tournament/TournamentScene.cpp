@@ -63,10 +63,21 @@ void TournamentScene::Awake() {
 }
 
 void TournamentScene::Start() {
+    // The stage opens: the curtains start shut and draw aside.
+    if (curtainLeft && curtainRight) {
+        curtainLeft->SetPosition({-CURTAIN_SHUT_X, curtainLeft->Position().y});
+        curtainRight->SetPosition({CURTAIN_SHUT_X, curtainRight->Position().y});
+        engine::DoMoveX(*curtainLeft, -CURTAIN_OPEN_X, CURTAIN_MOVE_SECONDS);
+        engine::DoMoveX(*curtainRight, CURTAIN_OPEN_X, CURTAIN_MOVE_SECONDS);
+    }
     Show(calculating, false);
     RequestTournamentData();
     ShowAvatar(myPicture, GameData::Instance().user.avatar);
     StartRoutine(coTournamentTimer());
+    if (extraRoundPrice) {
+        const std::string price = extraRoundPrice(Define::IAP_Tournament);
+        if (!price.empty()) SetLabel(txtRoundPrice, price);
+    }
     MusicManager::Instance().Play(MusicManager::Type::Tournament);
 }
 
@@ -220,8 +231,8 @@ void TournamentScene::GoLobby() {
 
 engine::Routine TournamentScene::coCurtainClose() {
     Show(animCurtain, true);
-    if (curtainLeft) engine::DoMoveX(*curtainLeft, -284, 0.6);
-    if (curtainRight) engine::DoMoveX(*curtainRight, 284, 0.6);
+    if (curtainLeft) engine::DoMoveX(*curtainLeft, -CURTAIN_SHUT_X, CURTAIN_MOVE_SECONDS);
+    if (curtainRight) engine::DoMoveX(*curtainRight, CURTAIN_SHUT_X, CURTAIN_MOVE_SECONDS);
     co_await engine::WaitRealtime(CURTAIN_SECONDS);
     SceneFlow::LoadScene(Define::SCENE_LOBBY);
 }

@@ -29,6 +29,10 @@ class TournamentScene : public engine::Component {
     static constexpr const char* POPUP_TOURNAMENT_PRIZE = "POPUP_TOURNAMENT_PRIZE";
     static constexpr const char* TERM_ROUNDS_LEFT = "RoundsLeft";
     static constexpr double CURTAIN_SECONDS = 1.5;
+    // Where each curtain half stands, shut and drawn aside, and how long it moves.
+    static constexpr float CURTAIN_SHUT_X = 284;
+    static constexpr float CURTAIN_OPEN_X = 836;
+    static constexpr double CURTAIN_MOVE_SECONDS = 0.6;
 
     // The extra round is sold by the store, which lives in another part of
     // the game; the app wires it here. done(true, receipt) once paid.
@@ -37,6 +41,8 @@ class TournamentScene : public engine::Component {
         buyExtraRound;
     // Consumes the product once the server has credited it.
     static inline std::function<void(const std::string& productId)> consumeExtraRound;
+    // The store's localised price of a product, "" when it knows none.
+    static inline std::function<std::string(const std::string& productId)> extraRoundPrice;
 
     engine::Node* uiPopup = nullptr;
     engine::Node* animCurtain = nullptr;  // holds the two curtain halves

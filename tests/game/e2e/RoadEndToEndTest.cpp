@@ -936,6 +936,9 @@ TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeep
     }
     ASSERT_EQ(scores.size(), 4u) << run.out << Tail(run.err);
     EXPECT_NE(run.out.find("left with 4 rounds"), std::string::npos) << run.out;
+    EXPECT_LT(run.out.find("tournament " + std::to_string(tournamentId) + " ranking opened"),
+              run.out.find("left with 4 rounds"))
+        << run.out;
     EXPECT_EQ(Rounds(run.out).size(), 5u) << "four tournament rounds and one classic\n" << run.out;
 
     // The server ranks the player by those four rounds.
@@ -966,6 +969,67 @@ TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeep
     EXPECT_EQ(ended["tournamentId"], tournamentId + 1);
     EXPECT_EQ(ranking(tournamentId + 1)["leaderboard"]["rankMax"], 0);
     EXPECT_EQ(ranking(tournamentId)["leaderboard"]["rankUsers"][0]["bestScore"], total);
+
+    // Back in the tournament lobby the first place's reward is offered once
+    // and collected; the server credits it once.
+    const Balance before = ServerBalance(data);
+    const Run next = Game(data, {"--seed", "10", "--autoplay-rounds", "1", "--run-for", "20000"});
+    ASSERT_EQ(next.code, 0) << Tail(next.out) << "\n" << Tail(next.err);
+    static const std::regex offered(
+        R"(autoplay: tournament reward offered: rank 1, coins (\d+), tickets (\d+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(next.out, m, offered)) << next.out;
+    EXPECT_EQ(Count(next.out, "tournament reward offered"), 1) << next.out;
+    const long coins = std::stol(m[1]);
+    ASSERT_GT(coins, 0);
+    // A round is played besides; its coins come on top.
+    static const std::regex earned(R"(earned exp \d+ coin (\d+))");
+    long roundCoins = 0;
+    for (auto it = std::sregex_iterator(next.out.begin(), next.out.end(), earned);
+         it != std::sregex_iterator(); ++it)
+        roundCoins += std::stol((*it)[1]);
+    EXPECT_EQ(ServerBalance(data).coin - before.coin, coins + roundCoins) << next.out;
+}
+
+TEST_F(TournamentRoadTest, TheFifthRoundWaitsForAnExtraRoundBoughtThroughTheStoresSheet) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "9", "--autoplay-rounds", "6", "--autoplay-extra-rounds",
+                                "1", "--run-for", "20000"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    static const std::regex line(R"(autoplay: tournament (\d+) round (\d+): score (\d+))");
+    std::vector<std::size_t> at;
+    std::vector<int> scores;
+    int tournamentId = 0;
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        tournamentId = std::stoi((*it)[1]);
+        // The bought round takes the place of the fourth in the record.
+        EXPECT_EQ(std::stoi((*it)[2]), std::min<int>(at.size() + 1, 4)) << run.out;
+        at.push_back(it->position());
+        scores.push_back(std::stoi((*it)[3]));
+    }
+    ASSERT_EQ(at.size(), 5u) << run.out;
+    // Refused at four: the bot buys, the sheet is confirmed, the server credits
+    // the round, and only then is the fifth played.
+    const std::size_t buys = run.out.find("buys an extra round after 4");
+    const std::size_t credited = run.out.find("extra round credited");
+    ASSERT_NE(buys, std::string::npos) << run.out;
+    ASSERT_NE(credited, std::string::npos) << run.out;
+    EXPECT_LT(at[3], buys);
+    EXPECT_LT(buys, credited);
+    EXPECT_LT(credited, at[4]);
+    EXPECT_NE(run.err.find("purchase sheet btnBuy"), std::string::npos) << Tail(run.err);
+    EXPECT_NE(run.out.find("left with 4 rounds"), std::string::npos) << run.out;
+    EXPECT_EQ(Count(run.out, "buys an extra round"), 1) << run.out;
+
+    const api::ApiRequest r = api::GetWorldRank(api::RequestContext{}, tournamentId, 0);
+    json board = Post(r.path, r.body);
+    ASSERT_EQ(board["leaderboard"]["rankUsers"].size(), 1u) << board.dump();
+    // The best four of the five rounds count.
+    std::sort(scores.rbegin(), scores.rend());
+    const int best = scores[0] + scores[1] + scores[2] + scores[3];
+    EXPECT_EQ(board["leaderboard"]["rankUsers"][0]["bestRecord"].size(), 4u) << board.dump();
+    EXPECT_EQ(board["leaderboard"]["rankUsers"][0]["bestScore"].get<int>(), best) << board.dump();
 }
 
 }  // namespace

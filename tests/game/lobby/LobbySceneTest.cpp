@@ -423,6 +423,49 @@ TEST_F(LobbySceneTest, AnEndedPromotionLosesItsButtonAndLeavesThePromotionList) 
     EXPECT_TRUE(Data().promotions->empty());
 }
 
+TEST_F(LobbySceneTest, TheTournamentButtonIsShutBelowTheRoomsLevelAndOpenFromIt) {
+    struct Case {
+        int openLevel;
+        bool locked;
+    };
+    const Case cases[] = {{11, true}, {10, false}};
+    for (const Case& c : cases) {
+        ThemeModel room;
+        room.id = 20010;
+        room.openLevel = c.openLevel;
+        Data().tournamentThemes = {room};
+        LobbyScene& l = OpenLobby();
+        auto* button = l.btnTournament->GetComponent<engine::Button>();
+        EXPECT_EQ(button->Interactable(), !c.locked) << c.openLevel;
+        EXPECT_EQ(l.btnTournament->GetComponent<engine::Image>()->grayscale, c.locked);
+        EXPECT_EQ(l.tournamentLocker->ActiveSelf(), c.locked);
+        if (c.locked)
+            EXPECT_EQ(parts::GetText(l.txtTournamentUnlock),
+                      Localization::Format("UnlockLv", {"11"}));
+        world.SceneLayer().Child(0)->Destroy();
+        Frame();
+    }
+}
+
+TEST_F(LobbySceneTest, TheTournamentCountdownTicksUntilItsEndAndIsHiddenWithoutOne) {
+    ThemeModel room;
+    room.id = 20010;
+    room.openLevel = 1;
+    Data().tournamentThemes = {room};
+    OpenLobby();
+    // Nothing fetched yet: no time to show.
+    EXPECT_FALSE(lobby->tournamentTimePlate->ActiveSelf());
+    TournamentModel t;
+    t.endTime = In(2 * 3600 + 1.5);
+    Data().tournamentData = t;
+    RunFor(1.0);
+    EXPECT_TRUE(lobby->tournamentTimePlate->ActiveSelf());
+    EXPECT_EQ(parts::GetText(lobby->txtTournamentTime), "2:00:01");
+    Data().tournamentData->endTime = In(-0.1);
+    RunFor(1.0);
+    EXPECT_FALSE(lobby->tournamentTimePlate->ActiveSelf());
+}
+
 TEST_F(LobbySceneTest, TheBackKeyGoesToTheTopPopupOrAsksToQuit) {
     host.available = {"QuitPopup"};
     Data().bonusTime.levelBonusTime = In(0);

@@ -183,6 +183,32 @@ TEST_F(LobbyScreenTest, TheLobbyDrawsItsCarouselAndAnswersTheArrowsAndTheWheelBu
     app->RunFrame();
 }
 
+TEST_F(LobbyScreenTest, TheTournamentButtonDrawsShutWithItsLevelAndOpenWithItsCountdown) {
+    http.Pump();
+    app->RunFor(0.5);
+    GameData& data = GameData::Instance();
+    ThemeModel room;
+    room.id = 20010;
+    room.openLevel = 15;
+    data.tournamentThemes = {room};
+    lobby->DrawTournamentButton();
+    app->RunFrame();
+    Shoot("lobby_tournament_locked.png");
+    Click(lobby->btnTournament->WorldPosition());
+    EXPECT_EQ(host->Count("fade Scene_Tournament"), 0);
+
+    data.tournamentThemes[0].openLevel = 12;
+    TournamentModel t;
+    t.endTime = lobbytest::In(26 * 3600 + 3 * 60 + 30);
+    data.tournamentData = t;
+    lobby->DrawTournamentButton();
+    app->RunFrame();
+    EXPECT_EQ(parts::GetText(lobby->txtTournamentTime).substr(0, 5), "26:03");
+    Shoot("lobby_tournament.png");
+    Click(lobby->btnTournament->WorldPosition());
+    EXPECT_EQ(host->Count("fade Scene_Tournament"), 1);
+}
+
 TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     GameData::Instance().bonusTime.wheelBonusTime = lobbytest::In(-1);
     auto* wheel =

@@ -178,6 +178,23 @@ TEST_F(TournamentScreenTest, TheLobbyDrawsTheAnswerAndTurnsToCalculatingAtTheEnd
     Shoot("tournament_calculating.png");
 }
 
+TEST_F(TournamentScreenTest, TheCurtainsOpenOnEntryAndCloseOnTheWayOut) {
+    RunningTournament();
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT));
+    app->RunFor(0.05);
+    auto* scene = app->Scenes().CurrentRoot()->GetComponent<TournamentScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_LT(scene->curtainRight->Position().x, 400);
+    EXPECT_GT(scene->curtainLeft->Position().x, -400);
+    app->RunFor(0.8);
+    EXPECT_FLOAT_EQ(scene->curtainLeft->Position().x, -TournamentScene::CURTAIN_OPEN_X);
+    EXPECT_FLOAT_EQ(scene->curtainRight->Position().x, TournamentScene::CURTAIN_OPEN_X);
+    scene->GoLobby();
+    app->RunFor(0.8);
+    EXPECT_FLOAT_EQ(scene->curtainLeft->Position().x, -TournamentScene::CURTAIN_SHUT_X);
+    EXPECT_FLOAT_EQ(scene->curtainRight->Position().x, TournamentScene::CURTAIN_SHUT_X);
+}
+
 TEST_F(TournamentScreenTest, FourPlayedRoundsOfferTheExtraRoundThroughTheStoreHook) {
     Answer("/Tournament/getTournamentData",
            R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":3,"endTime":")" +
@@ -191,10 +208,15 @@ TEST_F(TournamentScreenTest, FourPlayedRoundsOfferTheExtraRoundThroughTheStoreHo
         bought.push_back(product);
         finish = std::move(done);
     };
+    TournamentScene::extraRoundPrice = [](const std::string& product) {
+        return product == Define::IAP_Tournament ? std::string("US$1.99") : std::string();
+    };
     TournamentScene* scene = OpenLobby();
+    TournamentScene::extraRoundPrice = nullptr;
     ASSERT_NE(scene, nullptr);
     EXPECT_FALSE(Shown(scene->btnPlay));
     EXPECT_TRUE(Shown(scene->btnBuyRound));
+    EXPECT_EQ(parts::GetText(scene->txtRoundPrice), "US$1.99");
     EXPECT_EQ(parts::GetText(scene->txtMyRank), "12th");
     EXPECT_FALSE(Shown(&scene->topRankers[0]->GetNode()));
 
