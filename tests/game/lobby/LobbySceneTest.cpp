@@ -439,9 +439,10 @@ TEST_F(LobbySceneTest, TheTournamentButtonIsShutBelowTheRoomsLevelAndOpenFromIt)
         EXPECT_EQ(button->Interactable(), !c.locked) << c.openLevel;
         EXPECT_EQ(l.btnTournament->GetComponent<engine::Image>()->grayscale, c.locked);
         EXPECT_EQ(l.tournamentLocker->ActiveSelf(), c.locked);
-        if (c.locked)
+        if (c.locked) {
             EXPECT_EQ(parts::GetText(l.txtTournamentUnlock),
                       Localization::Format("UnlockLv", {"11"}));
+        }
         world.SceneLayer().Child(0)->Destroy();
         Frame();
     }
