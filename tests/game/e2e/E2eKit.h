@@ -37,6 +37,11 @@ inline std::string ReadText(const std::filesystem::path& path) {
     return s.str();
 }
 
+// The last n characters of a child's output, for failure messages.
+inline std::string Tail(const std::string& text, std::size_t n = 3000) {
+    return text.size() <= n ? text : "..." + text.substr(text.size() - n);
+}
+
 inline int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -44,17 +49,15 @@ inline int Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-// A child program with its output in files and XDG_DATA_HOME (and any
-// other variables) set; no shell in between.
+// A child program with its output in files and these variables set; no
+// shell in between.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::string& out,
-                   const std::string& err, const std::string& dataHome,
-                   const std::map<std::string, std::string>& env = {}) {
+                   const std::string& err, const std::map<std::string, std::string>& env = {}) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     FILE* o = std::freopen(out.c_str(), "w", stdout);
     FILE* e = std::freopen(err.c_str(), "w", stderr);
     if (!o || !e) _exit(126);
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -63,14 +66,22 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& out,
     _exit(127);
 }
 
-// The exit code; 128 when killed by a signal; -1 (and the child killed)
-// when it ran past the limit.
+// The same with XDG_DATA_HOME set, so the child's data folder is the test's.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::string& out,
+                   const std::string& err, const std::string& dataHome,
+                   std::map<std::string, std::string> env = {}) {
+    env["XDG_DATA_HOME"] = dataHome;
+    return Spawn(args, out, err, env);
+}
+
+// The exit code; 128 + the signal when one ended it; -1 (and the child
+// killed) when it ran past the limit.
 inline int WaitExit(pid_t pid, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (std::chrono::steady_clock::now() < end) {
         if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(pid, SIGKILL);

@@ -35,6 +35,8 @@
 
 #include "common/wire/Requests.h"
 #include "game/round/reward/RoundReportStore.h"
+#include "tests/TestFolder.h"
+#include "tests/game/e2e/E2eKit.h"
 
 namespace quill {
 namespace {
@@ -42,66 +44,12 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string Bin(const std::string& name) {
-    return std::string(QUILL_BUILD_DIR) + "/bin/" + name;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Tail(const std::string& text, std::size_t n = 3000) {
-    return text.size() <= n ? text : "..." + text.substr(text.size() - n);
-}
-
-// A child program with its output in files; no shell in between.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err,
-            const std::map<std::string, std::string>& env = {}) {
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    FILE* o = std::freopen(out.c_str(), "w", stdout);
-    FILE* e = std::freopen(err.c_str(), "w", stderr);
-    if (!o || !e) _exit(126);
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-// The exit code, or -1 (the child killed) when it ran past the limit.
-int WaitExit(pid_t pid, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-int FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
-        port = ntohs(a.sin_port);
-    }
-    close(s);
-    return port;
-}
+using e2e::Bin;
+using e2e::ReadText;
+using e2e::Spawn;
+using e2e::Tail;
+using e2e::WaitExit;
+using quilltest::FreePort;
 
 size_t Collect(char* data, size_t size, size_t n, void* out) {
     static_cast<std::string*>(out)->append(data, size * n);
@@ -730,9 +678,7 @@ std::vector<Balance> LobbyBalances(const std::string& out) {
 }
 
 int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    return e2e::Occurrences(text, what);
 }
 
 long PackValue(const std::string& productId) {

@@ -22,67 +22,29 @@
 #include <thread>
 #include <vector>
 
+#include "tests/TestFolder.h"
+#include "tests/game/e2e/E2eKit.h"
+
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bin(const std::string& name) {
-    return std::string(QUILL_BUILD_DIR) + "/bin/" + name;
-}
+using e2e::Bin;
+using e2e::ReadText;
+using e2e::WaitExit;
+using quilltest::FreePort;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
+// A game or server program, headless, perhaps opened by a link.
 pid_t Spawn(std::vector<std::string> args, const std::string& out, const std::string& err,
             const std::string& openUrl = "") {
     if (!openUrl.empty()) {
         args.push_back("--open-url");
         args.push_back(openUrl);
     }
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    FILE* o = std::freopen(out.c_str(), "w", stdout);
-    FILE* e = std::freopen(err.c_str(), "w", stderr);
-    if (!o || !e) _exit(126);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-int WaitExit(pid_t pid, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-int FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
+    return e2e::Spawn(args, out, err,
+                      std::map<std::string, std::string>{{"SDL_VIDEODRIVER", "dummy"},
+                                                         {"SDL_AUDIODRIVER", "dummy"}});
 }
 
 // A browser's plain GET of the server (no redirects followed): the whole answer.
@@ -117,9 +79,7 @@ std::vector<fs::path> FilesNamed(const std::string& folder, const std::string& n
 }
 
 int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    return e2e::Occurrences(text, what);
 }
 
 // The tickets the bot saw before its step and after it ("-1": not seen).
