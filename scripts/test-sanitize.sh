@@ -12,7 +12,9 @@ MEM_JOBS=$(awk '/MemTotal/ {print int($2 / 800000)}' /proc/meminfo)
 JOBS=$(nproc)
 [ "$MEM_JOBS" -lt "$JOBS" ] && JOBS=$MEM_JOBS
 [ "$JOBS" -lt 1 ] && JOBS=1
+# Line tables only: reports keep file and line, the build stays a few GiB smaller.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DQUILL_SANITIZE=address,undefined -DQUILL_BUILD_BENCH=OFF \
   -DQUILL_COMPILE_JOBS=${QUILL_COMPILE_JOBS:-$JOBS} >/dev/null
 # shellcheck disable=SC2086

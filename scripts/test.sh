@@ -8,6 +8,11 @@
 # (scripts/test-sanitize.sh; QUILL_SKIP_SANITIZE=1 leaves that out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Both builds together need about 8 GiB; say so early rather than fail mid-compile.
+free_kib=$(df -Pk . | awk 'NR == 2 {print $4}')
+if [ "$free_kib" -lt 8000000 ]; then
+  echo "warning: only $((free_kib / 1024)) MiB free here; the two builds need about 8 GiB" >&2
+fi
 scripts/install-deps.sh
 scripts/check-format.sh
 scripts/build.sh
