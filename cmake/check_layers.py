@@ -45,6 +45,7 @@ for feature in FEATURES:
 # Headers one subsystem offers another, each explained in its own header.
 SEAMS = {
     'game/lobby/level/LevelUpPopup.h': ['game/round/reward'],
+    'game/shop/BubbleField.h': ['game/tournament'],
 }
 
 SOURCE_ROOTS = ['common', 'engine', 'platform', 'game', 'server', 'tests', 'bench']

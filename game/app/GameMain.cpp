@@ -177,6 +177,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     });
     app.OnFocus([](bool gained) {
         if (StoreManager* store = StoreManager::Existing()) store->OnApplicationFocus(gained);
+        TournamentScene::OnApplicationFocus(gained);
     });
     UserDisplay::onClickPlus = [](int tab) {
         if (LobbyScene* lobby = LobbyScene::Live()) lobby->ShowShopPopup(tab);

@@ -9,10 +9,12 @@
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/http/HttpClient.h"
+#include "engine/input/InputEvent.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/InputField.h"
 #include "game/app/RoundPlayer.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ThemeThumbnail.h"
@@ -25,6 +27,7 @@
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
 #include "game/shell/login/LoginScene.h"
+#include "game/shell/login/NickNamePopup.h"
 #include "game/shop/PurchaseSheet.h"
 #include "game/shop/ShopElement.h"
 #include "game/shop/ShopPopup.h"
@@ -155,6 +158,7 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
             std::fflush(stdout);
         }
     }
+    if (auto* nick = dynamic_cast<NickNamePopup*>(&popup)) return AnswerNickName(app, *nick);
     if (auto* shop = dynamic_cast<ShopPopup*>(&popup); shop && _coinBuy)
         return BuyInShop(app, *shop);
     if (dynamic_cast<PurchaseSheet*>(&popup)) {
@@ -202,6 +206,26 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
         return true;
     }
     return false;
+}
+
+bool RoadBot::AnswerNickName(engine::App& app, NickNamePopup& popup) {
+    // Tap the field, type, then submit, a step apart, as a person would.
+    engine::InputField* field = popup.inputName;
+    if (!field || nickName.empty() || _popupTaps["nameSent"] > 0) {
+        if (_popupTaps["back"]++ >= TAPS_PER_BUTTON) return false;
+        PressKey(app, engine::Key::Escape);
+        return true;
+    }
+    if (field->GetText().empty()) {
+        if (!field->Focused()) return taps::Tap(app, field->GetNode());
+        app.Headless()->Inject(engine::InputEvent::Text(nickName));
+        return true;
+    }
+    if (!popup.btnSubmit || !taps::Tap(app, *popup.btnSubmit)) return false;
+    ++_popupTaps["nameSent"];
+    std::printf("autoplay: asked for a name, answered %s\n", field->GetText().c_str());
+    std::fflush(stdout);
+    return true;
 }
 
 bool RoadBot::Login(engine::App& app) {

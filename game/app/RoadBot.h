@@ -5,8 +5,9 @@
 // room in view, card selection (a card count the tickets allow, auto-daub
 // now and then), the round itself (the round folder's bot), the reward popup and
 // whatever follows, round after round. Once the tournament room is open it
-// visits the tournament lobby first and plays its rounds there. Out of tickets
-// it buys a ticket pack (a few times at most), then stops the app.
+// visits the tournament lobby first and plays its rounds there, typing a name
+// when asked for one. Out of tickets it buys a ticket pack (a few times at
+// most), then stops the app.
 #include <cstdint>
 #include <map>
 #include <random>
@@ -20,6 +21,7 @@ class App;
 
 namespace quill {
 
+class NickNamePopup;
 class RoundPlayer;
 class ShopPopup;
 class TarnPopup;
@@ -42,6 +44,8 @@ class RoadBot : public engine::Component {
     bool buySuperSpin = false;
     // Extra tournament rounds to buy once the four are played.
     int extraRounds = 0;
+    // Typed when asked for a name; empty: the prompt is closed unanswered.
+    std::string nickName = "Wren Autoplay";
 
     void Awake() override;
     void Update(double dt) override;
@@ -53,6 +57,7 @@ class RoadBot : public engine::Component {
   private:
     bool Step(engine::App& app);
     bool HandlePopup(engine::App& app, TarnPopup& popup);
+    bool AnswerNickName(engine::App& app, NickNamePopup& popup);
     bool Login(engine::App& app);
     bool Lobby(engine::App& app);
     bool CardSelect(engine::App& app);

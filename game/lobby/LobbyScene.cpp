@@ -93,6 +93,7 @@ void LobbyScene::Start() {
         host.LoadPicture(*btnComboShop, combo->iconUrl);
     RefreshInboxCount();
     DrawUI(0);
+    RequestTournamentTime();
     DrawTournamentButton();
     StartRoutine(coTimer());
     host.ReportLevel(data.user.level);
@@ -435,6 +436,21 @@ void LobbyScene::DrawTournamentButton() {
         data.tournamentData && !locked ? SecondsUntil(data.tournamentData->endTime, UtcNow()) : 0;
     parts::Show(tournamentTimePlate, left > 0);
     if (left > 0) parts::SetText(txtTournamentTime, CountdownText(left));
+}
+
+void LobbyScene::RequestTournamentTime() {
+    const GameData& data = GameData::Instance();
+    if (data.tournamentThemes.empty() || data.user.level < data.tournamentThemes.front().openLevel)
+        return;
+    engine::NodeHandle self = GetNode().Handle();
+    TarnWWW::Instance().Send(
+        api::GetTournamentData(PlayerRequestContext()),
+        [self, this](const std::optional<std::string>& text) {
+            // A waiting reward is kept for the tournament lobby.
+            if (!api::ApplyTournamentData(api::ServerAnswer::Check(text), GameData::Instance()))
+                return;
+            if (self.Get()) DrawTournamentButton();
+        });
 }
 
 void LobbyScene::OnClickTournament() {

@@ -94,6 +94,9 @@ class LobbyScene : public engine::Component {
     // Shut below the tournament room's level; once open, the time left of the
     // tournament last fetched, hidden when none is known or it has ended.
     void DrawTournamentButton();
+    // The tournament's end time for the button's countdown, asked at every
+    // entry once the room is open, so it shows before any tournament visit.
+    void RequestTournamentTime();
     void ShowSettingPopup();
     void ShowSocialPopup();
     void ShowSocialInvitePopup();

@@ -2,7 +2,8 @@
 // The physics the shop's bubbles float in: round bodies without gravity
 // inside four walls (the popup's panel), pushing each other apart. Positions
 // are layout units from the field's centre; the simulation steps at a fixed
-// 60 Hz however the frames fall.
+// 60 Hz however the frames fall. The tournament's reward chest floats its
+// items in one too (a seam: it needs nothing else of the shop).
 #include <memory>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/records/Define.h"
+#include "common/util/Random.h"
 #include "common/util/TarnMisc.h"
 #include "common/wire/Requests.h"
 #include "engine/app/App.h"
@@ -12,6 +13,7 @@
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
 #include "game/net/GameDataRequests.h"
@@ -20,6 +22,7 @@
 #include "game/shell/SceneFlow.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/topbar/UserDisplay.h"
+#include "game/shop/BubbleField.h"
 #include "game/tournament/RankPopup.h"
 #include "game/tournament/TournamentScene.h"
 #include "game/ui/PopupParts.h"
@@ -32,6 +35,26 @@ namespace {
 std::string Art(const std::string& file) {
     return "art/tournament/" + file;
 }
+
+// The chest's item kinds in the order they float out, with their pictures.
+constexpr int ITEM_KINDS = 6;
+constexpr const char* ITEM_ICON[ITEM_KINDS] = {"gameItemCoin",       "gameItemChest",
+                                               "gameItemDaubSingle", "gameItemDaubDouble",
+                                               "gameItemBomb",       "gameItemInstant"};
+
+// The node the bubbles float in, beside the popup so they outlive its
+// closing; it steps their field and goes once the last bubble has burst.
+class RewardBubbles : public engine::Component {
+  public:
+    std::unique_ptr<BubbleField> field =
+        std::make_unique<BubbleField>(engine::REFERENCE_SIZE, RewardBubble::RADIUS);
+    bool filled = false;  // every bubble has been made
+
+    void Update(double dt) override {
+        field->Step(dt);
+        if (filled && GetNode().ChildCount() == 0) GetNode().Destroy();
+    }
+};
 
 engine::Node* ScoreRow(engine::Node& panel, const std::string& name, const std::string& label,
                        float y, float size) {
@@ -105,19 +128,121 @@ void TournamentRewardPopup::OnClickCollect() {
             GameData::Instance().tournamentUserReward.reset();
             SetInteractable(btnCollect, false);
             if (btnCollect) engine::DoScale(*btnCollect, 0.0f, 0.3)->SetEase(engine::Ease::InBack);
-            StartRoutine(coCloseLater(outcome.chestItem.has_value()));
+            if (outcome.chestItem) {
+                if (objChest) {
+                    parts::SetPicture(objChest, "art/reward/chest_open");
+                    engine::DoScale(*objChest, 1.15f, 0.2)->SetEase(engine::Ease::OutBack);
+                }
+                StartRoutine(_showItemBubble(*outcome.chestItem));
+            } else {
+                RunBarAnimations(false);
+                StartRoutine(coCloseLater());
+            }
         });
 }
 
-engine::Routine TournamentRewardPopup::coCloseLater(bool chest) {
-    if (chest && objChest) {
-        co_await engine::WaitSeconds(CHEST_OPEN_DELAY);
-        parts::SetPicture(objChest, "art/reward/chest_open");
-        engine::DoScale(*objChest, 1.15f, 0.2)->SetEase(engine::Ease::OutBack);
-    }
+void TournamentRewardPopup::RunBarAnimations(bool power) {
+    if (!engine::App::Current()) return;
+    UserDisplay& bar = UserDisplay::Instance();
+    bar.RefreshText(true);
+    bar.RunCoinAnimation();
+    bar.RunTicketAnimation();
+    if (power) bar.RunPowerAnimation();
+}
+
+engine::Routine TournamentRewardPopup::coCloseLater() {
     co_await engine::WaitRealtime(CLOSE_DELAY);
-    if (engine::App::Current()) UserDisplay::Instance().RefreshText(true);
     parts::PlayClose(*this, animPopup, _closing);
+}
+
+engine::Routine TournamentRewardPopup::_showItemBubble(ChestItemModel items) {
+    co_await engine::WaitSeconds(CHEST_OPEN_DELAY);
+    const int counts[ITEM_KINDS] = {items.itemCoin,       items.itemChest, items.itemSingleDaub,
+                                    items.itemDoubleDaub, items.itemBomb,  items.itemInstantBingo};
+    engine::Node* parent = GetNode().Parent();
+    RewardBubbles* bubbles = nullptr;
+    for (int i = 0; i < ITEM_KINDS && parent; ++i) {
+        if (counts[i] <= 0) continue;
+        co_await engine::WaitSeconds(BUBBLE_GAP);
+        if (!bubbles) {
+            engine::Node* node = parent->CreateChild("RewardBubbles");
+            node->SetSize(engine::REFERENCE_SIZE);
+            bubbles = node->AddComponent<RewardBubbles>();
+        }
+        engine::Node& field = bubbles->GetNode();
+        const engine::Vec2 from =
+            objChest ? field.WorldToLocalPoint(objChest->WorldPosition()) : engine::Vec2{0, 0};
+        // The top bar's power counter, else the top of the screen.
+        engine::Vec2 to{0, engine::REFERENCE_SIZE.y / 2};
+        if (engine::App::Current())
+            if (engine::Node* icon = UserDisplay::Instance().iconPower)
+                to = field.WorldToLocalPoint(icon->WorldPosition());
+        RewardBubble::Create(field, *bubbles->field, i + 1, counts[i], from, to);
+    }
+    if (bubbles) bubbles->filled = true;
+    co_await engine::WaitSeconds(CLOSE_DELAY);
+    RunBarAnimations(true);
+    parts::PlayClose(*this, animPopup, _closing);
+}
+
+RewardBubble* RewardBubble::Create(engine::Node& fieldNode, BubbleField& field, int itemIndex,
+                                   int count, engine::Vec2 at, engine::Vec2 target) {
+    engine::Node* root = fieldNode.CreateChild("RewardBubble");
+    root->SetSize({RADIUS * 2, RADIUS * 2});
+    auto* bubble = root->AddComponent<RewardBubble>();
+    bubble->rtBubbleBack = parts::Still(parts::Picture(*root, "rtBubbleBack", "art/shop/bubble"));
+    bubble->rtBubbleBack->SetSize({RADIUS * 2, RADIUS * 2});
+    bubble->imgItem = parts::Still(parts::Picture(
+        *root, "imgItem", std::string("art/sprites/") + ITEM_ICON[itemIndex - 1], {0, 4}));
+    bubble->imgItem->SetScale(0.6f);
+    bubble->txtCount = parts::Label(*root, "txtCount", "+" + std::to_string(count), {14, -26}, 24);
+    bubble->txtCount->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
+    bubble->rtBubbleFront = parts::Still(parts::Picture(*root, "rtBubbleFront", "art/shop/bubble"));
+    bubble->rtBubbleFront->SetSize({RADIUS * 2, RADIUS * 2});
+    bubble->rtBubbleFront->SetColor(engine::Color(1, 1, 1, 0.35f));
+    bubble->targetPos = target;
+    bubble->_field = &field;
+    bubble->_id = field.Add(at);
+    root->SetPosition(field.Position(bubble->_id));
+    root->SetScale(0);
+    return bubble;
+}
+
+void RewardBubble::Start() {
+    engine::DoScale(GetNode(), 1, 0.4)->SetEase(engine::Ease::OutBack);
+    StartRoutine(coNudge());
+    StartRoutine(coLand());
+}
+
+void RewardBubble::Update(double) {
+    if (isFloating && _field) GetNode().SetPosition(_field->Position(_id));
+}
+
+engine::Routine RewardBubble::coNudge() {
+    // Out of the chest and upwards first, then a drift this way and that.
+    _field->Push(_id, {Random::Range(-120.0f, 120.0f), 260});
+    while (isFloating) {
+        co_await engine::WaitSeconds(Random::Range(0.3f, 0.6f));
+        if (!isFloating) break;
+        _field->Push(_id, {Random::Range(-200.0f, 200.0f), Random::Range(-120.0f, 200.0f)});
+    }
+}
+
+engine::Routine RewardBubble::coLand() {
+    co_await engine::WaitSeconds(FLOAT_SECONDS);
+    isFloating = false;
+    _field->Release(_id);
+    engine::DoMove(GetNode(), targetPos, FLY_SECONDS)->SetEase(engine::Ease::InBack);
+    engine::DoScale(GetNode(), 0.6f, FLY_SECONDS);
+    co_await engine::WaitSeconds(FLY_SECONDS);
+    engine::DoFade(*txtCount, 0, 0.15);
+    engine::DoFade(*imgItem, 0, 0.15);
+    engine::DoSize(*rtBubbleFront, {150, 150}, BURST_SECONDS);
+    engine::DoFade(*rtBubbleFront, 0, BURST_SECONDS);
+    engine::DoSize(*rtBubbleBack, {150, 150}, BURST_SECONDS);
+    engine::DoFade(*rtBubbleBack, 0, BURST_SECONDS);
+    co_await engine::WaitSeconds(BURST_SECONDS);
+    GetNode().Destroy();
 }
 
 TournamentSummaryPopup* BuildTournamentSummaryPopup(engine::Node& root) {

@@ -1,11 +1,15 @@
 #include "game/tournament/TournamentScene.h"
 
+#include <algorithm>
+
 #include "common/records/Define.h"
+#include "common/records/PrefKeys.h"
 #include "common/util/TarnMisc.h"
 #include "common/wire/Requests.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/audio/MusicManager.h"
@@ -14,12 +18,16 @@
 #include "game/net/GameDataRequests.h"
 #include "game/net/Indicator.h"
 #include "game/net/TarnWWW.h"
+#include "game/shell/PrefabPool.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SpritePool.h"
+#include "game/shell/login/NickNamePopup.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/tournament/TournamentBoard.h"
+#include "game/tournament/TournamentPopups.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/TarnAnimation.h"
 #include "game/ui/TarnPopup.h"
@@ -27,6 +35,8 @@
 
 namespace quill {
 namespace {
+
+TournamentScene* s_live = nullptr;
 
 api::RequestContext PlayerContext() {
     return api::ForPlayer(AppInfo::DeviceContext(), GameData::Instance(), std::nullopt);
@@ -58,8 +68,25 @@ void TournamentTop::SetData(const TournamentUserModel& user) {
     SetLabel(txtScore, TarnMisc::ToNumberString(user.bestScore));
 }
 
+TournamentScene* TournamentScene::Live() {
+    return s_live;
+}
+
+void TournamentScene::OnApplicationFocus(bool focused) {
+    TournamentScene* scene = s_live;
+    if (!focused || !scene || scene->isGoingLobby) return;
+    // A purchase under way asks again once the server has credited it.
+    if (scene->_buying || scene->_loading) return;
+    scene->RequestTournamentData();
+}
+
 void TournamentScene::Awake() {
     Show(animCurtain, true);
+    s_live = this;
+}
+
+void TournamentScene::OnDestroy() {
+    if (s_live == this) s_live = nullptr;
 }
 
 void TournamentScene::Start() {
@@ -74,6 +101,15 @@ void TournamentScene::Start() {
     RequestTournamentData();
     ShowAvatar(myPicture, GameData::Instance().user.avatar);
     StartRoutine(coTournamentTimer());
+    // A guest still under the server's "GUEST…" name is asked once for the
+    // name the rankings show.
+    GameData& data = GameData::Instance();
+    engine::PreferenceStore* prefs = GameData::PreferenceStore();
+    if (!data.IsFB() && data.user.name.find(UserDisplay::GUEST) != std::string::npos && prefs &&
+        prefs->GetInt(PrefKeys::NICK_NAME_POPUP_SHOWN, 0) == 0) {
+        ShowNickNamePopup();
+        prefs->SetInt(PrefKeys::NICK_NAME_POPUP_SHOWN, 1);
+    }
     if (extraRoundPrice) {
         const std::string price = extraRoundPrice(Define::IAP_Tournament);
         if (!price.empty()) SetLabel(txtRoundPrice, price);
@@ -83,15 +119,18 @@ void TournamentScene::Start() {
 
 void TournamentScene::RequestTournamentData() {
     if (Indicator* busy = Indicator::Instance()) busy->Show(false);
+    _loading = true;
     engine::NodeHandle self = GetNode().Handle();
     TarnWWW::Instance().Send(
         api::GetTournamentData(PlayerContext()),
         [self, this](const std::optional<std::string>& text) {
             if (Indicator* busy = Indicator::Instance()) busy->Hide();
             if (!self.Get()) return;
+            _loading = false;
             if (!api::ApplyTournamentData(api::ServerAnswer::Check(text), GameData::Instance()))
                 return;
             SetTournamentUI();
+            TickTimer();
         });
 }
 
@@ -137,7 +176,11 @@ void TournamentScene::SetTournamentUI() {
         if (data.tournamentSummary) OpenPopup(POPUP_TOURNAMENT_SUMMARY);
         data.isTournamentPlayed = false;
     }
-    if (data.tournamentUserReward) OpenPopup(POPUP_TOURNAMENT_REWARD);
+    // Drawn again while the reward is on screen (the app came back): one popup.
+    const bool rewardShown = std::any_of(
+        TarnPopup::listPopup.begin(), TarnPopup::listPopup.end(),
+        [](TarnPopup* p) { return dynamic_cast<TournamentRewardPopup*>(p) != nullptr; });
+    if (data.tournamentUserReward && !rewardShown) OpenPopup(POPUP_TOURNAMENT_REWARD);
 }
 
 void TournamentScene::TickTimer() {
@@ -182,6 +225,7 @@ void TournamentScene::OnClickBuyRound() {
         if (Indicator* busy = Indicator::Instance()) busy->Hide();
         return;
     }
+    _buying = true;
     engine::NodeHandle self = GetNode().Handle();
     buyExtraRound(Define::IAP_Tournament, [self, this](bool success, const OrderedJson& receipt) {
         if (!self.Get()) return;
@@ -192,6 +236,7 @@ void TournamentScene::OnClickBuyRound() {
 void TournamentScene::OnPurchasePerformed(bool success, const OrderedJson& receipt) {
     GameData& data = GameData::Instance();
     if (!success || !data.tournamentData) {
+        _buying = false;
         if (Indicator* busy = Indicator::Instance()) busy->Hide();
         return;
     }
@@ -202,6 +247,7 @@ void TournamentScene::OnPurchasePerformed(bool success, const OrderedJson& recei
         [self, this](const std::optional<std::string>& text) {
             if (Indicator* busy = Indicator::Instance()) busy->Hide();
             if (!self.Get()) return;
+            _buying = false;
             api::PurchaseOutcome outcome =
                 api::ApplyPurchase(api::ServerAnswer::Check(text), GameData::Instance());
             // A refused report leaves the purchase pending at the store.
@@ -221,6 +267,10 @@ void TournamentScene::ShowPrize() {
 
 void TournamentScene::ShowSettingPopup() {
     if (uiPopup) TarnPopup::Create<SettingPopup>(POPUP_SETTING, *uiPopup);
+}
+
+void TournamentScene::ShowNickNamePopup() {
+    if (uiPopup) TarnPopup::Create<NickNamePopup>(PrefabPool::POPUP_TOURNAMENT_NICKNAME, *uiPopup);
 }
 
 void TournamentScene::GoLobby() {

@@ -3,8 +3,9 @@
 // server for the tournament on every visit, shows the player's four round
 // boxes, best score, rank, the top three and the time left, and leads to the
 // card scene, or to the extra round once the four are played. Once the end
-// passes on this screen it shows the calculating sign until it is entered
-// again; only a new answer shows a new tournament.
+// passes on this screen it shows the calculating sign until new data comes:
+// on entering, or when the app comes back to the foreground. A guest still
+// called "GUEST…" is asked once for the name the rankings show.
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,14 +65,22 @@ class TournamentScene : public engine::Component {
     bool isGoingLobby = false;
     bool isRestTime = false;
 
+    // The scene on screen, or null.
+    static TournamentScene* Live();
+    // The app regained focus (wired by the app): a shown tournament lobby asks
+    // for its data again, so a tournament that ended or began meanwhile shows.
+    static void OnApplicationFocus(bool focused);
+
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     void OnClickJoin();
     void OnClickBuyRound();
     void OnClickPastResult();
     void ShowPrize();
     void ShowSettingPopup();
+    void ShowNickNamePopup();
     void GoLobby();
 
     // Draws the screen from GameData; public for the screen's tests.
@@ -85,6 +94,9 @@ class TournamentScene : public engine::Component {
     engine::Routine coTournamentTimer();
     engine::Routine coCurtainClose();
     engine::Node* OpenPopup(const char* templateName);
+
+    bool _buying = false;  // an extra round between the store and the server
+    bool _loading = false;
 };
 
 // One of the four round boxes: gold with cards and score once played, blue

@@ -881,6 +881,8 @@ TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeep
         scores.push_back(std::stoi((*it)[3]));
     }
     ASSERT_EQ(scores.size(), 4u) << run.out << Tail(run.err);
+    // The guest was asked once for a name, on entering the tournament lobby.
+    EXPECT_EQ(Count(run.out, "autoplay: asked for a name, answered Wren Autoplay"), 1) << run.out;
     EXPECT_NE(run.out.find("left with 4 rounds"), std::string::npos) << run.out;
     EXPECT_LT(run.out.find("tournament " + std::to_string(tournamentId) + " ranking opened"),
               run.out.find("left with 4 rounds"))
@@ -906,6 +908,7 @@ TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeep
     for (int s : scores) total += s;
     EXPECT_EQ(me["bestScore"].get<int>(), total);
     EXPECT_EQ(me["rank"].get<int>(), 1);
+    EXPECT_EQ(me["name"], "Wren Autoplay") << "the typed name is the ranking's";
 
     // Ended on request: the next tournament runs with nobody ranked, the
     // previous one's ranking stays.
@@ -926,6 +929,7 @@ TEST_F(TournamentRoadTest, FourTournamentRoundsScoreAsTheServerSaysAndTheEndKeep
     std::smatch m;
     ASSERT_TRUE(std::regex_search(next.out, m, offered)) << next.out;
     EXPECT_EQ(Count(next.out, "tournament reward offered"), 1) << next.out;
+    EXPECT_EQ(Count(next.out, "asked for a name"), 0) << "asked once only\n" << next.out;
     const long coins = std::stol(m[1]);
     ASSERT_GT(coins, 0);
     // A round is played besides; its coins come on top.

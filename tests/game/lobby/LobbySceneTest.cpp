@@ -467,6 +467,46 @@ TEST_F(LobbySceneTest, TheTournamentCountdownTicksUntilItsEndAndIsHiddenWithoutO
     EXPECT_FALSE(lobby->tournamentTimePlate->ActiveSelf());
 }
 
+TEST_F(LobbySceneTest, TheTournamentCountdownShowsOnEntryWithoutAVisitToTheTournament) {
+    struct Case {
+        int openLevel;
+        long status;  // of the answer
+        bool asked;
+        bool shown;
+    };
+    const Case cases[] = {
+        {1, 200, true, true},     // open: asked at entry, the time shows at once
+        {1, 500, true, false},    // a failed answer: nothing to show, no harm
+        {11, 200, false, false},  // shut: nothing asked
+    };
+    for (const Case& c : cases) {
+        http.sent.clear();
+        Data().tournamentData.reset();
+        Data().tournamentUserReward.reset();
+        ThemeModel room;
+        room.id = 20010;
+        room.openLevel = c.openLevel;
+        Data().tournamentThemes = {room};
+        Answer("/Tournament/getTournamentData",
+               R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":7,"endTime":")" +
+                   FormatDateTime(In(5 * 3600 + 30.5)) + R"(","record":[]},)" +
+                   R"("tournamentUserReward":{"id":3,"rank":2,"ticket":5,"coin":90,"chest":0}})",
+               c.status);
+        LobbyScene& l = OpenLobby();
+        Frame();
+        EXPECT_EQ(SentCount("/Tournament/getTournamentData"), c.asked ? 1 : 0) << c.openLevel;
+        EXPECT_EQ(l.tournamentTimePlate->ActiveSelf(), c.shown) << c.openLevel << " " << c.status;
+        if (c.shown) {
+            EXPECT_EQ(parts::GetText(l.txtTournamentTime), "5:00:30");
+            // The reward waits for the tournament lobby, which collects it.
+            EXPECT_TRUE(Data().tournamentUserReward.has_value());
+            EXPECT_EQ(Top<TarnPopup>(), nullptr);
+        }
+        world.SceneLayer().Child(0)->Destroy();
+        Frame();
+    }
+}
+
 TEST_F(LobbySceneTest, TheBackKeyGoesToTheTopPopupOrAsksToQuit) {
     host.available = {"QuitPopup"};
     Data().bonusTime.levelBonusTime = In(0);

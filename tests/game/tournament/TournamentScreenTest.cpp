@@ -14,9 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "common/records/Define.h"
+#include "common/records/PrefKeys.h"
 #include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "engine/input/InputEvent.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/render/PixelImage.h"
@@ -26,6 +28,9 @@
 #include "engine/ui/ScrollView.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
+#include "game/shell/login/LoginTemplates.h"
+#include "game/shell/login/NickNamePopup.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/tournament/RankPopup.h"
 #include "game/tournament/TournamentCardScene.h"
 #include "game/tournament/TournamentLayout.h"
@@ -75,6 +80,7 @@ class TournamentScreenTest : public ::testing::Test {
         Define::SetServerUrl(BASE);
         RegisterTournamentScenes(app->Scenes());
         RegisterTournamentTemplates(app->GetWorld().GetTemplates());
+        RegisterLoginTemplates(app->GetWorld().GetTemplates());
     }
     void TearDown() override {
         TarnWWW::Instance().SetHttpClient(nullptr);
@@ -327,7 +333,7 @@ TEST_F(TournamentScreenTest, AfterARoundTheSummaryShowsOnceAndAWaitingRewardIsCo
     int posts = 0;
     for (const auto& sent : http.sent) posts += sent.url == collect;
     EXPECT_EQ(posts, 2) << "one failed, one paid";
-    app->RunFor(1.0);
+    app->RunFor(1.3);  // the chest's items afloat
     Shoot("tournament_reward_chest.png");
     for (int i = 0; i < 40 && !TarnPopup::listPopup.empty(); ++i) app->RunFor(0.1);
     EXPECT_TRUE(TarnPopup::listPopup.empty()) << "closes after the collection";
@@ -417,6 +423,170 @@ TEST_F(TournamentScreenTest, TheRankingPagesToTheBottomWithoutRepeatsAndReorders
     rank->ShowTabFriends();
     rank->OnScroll(0);
     EXPECT_EQ(http.sent.size(), sent) << "the selected tab again, or the bottom: nothing loads";
+}
+
+TEST_F(TournamentScreenTest, AGuestStillCalledGuestIsAskedOnceForTheRankingsName) {
+    struct Case {
+        const char* name;
+        LoginProvider provider;
+        int shownBefore;  // "nick_name_popup_shown"
+        bool asked;
+    };
+    const Case cases[] = {
+        {"GUEST17", LoginProvider::Guest, 0, true},
+        {"GUEST17", LoginProvider::Guest, 1, false},  // asked on an earlier visit
+        {"Maple", LoginProvider::Guest, 0, false},    // named already
+        {"GUEST17", LoginProvider::Facebook, 0, false},
+    };
+    RunningTournament();
+    for (const Case& c : cases) {
+        GameData& data = GameData::Instance();
+        data.user.name = c.name;
+        data.loginProvider = c.provider;
+        prefs.SetInt(PrefKeys::NICK_NAME_POPUP_SHOWN, c.shownBefore);
+        ASSERT_NE(OpenLobby(), nullptr);
+        const bool asked =
+            std::any_of(TarnPopup::listPopup.begin(), TarnPopup::listPopup.end(),
+                        [](TarnPopup* p) { return dynamic_cast<NickNamePopup*>(p); });
+        EXPECT_EQ(asked, c.asked) << c.name << " " << c.shownBefore;
+        EXPECT_EQ(prefs.GetInt(PrefKeys::NICK_NAME_POPUP_SHOWN, 0), c.asked ? 1 : c.shownBefore);
+        if (c.asked) {
+            EXPECT_EQ(TarnPopup::listPopup.size(), 1u);
+            Shoot("tournament_nickname.png");
+        }
+    }
+}
+
+TEST_F(TournamentScreenTest, BackInTheForegroundTheLobbyAsksAgainAndFollowsTheAnswer) {
+    // As the app wires it.
+    app->OnFocus(TournamentScene::OnApplicationFocus);
+    auto focus = [&] {
+        app->Headless()->Inject({engine::InputType::FocusLost, {}, 0, engine::Key::Unknown, {}});
+        app->Headless()->Inject({engine::InputType::FocusGained, {}, 0, engine::Key::Unknown, {}});
+        app->RunFor(0.1);
+        http.Pump();
+        app->RunFor(0.2);
+    };
+    auto asked = [&] {
+        int n = 0;
+        for (const auto& sent : http.sent)
+            n += sent.url == std::string(BASE) + "/Tournament/getTournamentData";
+        return n;
+    };
+    RunningTournament();
+    TournamentScene* scene = OpenLobby();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(Shown(scene->btnPlay));
+
+    // It ended while the app was away: the results are being worked out.
+    Answer("/Tournament/getTournamentData",
+           R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":3,"endTime":")" +
+               At(std::chrono::seconds(-5)) +
+               R"(","record":[{"score":1250,"card":2},{"score":3010,"card":4}],)"
+               R"("bestScore":4260,"rank":3,"topRank":[]}})");
+    focus();
+    EXPECT_EQ(asked(), 2);
+    EXPECT_TRUE(scene->isRestTime);
+    EXPECT_TRUE(Shown(scene->calculating));
+    EXPECT_FALSE(Shown(scene->btnPlay));
+    EXPECT_FALSE(Shown(scene->btnLeaderBoard));
+    EXPECT_EQ(parts::GetText(scene->txtTime), "00:00:00");
+    EXPECT_TRUE(Shown(scene->myRounds[1]->objResult));
+    EXPECT_TRUE(Shown(scene->myRounds[2]->objLocked));
+
+    // A failed answer leaves the screen as it was.
+    http.answers[std::string(BASE) + "/Tournament/getTournamentData"] =
+        testing::FakeHttpClient::Answer(500, "");
+    focus();
+    EXPECT_EQ(asked(), 3);
+    EXPECT_TRUE(Shown(scene->calculating));
+
+    // The next one has begun, and the last one's reward waits: it is offered
+    // once, however often the app comes back.
+    Answer("/Tournament/getTournamentData",
+           R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":4,"endTime":")" +
+               At(std::chrono::hours(3) + std::chrono::seconds(30)) +
+               R"(","record":[],"bestScore":0,"rank":0,"topRank":[]},)"
+               R"("tournamentUserReward":{"id":18,"rank":3,"ticket":200,"coin":50000,"chest":0}})");
+    focus();
+    EXPECT_FALSE(scene->isRestTime);
+    EXPECT_FALSE(Shown(scene->calculating));
+    EXPECT_TRUE(Shown(scene->btnPlay));
+    EXPECT_TRUE(Shown(scene->btnLeaderBoard));
+    EXPECT_EQ(parts::GetText(scene->txtTime).substr(0, 5), "03:00");
+    EXPECT_TRUE(Shown(scene->myRounds[0]->objRoundPlay));
+    EXPECT_TRUE(Shown(scene->myRounds[1]->objLocked));
+    focus();
+    EXPECT_EQ(asked(), 5);
+    EXPECT_EQ(TarnPopup::listPopup.size(), 1u);
+    EXPECT_NE(dynamic_cast<TournamentRewardPopup*>(TarnPopup::listPopup.back()), nullptr);
+
+    // Elsewhere the focus asks for nothing.
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT_CARD));
+    app->RunFor(0.2);
+    EXPECT_EQ(TournamentScene::Live(), nullptr);
+    focus();
+    EXPECT_EQ(asked(), 5);
+}
+
+TEST_F(TournamentScreenTest, AChestsItemsFloatOutOneKindAfterAnotherThenTheBarCountsAndItCloses) {
+    struct Case {
+        const char* chestItem;
+        std::vector<std::string> bubbles;  // the counts shown, in order
+        const char* power;                 // the bar's power count at the end
+    };
+    const Case cases[] = {
+        {R"({"itemSingleDaub":2,"itemBomb":1})", {"+2", "+1"}, "3"},
+        {R"({"itemCoin":0})", {}, "0"},
+    };
+    for (const Case& c : cases) {
+        GameData& data = GameData::Instance();
+        data.user.itemSingleDaub = data.user.itemBomb = 0;
+        Answer(
+            "/Tournament/getTournamentData",
+            R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":4,"endTime":")" +
+                At(std::chrono::hours(70)) +
+                R"(","record":[],"bestScore":0,"rank":0,"topRank":[]},)"
+                R"("tournamentUserReward":{"id":17,"rank":1,"ticket":500,"coin":200000,"chest":1}})");
+        Answer("/Tournament/collectTournamentReward",
+               std::string(R"({"result":{"status":0,"message":""},"user":{"userId":"42",)") +
+                   R"("coin":201500,"ticket":507,"itemSingleDaub":)" +
+                   (c.bubbles.empty() ? "0" : "2") + R"(,"itemBomb":)" +
+                   (c.bubbles.empty() ? "0" : "1") + R"(},"chestItem":)" + c.chestItem + "}");
+        ASSERT_NE(OpenLobby(), nullptr);
+        ASSERT_EQ(TarnPopup::listPopup.size(), 1u);
+        auto* reward = dynamic_cast<TournamentRewardPopup*>(TarnPopup::listPopup.back());
+        ASSERT_NE(reward, nullptr);
+        engine::Node* root = app->Scenes().CurrentRoot();
+        auto bubbles = [&] { return root->GetComponentsInChildren<RewardBubble>(); };
+        reward->OnClickCollect();
+        http.Pump();
+        app->RunFor(TournamentRewardPopup::CHEST_OPEN_DELAY + 0.05);
+        EXPECT_TRUE(bubbles().empty()) << "the chest opens first";
+        // One kind every tenth of a second, in the chest's order.
+        for (std::size_t i = 0; i < c.bubbles.size(); ++i) {
+            app->RunFor(TournamentRewardPopup::BUBBLE_GAP);
+            ASSERT_EQ(bubbles().size(), i + 1) << c.chestItem;
+            EXPECT_EQ(parts::GetText(bubbles().back()->txtCount), c.bubbles[i]);
+        }
+        const engine::Vec2 target = UserDisplay::Instance().iconPower->WorldPosition();
+        if (!c.bubbles.empty()) {
+            // Afloat, then on the way to the bar's power counter.
+            app->RunFor(RewardBubble::FLOAT_SECONDS + RewardBubble::FLY_SECONDS - 0.1);
+            ASSERT_FALSE(bubbles().empty());
+            const engine::Vec2 at = bubbles().front()->GetNode().WorldPosition();
+            EXPECT_NEAR(at.x, target.x, 4) << "landed on the counter";
+            EXPECT_NEAR(at.y, target.y, 4);
+        }
+        EXPECT_EQ(parts::GetText(UserDisplay::Instance().txtPower), "0")
+            << "counts only at the end";
+        for (int i = 0; i < 40 && !TarnPopup::listPopup.empty(); ++i) app->RunFor(0.1);
+        EXPECT_TRUE(TarnPopup::listPopup.empty()) << c.chestItem;
+        app->RunFor(1.2);
+        EXPECT_TRUE(bubbles().empty()) << "every bubble burst";
+        EXPECT_EQ(root->FindDeep("RewardBubbles"), nullptr);
+        EXPECT_EQ(parts::GetText(UserDisplay::Instance().txtPower), c.power);
+    }
 }
 
 TEST_F(TournamentScreenTest, ThePromotionLeadsToTheTournamentLobby) {
