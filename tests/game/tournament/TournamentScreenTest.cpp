@@ -589,6 +589,42 @@ TEST_F(TournamentScreenTest, AChestsItemsFloatOutOneKindAfterAnotherThenTheBarCo
     }
 }
 
+TEST_F(TournamentScreenTest, ARewardWithoutAChestCountsOnTheBarAtOnceAndClosesTwoSecondsLater) {
+    Answer("/Tournament/getTournamentData",
+           R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":4,"endTime":")" +
+               At(std::chrono::hours(70)) +
+               R"(","record":[],"bestScore":0,"rank":0,"topRank":[]},)"
+               R"("tournamentUserReward":{"id":21,"rank":8,"ticket":100,"coin":20000,"chest":0}})");
+    Answer(
+        "/Tournament/collectTournamentReward",
+        R"({"result":{"status":0,"message":""},"user":{"userId":"42","coin":21500,"ticket":107}})");
+    ASSERT_NE(OpenLobby(), nullptr);
+    ASSERT_EQ(TarnPopup::listPopup.size(), 1u);
+    auto* reward = dynamic_cast<TournamentRewardPopup*>(TarnPopup::listPopup.back());
+    ASSERT_NE(reward, nullptr);
+    EXPECT_FALSE(Shown(reward->objChest));
+    EXPECT_EQ(parts::GetText(reward->txtCoin), Define::numFormat(20000));
+    EXPECT_EQ(parts::GetText(UserDisplay::Instance().txtCoin), "1,500");
+    reward->OnClickCollect();
+    http.Pump();
+    app->RunFor(0.5);
+    EXPECT_NE(parts::GetText(UserDisplay::Instance().txtCoin), "1,500") << "counting at once";
+    EXPECT_NE(parts::GetText(UserDisplay::Instance().txtTicket), "7");
+    app->RunFor(TournamentRewardPopup::CLOSE_DELAY - 0.7);
+    EXPECT_EQ(TarnPopup::listPopup.size(), 1u) << "still open before the two seconds";
+    app->RunFor(0.8);
+    EXPECT_TRUE(TarnPopup::listPopup.empty());
+    // The counts run on to the new balance.
+    auto digits = [](std::string text) {
+        std::erase(text, ',');
+        return text;
+    };
+    app->RunFor(3);
+    EXPECT_EQ(digits(parts::GetText(UserDisplay::Instance().txtCoin)), "21500");
+    EXPECT_EQ(digits(parts::GetText(UserDisplay::Instance().txtTicket)), "107");
+    EXPECT_TRUE(app->Scenes().CurrentRoot()->GetComponentsInChildren<RewardBubble>().empty());
+}
+
 TEST_F(TournamentScreenTest, ThePromotionLeadsToTheTournamentLobby) {
     RunningTournament();
     ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT_CARD));

@@ -1,13 +1,15 @@
-// The tournament ranking against the real server: 120 players sign in, name
-// themselves and play a tournament round through the server's own endpoints;
-// the game's ranking popup, on the real request channel, pages through them
-// to the bottom in the server's order. Once the tournament has ended, the
-// previous tournament's ranking still shows them while the current one is
-// empty.
+// The tournament screens against the real server, on the real request
+// channel. The ranking: 120 players sign in, name themselves and play a
+// tournament round through the server's own endpoints; the ranking popup
+// pages through them to the bottom in the server's order, and once the
+// tournament has ended the previous tournament's ranking still shows them
+// while the current one is empty. The lobby: its tournament button counts
+// down to the server's end before the player has visited the tournament.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/records/Define.h"
+#include "common/util/DateTime.h"
 #include "common/wire/Requests.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
@@ -26,6 +29,8 @@
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/ScrollView.h"
+#include "game/lobby/LobbyLayout.h"
+#include "game/lobby/LobbyScene.h"
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
 #include "game/net/TarnWWW.h"
@@ -33,6 +38,7 @@
 #include "game/tournament/TournamentLayout.h"
 #include "game/tournament/TournamentPopups.h"
 #include "game/tournament/TournamentScene.h"
+#include "game/ui/PopupParts.h"
 #include "tests/TestFolder.h"
 #include "tests/game/e2e/E2eKit.h"
 
@@ -44,7 +50,7 @@ using nlohmann::json;
 
 constexpr int PLAYERS = 120;
 
-class TournamentRankingEndToEndTest : public ::testing::Test {
+class TournamentServerEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
@@ -121,6 +127,18 @@ class TournamentRankingEndToEndTest : public ::testing::Test {
         }
         return true;
     }
+    // The game signs in as one more player.
+    void SignIn() {
+        bool done = false;
+        TarnWWW::Instance().Send(
+            api::Login(ctx, LoginProvider::Guest, ""), [&](const std::optional<std::string>& text) {
+                api::ApplyLogin(api::ServerAnswer::Check(text), GameData::Instance(),
+                                LoginProvider::Guest, ctx.appVersion);
+                done = true;
+            });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        ASSERT_FALSE(GameData::Instance().user.userId.empty());
+    }
     RankPopup* OpenRanking() {
         auto* rank = TarnPopup::Create<RankPopup>(TournamentScene::POPUP_TOURNAMENT_RANK,
                                                   *app->Scenes().CurrentRoot()->Find("uiPopup"));
@@ -151,23 +169,15 @@ class TournamentRankingEndToEndTest : public ::testing::Test {
     api::RequestContext ctx;
 };
 
-TEST_F(TournamentRankingEndToEndTest,
+TEST_F(TournamentServerEndToEndTest,
        TheRankingPagesThroughAHundredAndTwentyPlayersAndKeepsThemAfterTheEnd) {
     for (int i = 0; i < PLAYERS; ++i) {
         ASSERT_NO_FATAL_FAILURE(Play(i, 1 + i % 24));
     }
 
-    // The game signs in as one more player, who has not played.
-    bool done = false;
-    TarnWWW::Instance().Send(
-        api::Login(ctx, LoginProvider::Guest, ""), [&](const std::optional<std::string>& text) {
-            api::ApplyLogin(api::ServerAnswer::Check(text), GameData::Instance(),
-                            LoginProvider::Guest, ctx.appVersion);
-            done = true;
-        });
-    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    // The game's own player has not played.
+    ASSERT_NO_FATAL_FAILURE(SignIn());
     GameData& data = GameData::Instance();
-    ASSERT_FALSE(data.user.userId.empty());
     ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT));
     ASSERT_TRUE(PumpUntil([&] { return data.tournamentData.has_value(); }));
     const int current = data.tournamentData->tournamentId;
@@ -220,6 +230,35 @@ TEST_F(TournamentRankingEndToEndTest,
     app->RunFor(0.05);
     EXPECT_EQ(PageToTheBottom(*rank), (std::vector<int>{0, 50, 100}));
     checkRows(*rank);
+}
+
+TEST_F(TournamentServerEndToEndTest, TheLobbyCountsDownToTheServersEndBeforeAnyTournamentVisit) {
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    GameData& data = GameData::Instance();
+    ASSERT_FALSE(data.tournamentData.has_value()) << "the login answer carries no tournament";
+    RegisterLobbyScene(app->Scenes());
+    RegisterLobbyTemplates(app->GetWorld().GetTemplates());
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_LOBBY));
+    app->RunFor(0.1);
+    LobbyScene* lobby = LobbyScene::Live();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return lobby->tournamentTimePlate->ActiveInHierarchy(); }));
+    ASSERT_TRUE(data.tournamentData.has_value());
+    app->RunFor(1.1);
+
+    // What the server says is left, asked apart, against what the button shows.
+    api::RequestContext me = ctx;
+    me.userId = data.user.userId;
+    json answer = Post(api::GetTournamentData(me), data.sessionToken);
+    const std::optional<DateTime> end =
+        ParseDateTime(answer["tournament"]["endTime"].get<std::string>());
+    ASSERT_TRUE(end.has_value()) << answer.dump();
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(*end - UtcNow());
+    const std::string shown = parts::GetText(lobby->txtTournamentTime);
+    int h = 0, m = 0, sec = 0;
+    ASSERT_EQ(std::sscanf(shown.c_str(), "%d:%d:%d", &h, &m, &sec), 3) << shown;
+    EXPECT_GT(left.count(), 0);
+    EXPECT_NEAR(h * 3600 + m * 60 + sec, static_cast<double>(left.count()), 2.0) << shown;
 }
 
 }  // namespace
