@@ -30,6 +30,7 @@
 #include "game/net/TarnWWW.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/shell/login/NickNamePopup.h"
+#include "game/shell/startup/Localization.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/tournament/RankPopup.h"
 #include "game/tournament/TournamentCardScene.h"
@@ -506,7 +507,8 @@ TEST_F(TournamentScreenTest, BackInTheForegroundTheLobbyAsksAgainAndFollowsTheAn
     Answer("/Tournament/getTournamentData",
            R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":4,"endTime":")" +
                At(std::chrono::hours(3) + std::chrono::seconds(30)) +
-               R"(","record":[],"bestScore":0,"rank":0,"topRank":[]},)"
+               R"(","record":[],"bestScore":0,"rank":0,)"
+               R"("topRank":[{"name":"Quince","bestScore":900,"avatar":1,"rank":1}]},)"
                R"("tournamentUserReward":{"id":18,"rank":3,"ticket":200,"coin":50000,"chest":0}})");
     focus();
     EXPECT_FALSE(scene->isRestTime);
@@ -516,6 +518,11 @@ TEST_F(TournamentScreenTest, BackInTheForegroundTheLobbyAsksAgainAndFollowsTheAn
     EXPECT_EQ(parts::GetText(scene->txtTime).substr(0, 5), "03:00");
     EXPECT_TRUE(Shown(scene->myRounds[0]->objRoundPlay));
     EXPECT_TRUE(Shown(scene->myRounds[1]->objLocked));
+    // One top ranker now: the other two plates of the old answer go.
+    EXPECT_TRUE(Shown(&scene->topRankers[0]->GetNode()));
+    EXPECT_EQ(parts::GetText(scene->topRankers[0]->txtName), "Quince");
+    EXPECT_FALSE(Shown(&scene->topRankers[1]->GetNode()));
+    EXPECT_FALSE(Shown(&scene->topRankers[2]->GetNode()));
     focus();
     EXPECT_EQ(asked(), 5);
     EXPECT_EQ(TarnPopup::listPopup.size(), 1u);
@@ -623,6 +630,68 @@ TEST_F(TournamentScreenTest, ARewardWithoutAChestCountsOnTheBarAtOnceAndClosesTw
     EXPECT_EQ(digits(parts::GetText(UserDisplay::Instance().txtCoin)), "21500");
     EXPECT_EQ(digits(parts::GetText(UserDisplay::Instance().txtTicket)), "107");
     EXPECT_TRUE(app->Scenes().CurrentRoot()->GetComponentsInChildren<RewardBubble>().empty());
+}
+
+TEST_F(TournamentScreenTest, TicketsForExactlyTheCardsStartACountdownOfOneTextASecondThenTheRound) {
+    GameData& data = GameData::Instance();
+    TournamentModel t;
+    t.tournamentId = 3;
+    t.endTime = UtcNow() + std::chrono::hours(1);
+    data.tournamentData = t;
+    data.currentTheme = data.tournamentThemes.front();
+    data.user.ticket = 8;  // four cards at two
+    app->Scenes().Register(Define::SCENE_GAME, [](engine::Node&) {});
+    Answer("/Tournament/startTournament",
+           R"({"result":{"status":0,"message":""},"user":{"userId":"42","ticket":0}})");
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT_CARD));
+    app->RunFor(0.3);
+    auto* scene = app->Scenes().CurrentRoot()->GetComponent<TournamentCardScene>();
+    ASSERT_NE(scene, nullptr);
+    scene->OnCardSelect(4);
+    ASSERT_TRUE(scene->IsStartRequested()) << "a balance of exactly the price starts";
+    EXPECT_EQ(data.cardCount, 4);
+    http.Pump();
+
+    // Each text and the second it first showed, until the round's scene.
+    const engine::NodeHandle label = scene->txtTime->Handle();
+    const std::string counting = Localization::Format("GameStartsIn", {""});
+    std::vector<std::pair<std::string, double>> shown;
+    double at = 0;
+    while (app->Scenes().CurrentName() != Define::SCENE_GAME && at < 20) {
+        app->RunFor(0.05);
+        at += 0.05;
+        engine::Node* node = label.Get();
+        const std::string text = node ? parts::GetText(node) : "";
+        if (text.starts_with(counting) && (shown.empty() || shown.back().first != text))
+            shown.push_back({text, at});
+    }
+    ASSERT_EQ(app->Scenes().CurrentName(), Define::SCENE_GAME);
+    const int n = static_cast<int>(shown.size()) - 1;
+    EXPECT_GE(n, TournamentCardScene::COUNTDOWN_MIN);
+    EXPECT_LE(n, TournamentCardScene::COUNTDOWN_MAX);
+    for (int i = 0; i <= n; ++i) {
+        EXPECT_EQ(shown[i].first, Localization::Format("GameStartsIn", {std::to_string(n - i)}));
+        if (i > 0) EXPECT_NEAR(shown[i].second - shown[i - 1].second, 1.0, 0.06) << i;
+    }
+    // A second on "0", then the fade (half a second to black) to the round.
+    EXPECT_NEAR(at - shown.back().second, 1.0 + 0.5, 0.15);
+}
+
+TEST_F(TournamentScreenTest, ARoundThatScoredNothingShowsFourZerosAtOnce) {
+    GameData& data = GameData::Instance();
+    data.isTournamentPlayed = true;
+    data.tournamentSummary = TournamentSummaryModel{3, 0, 0, 0, 0};
+    RunningTournament();
+    ASSERT_TRUE(app->Scenes().LoadScene(Define::SCENE_TOURNAMENT));
+    app->RunFor(0.2);
+    http.Pump();
+    app->RunFor(0.05);  // the popup's first frames
+    ASSERT_EQ(TarnPopup::listPopup.size(), 1u);
+    auto* summary = dynamic_cast<TournamentSummaryPopup*>(TarnPopup::listPopup.back());
+    ASSERT_NE(summary, nullptr);
+    for (engine::Node* text : {summary->txtCoinScore, summary->txtDaubScore, summary->txtBingoScore,
+                               summary->txtTotalScore})
+        EXPECT_EQ(parts::GetText(text), "0");
 }
 
 TEST_F(TournamentScreenTest, ThePromotionLeadsToTheTournamentLobby) {
