@@ -403,7 +403,8 @@ TutoGameScene* BuildTutoGameScene(engine::Node& root) {
     const std::pair<engine::Node*, int> cells[] = {
         {scene->btnCell1, 2}, {scene->btnCell2, 3}, {scene->btnCell3, 4}};
     for (auto [node, next] : cells) {
-        if (engine::Button* b = ButtonOf(node)) b->AddListener([scene, next] { scene->DoStep(next); });
+        if (engine::Button* b = ButtonOf(node))
+            b->AddListener([scene, next] { scene->DoStep(next); });
     }
     scene->btnBingo = card->btnBingo;
     if (engine::Button* b = ButtonOf(card->btnBingo)) {
@@ -470,10 +471,10 @@ TutoGameScene* BuildTutoGameScene(engine::Node& root) {
     panel->SetSize({468, 270});
     parts::Label(*panel, "txtTutorial", Localization::Get("Tutorial_8"), {0, 16}, 28,
                  engine::Color::White(), {400, 90}, true);
-    scene->btnEnd = &parts::SpriteButton(*panel, "btnEnd", "buttonGreen", {0, -80}, {240, 70},
-                                         Localization::Get("Tutorial_Continue"),
-                                         [scene] { scene->DoStep(7); })
-                         ->GetNode();
+    scene->btnEnd =
+        &parts::SpriteButton(*panel, "btnEnd", "buttonGreen", {0, -80}, {240, 70},
+                             Localization::Get("Tutorial_Continue"), [scene] { scene->DoStep(7); })
+             ->GetNode();
     scene->tutorialEnd = end;
 
     // The way out, and the settings.
@@ -489,8 +490,7 @@ TutoGameScene* BuildTutoGameScene(engine::Node& root) {
 }
 
 void RegisterTutoGameScene(engine::SceneManager& scenes) {
-    scenes.Register(Define::SCENE_TUTO_GAME,
-                    [](engine::Node& root) { BuildTutoGameScene(root); });
+    scenes.Register(Define::SCENE_TUTO_GAME, [](engine::Node& root) { BuildTutoGameScene(root); });
 }
 
 }  // namespace quill

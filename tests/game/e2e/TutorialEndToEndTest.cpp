@@ -42,10 +42,18 @@ class TutorialEndToEndTest : public ::testing::Test {
         std::string out, err;
     };
     Run Game(const fs::path& data, std::vector<std::string> extra) {
-        std::vector<std::string> args = {e2e::Bin("quillmoor"), "--headless",    "--data-dir",
-                                         data.string(),         "--server",      server.url,
-                                         "--dev-secrets",       server.secrets, "--autoplay",
-                                         "--seed",              "5",             "--run-for",
+        std::vector<std::string> args = {e2e::Bin("quillmoor"),
+                                         "--headless",
+                                         "--data-dir",
+                                         data.string(),
+                                         "--server",
+                                         server.url,
+                                         "--dev-secrets",
+                                         server.secrets,
+                                         "--autoplay",
+                                         "--seed",
+                                         "5",
+                                         "--run-for",
                                          "3000"};
         args.insert(args.end(), extra.begin(), extra.end());
         ++runs;
@@ -67,8 +75,8 @@ class TutorialEndToEndTest : public ::testing::Test {
         api::RequestContext ctx;
         ctx.deviceId = api::NormalizeDeviceId(id);
         ctx.appVersion = "1.0.0";
-        json answer = e2e::Post(server.url + api::LOGIN,
-                                api::Login(ctx, LoginProvider::Guest, "").Params());
+        json answer =
+            e2e::Post(server.url + api::LOGIN, api::Login(ctx, LoginProvider::Guest, "").Params());
         if (!answer.is_object() || !answer.contains("user")) {
             ADD_FAILURE() << "login answer: " << answer.dump();
             return json::object();

@@ -14,6 +14,8 @@
 #include "game/round/RoundLayout.h"
 #include "game/round/tutorial/TutoGameScene.h"
 #include "game/round/tutorial/TutorialReportStore.h"
+#include "game/shell/settings/LeavePopup.h"
+#include "game/shell/settings/SettingPopup.h"
 #include "game/ui/Taps.h"
 #include "game/ui/Widgets.h"
 #include "tests/game/shell/startup/ShellTestKit.h"
@@ -40,7 +42,7 @@ class TutoGameSceneTest : public ::testing::Test {
         ASSERT_NE(node, nullptr);
         ASSERT_TRUE(taps::Tap(*shell.app, *node)) << node->Name() << " is not reachable";
         shell.Frames(2);
-        shell.RunFor(0.5);
+        shell.RunFor(0.8);  // past the pick-up animation, which covers its cell
     }
     std::vector<engine::Node*> ScriptControls() const {
         return {scene->btnCell1, scene->btnCell2, scene->btnCell3,
@@ -80,10 +82,11 @@ TEST_F(TutoGameSceneTest, TheStepsRunInOrderEachOnTheControlItPointsAt) {
         int power;
         bool marker;  // the ring shows on the cells only
     };
-    const Expected steps[] = {
-        {scene->btnCell1, {32}, 0, true},         {scene->btnCell2, {32, 43}, 1, true},
-        {scene->btnCell3, {32, 43, 35}, 2, true}, {scene->btnPower, {32, 43, 35}, 3, false},
-        {scene->btnBingo, {32, 43, 35}, 0, false}};
+    const Expected steps[] = {{scene->btnCell1, {32}, 0, true},
+                              {scene->btnCell2, {32, 43}, 1, true},
+                              {scene->btnCell3, {32, 43, 35}, 2, true},
+                              {scene->btnPower, {32, 43, 35}, 3, false},
+                              {scene->btnBingo, {32, 43, 35}, 0, false}};
     for (int step = 1; step <= 5; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         const Expected& e = steps[step - 1];
@@ -156,9 +159,9 @@ TEST_F(TutoGameSceneTest, PressesOutsideTheHighlightedControlDoNothing) {
         }
         // Other cells of the card: a called-looking one, the centre, the free daub's.
         for (int i : {0, 12, 13, 24}) elsewhere.push_back(&scene->card->GetCell(i)->GetNode());
+        // Each press lands where a finger would (the controls are on screen).
         for (engine::Node* n : elsewhere) {
-            if (!n->ActiveInHierarchy()) continue;
-            taps::Tap(*shell.app, *n);
+            EXPECT_TRUE(taps::Tap(*shell.app, *n)) << n->Name();
             shell.Frames(2);
         }
         // Out of order and twice, straight to the script: ignored by its guard.
@@ -218,6 +221,30 @@ TEST_F(TutoGameSceneTest, TheEndIsReportedOnceAndKeptOnlyWhileTheServerHasNotTak
         EXPECT_EQ(GameData::Instance().user.tutorial, c.tutorial);
         TutorialReportStore::Default().Clear();
     }
+}
+
+// The way out mid-script: the leave popup's leave button goes to the lobby
+// and tells the server nothing; the settings hide the card layout switch.
+TEST_F(TutoGameSceneTest, LeavingMidwayReportsNothingAndTheSettingsHaveNoCardLayout) {
+    shell.RunFor(1.0);
+    Press(scene->Highlighted());
+    engine::Node* root = shell.app->Scenes().CurrentRoot();
+    Press(root->FindDeep("btnSettings"));
+    auto* settings = shell.TopPopup<SettingPopup>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->btn4Cards->ActiveSelf());
+    shell.PressBack();
+    shell.RunFor(0.5);
+    EXPECT_EQ(TarnPopup::GetPopupCount(), 0);
+
+    shell.PressBack();  // the back key asks to leave, as the lobby button does
+    shell.RunFor(0.5);
+    ASSERT_NE(shell.TopPopup<LeavePopup>(), nullptr);
+    Press(taps::FindActive(shell.TopPopup<LeavePopup>()->GetNode(), "btnLeave"));
+    shell.RunFor(1.5);
+    EXPECT_EQ(shell.app->Scenes().CurrentName(), Define::SCENE_LOBBY);
+    EXPECT_EQ(shell.Sent(api::FINISH_TUTORIAL), 0);
+    EXPECT_FALSE(TutorialReportStore::Default().Load());
 }
 
 }  // namespace
