@@ -62,7 +62,11 @@ void TutorialReportStore::Clear() const {
 
 void TutorialReportStore::Send(const api::ApiRequest& report,
                                std::function<void(Resend)> done) const {
-    Keep(report);
+    // Without a player (a scene opened straight from the command line) a
+    // kept copy could never be resent: it would wait for nobody.
+    auto owner = report.body.find("userId");
+    if (owner != report.body.end() && owner->is_string() && !owner->get<std::string>().empty())
+        Keep(report);
     TutorialReportStore store = *this;
     TarnWWW::Instance().Send(report, [store, done](const std::optional<std::string>& text) {
         api::ServerAnswer answer = api::ServerAnswer::Check(text);

@@ -25,8 +25,8 @@ TEST(TutorialReportStoreTest, AKeptReportIsSettledByTheAnswerToItsResend) {
     const Case cases[] = {
         {"taken", "u-1", R"({"result":{"status":0},"user":{"userId":"u-1","tutorial":1}})",
          Resend::Accepted, false, 1},
-        {"refused for good", "u-1", R"({"result":{"status":1,"message":"bad"}})",
-         Resend::Refused, false, 0},
+        {"refused for good", "u-1", R"({"result":{"status":1,"message":"bad"}})", Resend::Refused,
+         false, 0},
         {"session ran out", "u-1", R"({"result":{"status":3,"message":"login"}})",
          Resend::NotSignedIn, true, 0},
         {"no answer", "u-1", nullptr, Resend::Failed, true, 0},
