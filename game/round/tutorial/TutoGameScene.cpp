@@ -271,7 +271,6 @@ void TutoGameScene::Report() {
     TutorialReportStore::Default().Send(report, [self, this](TutorialReportStore::Resend outcome) {
         if (Indicator* busy = Indicator::Instance()) busy->Hide();
         if (!self.Get()) return;
-        _reported = true;
         // Kept or not, the practice round is over: a kept report goes out
         // again at the next start.
         engine::LogInfo("Tutorial finished: ", outcome == TutorialReportStore::Resend::Accepted

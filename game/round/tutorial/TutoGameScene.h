@@ -71,8 +71,6 @@ class TutoGameScene : public engine::Component {
     const std::vector<engine::Node*>& Balls() const { return _balls; }
     // The control the running step waits for (nullptr while none does).
     engine::Node* Highlighted() const;
-    // The report of step 7 has been answered (or found no server).
-    bool IsReported() const { return _reported; }
 
   private:
     engine::Routine coStart();
@@ -83,7 +81,6 @@ class TutoGameScene : public engine::Component {
     std::vector<engine::Node*> _balls;  // newest first
     int _step = 0;
     int _power = 0;
-    bool _reported = false;
 };
 
 // Builds the scene under root (the scene's root node).
