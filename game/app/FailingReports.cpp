@@ -21,6 +21,10 @@ bool FailingReports::IsPurchaseReport(const std::string& url) {
     return EndsWith(url, "/Shop/processPurchase");
 }
 
+bool FailingReports::IsTutorialReport(const std::string& url) {
+    return EndsWith(url, "/Game/finishTutorial");
+}
+
 engine::HttpRequestId FailingReports::PostForm(const std::string& url,
                                                const engine::HttpFormFields& fields,
                                                const engine::HttpHeaders& headers,
@@ -29,6 +33,8 @@ engine::HttpRequestId FailingReports::PostForm(const std::string& url,
         --_failures;
     } else if (_purchaseFailures > 0 && IsPurchaseReport(url)) {
         --_purchaseFailures;
+    } else if (_tutorialFailures > 0 && IsTutorialReport(url)) {
+        --_tutorialFailures;
     } else {
         return _inner->PostForm(url, fields, headers, timeoutSeconds, std::move(done));
     }

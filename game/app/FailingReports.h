@@ -4,7 +4,8 @@
 // other request to the real client: `--report-fail N`, to see the kept
 // round report survive and be credited on the next start. Purchase reports
 // (/Shop/processPurchase) are lost the same way with their own count
-// (`--purchase-report-fail N`), to see a paid purchase stay pending.
+// (`--purchase-report-fail N`), to see a paid purchase stay pending, and so
+// are the practice round's /Game/finishTutorial (`--tutorial-report-fail N`).
 #include <deque>
 #include <memory>
 
@@ -15,8 +16,11 @@ namespace quill {
 class FailingReports : public engine::HttpClient {
   public:
     FailingReports(std::unique_ptr<engine::HttpClient> inner, int failures,
-                   int purchaseFailures = 0)
-        : _inner(std::move(inner)), _failures(failures), _purchaseFailures(purchaseFailures) {}
+                   int purchaseFailures = 0, int tutorialFailures = 0)
+        : _inner(std::move(inner)),
+          _failures(failures),
+          _purchaseFailures(purchaseFailures),
+          _tutorialFailures(tutorialFailures) {}
 
     engine::HttpRequestId PostForm(const std::string& url, const engine::HttpFormFields& fields,
                                    const engine::HttpHeaders& headers, double timeoutSeconds,
@@ -33,6 +37,7 @@ class FailingReports : public engine::HttpClient {
     int FailuresLeft() const { return _failures; }
     static bool IsRoundReport(const std::string& url);
     static bool IsPurchaseReport(const std::string& url);
+    static bool IsTutorialReport(const std::string& url);
 
   private:
     struct Lost {
@@ -42,6 +47,7 @@ class FailingReports : public engine::HttpClient {
     std::unique_ptr<engine::HttpClient> _inner;
     int _failures;
     int _purchaseFailures;
+    int _tutorialFailures;
     std::deque<Lost> _lost;
     // Far above the real client's ids.
     engine::HttpRequestId _nextId = engine::HttpRequestId(1) << 62;

@@ -101,10 +101,11 @@ void ShowSocialPicture(engine::Node& picture, const std::string& socialId) {
 std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOptions& options) {
     GameData::SetPreferenceStore(app.Prefs());
     if (!options.app.serverUrl.empty()) Define::SetServerUrl(options.app.serverUrl);
-    if (options.reportFail > 0 || options.purchaseReportFail > 0) {
+    if (options.reportFail > 0 || options.purchaseReportFail > 0 ||
+        options.tutorialReportFail > 0) {
         app.SetHttp(std::make_unique<FailingReports>(std::make_unique<engine::CurlHttpClient>(),
-                                                     options.reportFail,
-                                                     options.purchaseReportFail));
+                                                     options.reportFail, options.purchaseReportFail,
+                                                     options.tutorialReportFail));
     }
     TarnWWW::Instance().SetHttpClient(app.Http());
     TarnWWW::Instance().SetDataFolder(app.DataFolder());
@@ -251,6 +252,14 @@ void RegisterScenes(engine::App& app) {
                                  return OpenInvitePopup(parent, std::move(done));
                              });
     SocialPopup::openInvite = [](engine::Node& layer) { OpenInvitePopup(layer, nullptr); };
+    // The chain's step 0 goes on when the offer is declined; accepting
+    // leaves the lobby, so the rest of the chain does not run.
+    LobbyHost::RegisterPopup(
+        "TutorialPopup", [](engine::Node& parent, std::function<void()> done, int) {
+            auto* popup = TarnPopup::Create<TutorialPopup>(PrefabPool::POPUP_TUTORIAL, parent);
+            if (popup) popup->onSkipCallback = std::move(done);
+            return popup != nullptr;
+        });
     LobbyHost::RegisterPopup(
         "TournamentPromoPopup", [](engine::Node& parent, std::function<void()> done, int) {
             auto* popup =

@@ -75,6 +75,10 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
         "--purchase-report-fail", "N",
         "the first N purchase reports are lost on the way to the server",
         [&o](const std::string& v) { return ReadInt(v, 0, 1000000000, o.purchaseReportFail); });
+    line.AddOption(
+        "--tutorial-report-fail", "N",
+        "the first N \"tutorial finished\" reports are lost on the way to the server",
+        [&o](const std::string& v) { return ReadInt(v, 0, 1000000000, o.tutorialReportFail); });
     line.AddOption("--autoplay-social", "SCRIPT",
                    "with --autoplay: the social bot's steps (send:ID,collect:ID ...)",
                    [&o](const std::string& v) {

@@ -14,6 +14,7 @@
 //   --autoplay-stop-in-lobby the road bot stops in the lobby once no purchase is pending
 //   --autoplay-super-spin    the road bot buys the daily wheel's super spin when offered
 //   --purchase-report-fail N the first N purchase reports are lost on the way
+//   --tutorial-report-fail N the first N "tutorial finished" reports are lost on the way
 //   --autoplay-social SCRIPT  the social bot runs its steps instead (SocialBot.h)
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ struct GameOptions {
     bool autoplayStopInLobby = false;
     bool autoplaySuperSpin = false;
     int purchaseReportFail = 0;
+    int tutorialReportFail = 0;
     std::string autoplaySocial;
 
     // Registers every option on a parser that writes into `options`.

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "game/net/GameData.h"
+#include "game/round/tutorial/TutorialReportStore.h"
 
 namespace quill {
 
@@ -21,6 +22,16 @@ void ReportResender::Update(double) {
             std::fflush(stdout);
         }
         if (onResend) onResend(outcome);
+    });
+    // A practice round finished without a connection, told now.
+    TutorialReportStore::ResendPending([self, this](RoundReportStore::Resend outcome) {
+        engine::LogInfo("Kept tutorial report after login: ", Describe(outcome));
+        if (!self.Get()) return;
+        if (announce && outcome != RoundReportStore::Resend::Nothing) {
+            std::printf("kept tutorial report after login: %s\n", Describe(outcome));
+            std::fflush(stdout);
+        }
+        if (onTutorialResend) onTutorialResend(outcome);
     });
 }
 

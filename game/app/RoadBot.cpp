@@ -26,6 +26,9 @@
 #include "game/round/autoplay/RoundBot.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
+#include "game/round/tutorial/TutoCardSelectScene.h"
+#include "game/round/tutorial/TutoGameScene.h"
+#include "game/round/tutorial/TutorialPopup.h"
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/login/NickNamePopup.h"
 #include "game/shop/PurchaseSheet.h"
@@ -142,7 +145,34 @@ bool RoadBot::Step(engine::App& app) {
     if (scene == Define::SCENE_CARD_SELECT) return CardSelect(app);
     if (scene == Define::SCENE_TOURNAMENT) return Tournament(app);
     if (scene == Define::SCENE_TOURNAMENT_CARD) return TournamentCard(app);
+    if (scene == Define::SCENE_TUTO_CARD_SELECT) return TutoCardSelect(app);
+    if (scene == Define::SCENE_TUTO_GAME) return TutoGame(app);
     return false;
+}
+
+bool RoadBot::TutoCardSelect(engine::App& app) {
+    _quietLobbySteps = 0;
+    TutoCardSelectScene* select = InScene<TutoCardSelectScene>(app);
+    if (!select || (select->touchBlock && select->touchBlock->ActiveSelf())) return false;
+    engine::Node* card = taps::FindActive(select->GetNode(), "btnCard");
+    if (!card || !taps::Tap(app, *card)) return false;
+    engine::LogInfo("Autoplay: the practice card");
+    return true;
+}
+
+bool RoadBot::TutoGame(engine::App& app) {
+    TutoGameScene* tutorial = InScene<TutoGameScene>(app);
+    if (!tutorial) return false;
+    // The hand shows what to press: a person follows it.
+    engine::Node* control = tutorial->Highlighted();
+    if (!control || !taps::Reachable(app, *control)) return false;
+    if (_tutorialStep == tutorial->Step()) return false;  // the last tap is on its way
+    if (!taps::Tap(app, *control)) return false;
+    _tutorialStep = tutorial->Step();
+    std::printf("autoplay: tutorial step %d, %s pressed\n", tutorial->Step(),
+                control->Name().c_str());
+    std::fflush(stdout);
+    return true;
 }
 
 bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
@@ -159,6 +189,19 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
         }
     }
     if (auto* nick = dynamic_cast<NickNamePopup*>(&popup)) return AnswerNickName(app, *nick);
+    if (dynamic_cast<TutorialPopup*>(&popup)) {
+        // A new player takes the practice round.
+        engine::Node* button = taps::FindActive(popup.GetNode(), "btnContinue");
+        if (!button || _popupTaps["btnContinue"] >= TAPS_PER_BUTTON ||
+            !taps::Reachable(app, *button))
+            return false;
+        if (_popupTaps["btnContinue"]++ == 0) {
+            std::printf("autoplay: tutorial offered, accepted\n");
+            std::fflush(stdout);
+        }
+        taps::Tap(app, *button);
+        return true;
+    }
     if (auto* shop = dynamic_cast<ShopPopup*>(&popup); shop && _coinBuy)
         return BuyInShop(app, *shop);
     if (dynamic_cast<PurchaseSheet*>(&popup)) {

@@ -3,7 +3,8 @@
 // real input path: the guest button at login, the lobby's popup chain (each
 // popup's collect, spin, continue or close button, else the back key), the
 // room in view, card selection (a card count the tickets allow, auto-daub
-// now and then), the round itself (the round folder's bot), the reward popup and
+// now and then), the practice round a new account is offered (following its
+// pointing hand), the round itself (the round folder's bot), the reward popup and
 // whatever follows, round after round. Once the tournament room is open it
 // visits the tournament lobby first and plays its rounds there, typing a name
 // when asked for one. Out of tickets it buys a ticket pack (a few times at
@@ -63,6 +64,9 @@ class RoadBot : public engine::Component {
     bool CardSelect(engine::App& app);
     bool Tournament(engine::App& app);
     bool TournamentCard(engine::App& app);
+    bool TutoCardSelect(engine::App& app);
+    // Presses whatever the practice round's hand points at.
+    bool TutoGame(engine::App& app);
     void Stop(engine::App& app, const std::string& why);
     bool Buy(engine::App& app);
     bool BuyInShop(engine::App& app, ShopPopup& shop);
@@ -95,6 +99,7 @@ class RoadBot : public engine::Component {
     int _extraBought = 0;
     bool _roundBuying = false;  // an extra round's purchase under way
     bool _rankingSeen = false;  // the ranking is opened once, before leaving
+    int _tutorialStep = 0;      // the practice round's step last pressed
 };
 
 }  // namespace quill

@@ -8,6 +8,7 @@
 #include "game/round/RoundLayout.h"
 #include "game/round/select/CardSelectLayout.h"
 #include "game/round/tutorial/TutoCardSelectScene.h"
+#include "game/round/tutorial/TutoGameScene.h"
 #include "game/shell/login/LoginTemplates.h"
 #include "game/tournament/TournamentLayout.h"
 
@@ -32,6 +33,7 @@ void SceneTable::RegisterAll(engine::SceneManager& scenes) {
     RegisterGameScene(scenes);
     RegisterTournamentScenes(scenes);
     RegisterTutoCardSelectScene(scenes);
+    RegisterTutoGameScene(scenes);
 }
 
 bool SceneTable::IsGameScene(const std::string& name) {

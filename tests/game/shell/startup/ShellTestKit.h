@@ -109,11 +109,16 @@ class RecordingLauncher : public platform::Launcher {
 
 class ShellApp {
   public:
-    explicit ShellApp(bool pixels = false) {
+    // A screen of width x height (0: the app's default), drawn when pixels is set.
+    explicit ShellApp(bool pixels = false, int width = 0, int height = 0) {
         engine::Log::SetStderr(false);
         AssetPaths::SetRoot(QUILL_BUILD_DIR "/assets");
         engine::AppOptions o;
         o.headless = true;
+        if (width > 0 && height > 0) {
+            o.width = width;
+            o.height = height;
+        }
         dataDir = quilltest::TestFolder("quill-shell-test");
         o.dataDir = dataDir.string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, pixels);
