@@ -42,6 +42,33 @@ TEST(DynamicLinkTest, ReadsTheInviterOnlyFromAWellFormedQuery) {
     }
 }
 
+TEST(DynamicLinkTest, ReadsTheCodeOnlyFromThisServersShortLinks) {
+    DynamicLinkManager::shortBase = "http://127.0.0.1:8123/s/";
+    struct Case {
+        const char* url;
+        std::optional<std::string> code;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8123/s/ab23cd45", "ab23cd45"},
+        {"http://127.0.0.1:8123/s/ab23cd45/", "ab23cd45"},
+        {"quillmoor:http://127.0.0.1:8123/s/ab23cd45", "ab23cd45"},
+        {"quillmoor://s/ab23cd45", "ab23cd45"},
+        {"http://other.example/s/ab23cd45", std::nullopt},
+        {"http://127.0.0.1:8123/s/", std::nullopt},
+        {"http://127.0.0.1:8123/s/AB23CD45", std::nullopt},
+        {"http://127.0.0.1:8123/s/ab23cd45?iu=3", std::nullopt},
+        {"http://127.0.0.1:8123/s/../Social", std::nullopt},
+        {"quillmoor://invite?iu=7", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(DynamicLinkManager::ShortCodeOf(c.url), c.code);
+    }
+    DynamicLinkManager::shortBase.clear();
+    EXPECT_EQ(DynamicLinkManager::ShortCodeOf("http://127.0.0.1:8123/s/ab23cd45"), std::nullopt);
+    EXPECT_EQ(DynamicLinkManager::ShortCodeOf("quillmoor://s/ab23cd45"), "ab23cd45");
+}
+
 class CountingLinks : public platform::DeepLinks {
   public:
     int made = 0;
