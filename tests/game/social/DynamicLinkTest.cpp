@@ -176,6 +176,65 @@ TEST(DynamicLinkTest, TheServersShortLinkIsCachedAndARefusalKeepsNothing) {
     GameData::SetPreferenceStore(nullptr);
 }
 
+TEST(DynamicLinkTest, AShortLinkWaitsForTheServerThenRemembersItsInviterOnce) {
+    engine::Log::SetStderr(false);
+    engine::MemoryPreferenceStore prefs;
+    GameData::Destroy();
+    GameData::SetPreferenceStore(&prefs);
+    testing::FakeHttpClient http;
+    TarnWWW::Instance().SetHttpClient(&http);
+    TarnWWW::Instance().SetSessionTokenSource([] { return std::string(); });
+    const std::string serverUrl = Define::ServerUrl();
+    Define::SetServerUrl("https://q.test");
+    DynamicLinkManager::shortBase = "https://q.test/s/";
+    const std::string path = "https://q.test/Social/resolveShortLink";
+    auto asks = [&] {
+        return std::count_if(http.sent.begin(), http.sent.end(),
+                             [&](const auto& s) { return s.url == path; });
+    };
+    {
+        engine::World world;
+        auto* m = world.SceneLayer().CreateChild("links")->AddComponent<DynamicLinkManager>();
+        auto seconds = [&](double t) {
+            for (int i = 0; i < static_cast<int>(t * 60); ++i) {
+                http.Pump();
+                enginetest::Frame(world);
+            }
+        };
+        // The server is not up yet: asked again each second.
+        http.answers[path] = testing::FakeHttpClient::Answer(503, "");
+        m->OnDynamicLink("https://q.test/s/ab23cd45");
+        seconds(2.5);
+        EXPECT_EQ(asks(), 3);
+        EXPECT_FALSE(prefs.HasKey(PrefKeys::INVITE_USER_ID));
+        http.answers[path] = testing::FakeHttpClient::Answer(
+            200, R"({"result":{"status":0,"message":""},"inviteUserId":77})");
+        seconds(3);
+        EXPECT_EQ(asks(), 4) << "answered: asked no more";
+        EXPECT_EQ(prefs.GetInt(PrefKeys::INVITE_USER_ID), 77);
+
+        // A code the server does not know is dropped at once; one that never
+        // gets an answer is given up after a few tries.
+        prefs.DeleteKey(PrefKeys::INVITE_USER_ID);
+        http.answers[path] = testing::FakeHttpClient::Answer(
+            200, R"({"result":{"status":4,"message":"no such invite"}})");
+        m->OnDynamicLink("quillmoor://s/zzzzzzzz");
+        seconds(3);
+        EXPECT_EQ(asks(), 5);
+        http.answers[path] = testing::FakeHttpClient::Answer(503, "");
+        m->OnDynamicLink("quillmoor://s/yyyyyyyy");
+        seconds(20);
+        EXPECT_EQ(asks(), 15);
+        EXPECT_FALSE(prefs.HasKey(PrefKeys::INVITE_USER_ID));
+    }
+    DynamicLinkManager::shortBase.clear();
+    Define::SetServerUrl(serverUrl);
+    TarnWWW::Instance().SetHttpClient(nullptr);
+    TarnWWW::Instance().SetSessionTokenSource(nullptr);
+    GameData::Destroy();
+    GameData::SetPreferenceStore(nullptr);
+}
+
 TEST(DynamicLinkTest, PicturesOfPlainIdsComeFromTheServer) {
     const std::string base = "http://127.0.0.1:9";
     EXPECT_EQ(TarnPicture::DevServerPictureUrl(base, "1001"),
