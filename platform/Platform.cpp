@@ -75,7 +75,9 @@ Result<std::shared_ptr<Platform>> Platform::Create(PlatformSetup setup) {
     p->_deepLinks = std::move(links);
 
     p->_games = std::make_unique<DesktopGamesService>(ctx);
-    p->_device = std::make_unique<DesktopDeviceShare>(ctx, launcher, clipboard);
+    auto device = std::make_unique<DesktopDeviceShare>(ctx, launcher, clipboard);
+    p->_devDevice = device.get();
+    p->_device = std::move(device);
 
     if (!o.openUrl.empty()) p->_devLinks->Receive(o.openUrl);
     return R::Ok(std::move(p));
@@ -102,6 +104,10 @@ void Platform::SetPurchaseConfirm(
 void Platform::SetAdPresenter(
     std::function<void(const std::string&, double, std::function<void(AdViewOutcome)>)> presenter) {
     if (_devAds) _devAds->SetPresenter(std::move(presenter));
+}
+
+void Platform::SetShareSheet(std::function<void(const std::string&, bool)> sheet) {
+    if (_devDevice) _devDevice->SetSheet(std::move(sheet));
 }
 
 void Platform::ReceiveLink(const std::string& url) {

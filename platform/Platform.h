@@ -35,6 +35,7 @@ class DevIdentityProvider;
 class SimulatedStore;
 class SimulatedAdNetwork;
 class LocalDeepLinks;
+class DesktopDeviceShare;
 
 struct PlatformSetup {
     std::string dataFolder;                  // the app's data folder (must exist)
@@ -85,6 +86,8 @@ class Platform {
     void SetAdPresenter(std::function<void(const std::string& adUnitId, double seconds,
                                            std::function<void(AdViewOutcome)> finish)>
                             presenter);
+    // The desktop's share sheet, shown after shared text went to the clipboard.
+    void SetShareSheet(std::function<void(const std::string& text, bool copied)> sheet);
     // A link the game was opened with after start (the first comes from --open-url).
     void ReceiveLink(const std::string& url);
 
@@ -107,6 +110,7 @@ class Platform {
     SimulatedStore* _devStore = nullptr;
     SimulatedAdNetwork* _devAds = nullptr;
     LocalDeepLinks* _devLinks = nullptr;
+    DesktopDeviceShare* _devDevice = nullptr;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

@@ -12,6 +12,9 @@ struct FriendModel {
     std::string name;
     int level = 0;
     bool canGift = false;  // a gift may be sent now
+    // The friend's profile picture as the server hands it out; empty: ask
+    // the social service for it.
+    std::string pictureUrl;
 
     template <typename SELF, typename V>
     static void Fields(SELF& s, V& v) {
@@ -19,6 +22,7 @@ struct FriendModel {
         v("name", s.name);
         v("level", s.level);
         v("canGift", s.canGift);
+        v("pictureUrl", s.pictureUrl);
     }
 };
 

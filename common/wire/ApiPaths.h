@@ -28,6 +28,7 @@ constexpr const char* SEND_GIFT = "/Social/sendGift";
 constexpr const char* COLLECT_GIFT = "/Social/collectGift";
 constexpr const char* ACCEPT_INVITE = "/Social/acceptInvite";
 constexpr const char* GET_SHORT_LINK = "/Social/getShortLink";
+constexpr const char* RESOLVE_SHORT_LINK = "/Social/resolveShortLink";
 
 // Every request waits this long, in seconds.
 constexpr int REQUEST_TIMEOUT = 15;

@@ -82,5 +82,8 @@ ApiRequest CollectGift(const RequestContext& ctx, int inboxId);
 ApiRequest AcceptInvite(const RequestContext& ctx, int inviteUserId);
 // The player's short invite code ("/s/<code>" on the server).
 ApiRequest GetShortLink(const RequestContext& ctx);
+// The inviter behind a short invite code; asked before any sign-in, so it
+// carries no user.
+ApiRequest ResolveShortLink(const RequestContext& ctx, const std::string& code);
 
 }  // namespace quill::api

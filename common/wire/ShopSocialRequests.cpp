@@ -131,4 +131,11 @@ ApiRequest GetShortLink(const RequestContext& ctx) {
     return r;
 }
 
+ApiRequest ResolveShortLink(const RequestContext& ctx, const std::string& code) {
+    ApiRequest r{RESOLVE_SHORT_LINK};
+    r.body["code"] = code;
+    r.body["appVersion"] = ctx.appVersion;
+    return r;
+}
+
 }  // namespace quill::api

@@ -58,6 +58,7 @@
 #include "game/shop/StoreManager.h"
 #include "game/social/DynamicLinkManager.h"
 #include "game/social/InvitePopup.h"
+#include "game/social/ShareSheet.h"
 #include "game/social/SocialPopup.h"
 #include "game/social/SocialTemplates.h"
 #include "game/tournament/TournamentPopups.h"
@@ -141,6 +142,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
         done(TarnPicture::DevServerPictureUrl(Define::ServerUrl(), id));
     };
     InvitePopup::device = &p->GetDevice();
+    p->SetShareSheet([](const std::string& text, bool copied) { ShareSheet::Show(text, copied); });
     GameCenterManager::service = &p->GetGames();
     StartupServices::remoteConfig = &p->GetRemoteConfig();
     StartupServices::analytics = &p->GetAnalytics();

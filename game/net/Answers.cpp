@@ -65,6 +65,7 @@ LoginOutcome ApplyLogin(const ServerAnswer& answer, GameData& data, LoginProvide
         data.dailyCalendarData = std::move(*calendar);
     }
     answer.ReplaceIfPresent("friends", data.friends);
+    answer.ReplaceIfPresent("pictureUrl", data.pictureUrl);
     answer.ReplaceIfPresent("sessionToken", data.sessionToken);
     out.iapConsumable = answer.Read<std::vector<std::string>>("iapConsumable");
     data.loginProvider = provider;

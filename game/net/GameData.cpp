@@ -39,6 +39,15 @@ engine::PreferenceStore* GameData::PreferenceStore() {
     return gPrefs;
 }
 
+std::string GameData::PictureUrlOf(const std::string& socialId,
+                                   const std::string& ownSocialId) const {
+    if (socialId.empty()) return "";
+    if (socialId == ownSocialId && !pictureUrl.empty()) return pictureUrl;
+    for (const FriendModel& f : friends)
+        if (f.facebookId == socialId) return f.pictureUrl;
+    return "";
+}
+
 int GameData::CurrentThemeIndex() const {
     if (!currentTheme) return -1;
     for (size_t i = 0; i < normalThemes.size(); ++i) {

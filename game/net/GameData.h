@@ -46,6 +46,9 @@ class GameData {
     bool isFacebookAutoLogin = false;
     LoginProvider loginProvider = LoginProvider::Guest;
     std::vector<FriendModel> friends;
+    // The player's own profile picture as the login answer handed it out;
+    // empty: the social service's.
+    std::string pictureUrl;
     std::vector<ThemeModel> normalThemes;
     std::optional<ThemeModel> currentTheme;
     int cardCount = 0;
@@ -72,6 +75,9 @@ class GameData {
     std::string sessionToken;
 
     bool IsFB() const { return loginProvider == LoginProvider::Facebook; }
+    // The picture address an answer gave for that social id: a friend's, or
+    // the player's own when ownSocialId is that id; "" when none did.
+    std::string PictureUrlOf(const std::string& socialId, const std::string& ownSocialId) const;
     // Position of currentTheme (matched by id) in normalThemes; -1 when absent.
     int CurrentThemeIndex() const;
     // First running promotion of that kind, in list order.

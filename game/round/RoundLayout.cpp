@@ -27,6 +27,7 @@
 #include "game/round/SummaryCardPlace.h"
 #include "game/round/SummaryPopup.h"
 #include "game/round/Winner.h"
+#include "game/shell/picture/TarnPicture.h"
 #include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
@@ -127,15 +128,17 @@ void BuildWinner(engine::Node& root) {
     root.AddComponent<engine::Image>();
     SetSprite(&root, "winnerRow", true);
     auto* w = root.AddComponent<Winner>();
-    w->txtRank = Label(root, "txtRank", {-58, 0}, 18, engine::Color::White(), {40, 40});
+    // Dark on the row's light plate: white figures vanish into it.
+    w->txtRank = Label(root, "txtRank", {-58, 0}, 18, PLUM, {40, 40});
     w->picture = root.CreateChild("picture");
     w->picture->AddComponent<engine::Image>();
+    w->picture->AddComponent<TarnPicture>();
     w->picture->SetSize({40, 40});
     w->picture->SetPosition({-20, 0});
     Picture(root, "ticket", "topbarTicket", {15, 12})->SetScale(0.3f);
     Picture(root, "coin", "topbarCoin", {15, -10})->SetScale(0.3f);
-    w->txtTicket = Label(root, "txtTicket", {52, 12}, 14, engine::Color::White(), {60, 20});
-    w->txtCoin = Label(root, "txtCoin", {52, -10}, 14, engine::Color::White(), {60, 20});
+    w->txtTicket = Label(root, "txtTicket", {52, 12}, 14, PLUM, {60, 20});
+    w->txtCoin = Label(root, "txtCoin", {52, -10}, 14, PLUM, {60, 20});
 }
 
 void BuildCellExp(engine::Node& root) {

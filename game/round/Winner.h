@@ -1,5 +1,7 @@
 #pragma once
-// One row of the winners list: the place, what it pays, and an avatar.
+// One row of the winners list: the place, what it pays, and an avatar. The
+// crowd's rows wear the player's friends' pictures while there are friends
+// not yet on the list, so a social player sees familiar faces win.
 #include <string>
 
 #include "engine/node/Component.h"
@@ -26,9 +28,13 @@ class Winner : public engine::Component {
     const std::string& TicketText() const { return _ticketText; }
     const std::string& CoinText() const { return _coinText; }
     int AvatarIndex() const { return _avatar; }
+    // The friend whose picture the row shows; "" for an avatar.
+    const std::string& FriendId() const { return _friendId; }
 
   private:
-    std::string _rankText, _ticketText, _coinText;
+    std::string UnusedFriend() const;
+
+    std::string _rankText, _ticketText, _coinText, _friendId;
     int _avatar = -1;
 };
 

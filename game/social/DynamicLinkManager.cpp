@@ -45,6 +45,7 @@ void DynamicLinkManager::Update(double dt) {
     _sinceCheck += dt;
     if (_sinceCheck < 1) return;
     _sinceCheck = 0;
+    if (!_shortCode.empty() && !_resolving) ResolveShortLink(_shortCode);
     const GameData& data = GameData::Instance();
     // Once per signed-in account: a refused acceptance waits for a new link.
     if (!data.IsFB() || data.user.userId.empty() || _triedFor == data.user.userId) return;
@@ -83,7 +84,57 @@ std::string DynamicLinkManager::LongLink(const std::string& userId) {
     return targetBase + "?iu=" + userId;
 }
 
+std::optional<std::string> DynamicLinkManager::ShortCodeOf(const std::string& url) {
+    constexpr std::string_view SCHEME = "quillmoor:";
+    constexpr std::string_view OWN_FORM = "quillmoor://s/";
+    std::string_view rest = url;
+    if (rest.rfind(OWN_FORM, 0) == 0) {
+        rest.remove_prefix(OWN_FORM.size());
+    } else {
+        if (rest.rfind(SCHEME, 0) == 0) rest.remove_prefix(SCHEME.size());
+        // Only this game's server: a code means nothing on another host.
+        if (shortBase.empty() || rest.rfind(shortBase, 0) != 0) return std::nullopt;
+        rest.remove_prefix(shortBase.size());
+    }
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    if (rest.empty() || rest.size() > 32) return std::nullopt;
+    for (char c : rest)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return std::nullopt;
+    return std::string(rest);
+}
+
+void DynamicLinkManager::ResolveShortLink(const std::string& code) {
+    _shortCode = code;
+    _resolving = true;
+    ++_resolveTries;
+    TarnWWW::Instance().Send(
+        api::ResolveShortLink(SocialRequestContext(), code),
+        [self = engine::ComponentRef<DynamicLinkManager>(this),
+         code](const std::optional<std::string>& text) {
+            DynamicLinkManager* m = self.Get();
+            if (!m || m->_shortCode != code) return;
+            m->_resolving = false;
+            const auto answer = api::ServerAnswer::Check(text);
+            const auto inviter =
+                answer.IsOk() ? answer.Read<int64_t>("inviteUserId") : std::nullopt;
+            // No answer at all: the server may not be up yet.
+            if (!inviter && answer.Stage() == api::AnswerStage::NoText &&
+                m->_resolveTries < RESOLVE_TRIES)
+                return;
+            m->_shortCode.clear();
+            m->_resolveTries = 0;
+            std::printf("invite: short link %s\n", inviter ? "resolved" : "unknown");
+            std::fflush(stdout);
+            if (inviter) m->OnDynamicLink(LongLink(std::to_string(*inviter)));
+        });
+}
+
 void DynamicLinkManager::OnDynamicLink(const std::string& url) {
+    if (const auto code = ShortCodeOf(url)) {
+        _resolveTries = 0;
+        if (!_resolving || _shortCode != *code) ResolveShortLink(*code);
+        return;
+    }
     const std::optional<int> inviter = InviterOf(url);
     if (!inviter) return;
     engine::PreferenceStore* prefs = GameData::PreferenceStore();

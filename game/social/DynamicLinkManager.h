@@ -39,9 +39,20 @@ class DynamicLinkManager : public engine::Component {
     static std::optional<int> InviterOf(const std::string& url);
     // The long link the short one is made from.
     static std::string LongLink(const std::string& userId);
+    // The code of a short link of this game's server: shortBase followed by
+    // the code, that address behind "quillmoor:", or "quillmoor://s/<code>".
+    static std::optional<std::string> ShortCodeOf(const std::string& url);
+
+    // Asks the server whose invite a short code is; a link that has no
+    // answer yet is asked again each second, a few times.
+    void ResolveShortLink(const std::string& code);
 
   private:
+    static constexpr int RESOLVE_TRIES = 10;
     static inline DynamicLinkManager* _instance = nullptr;
+    std::string _shortCode;  // a short link waiting for its inviter
+    int _resolveTries = 0;
+    bool _resolving = false;
     int _subscription = 0;
     bool _accepting = false;
     std::string _triedFor;  // the account an acceptance was last sent for

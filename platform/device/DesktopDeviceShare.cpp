@@ -18,6 +18,7 @@ bool DesktopDeviceShare::Share(nlohmann::ordered_json line, const std::string& t
     if (!copied) engine::LogWarning("Shared text not copied: ", error);
     line["copied"] = copied;
     _file.AppendOrLog(line);
+    if (_sheet) _sheet(text, copied);
     return copied;
 }
 
@@ -35,11 +36,18 @@ bool DesktopDeviceShare::ShareImage(const std::string& text, const std::string& 
 }
 
 bool DesktopDeviceShare::ShareToApp(const std::string& packageName, const std::string& text) {
-    return Share({{"time", FormatDateTime(_ctx.now())},
-                  {"event", "shareToApp"},
-                  {"package", packageName},
-                  {"text", text}},
-                 text);
+    nlohmann::ordered_json line = {{"time", FormatDateTime(_ctx.now())},
+                                   {"event", "shareToApp"},
+                                   {"package", packageName},
+                                   {"text", text}};
+    // A share aimed at an app that is not there has nowhere to go.
+    if (!IsAppInstalled(packageName)) {
+        engine::LogWarning("Not shared: ", packageName, " is not installed");
+        line["installed"] = false;
+        _file.AppendOrLog(line);
+        return false;
+    }
+    return Share(std::move(line), text);
 }
 
 bool DesktopDeviceShare::ComposeMail(const MailDraft& draft) {

@@ -1,8 +1,10 @@
 #pragma once
 // Desktop sharing: shared text goes to the clipboard (the player pastes it
-// wherever they like) and into "share.jsonl" in the platform folder; mail
-// and addresses go to the desktop opener as an argument vector, never
-// through a shell. A desktop has no phone apps installed.
+// wherever they like) and into "share.jsonl" in the platform folder, and the
+// game's sheet then offers to mail it; mail and addresses go to the desktop
+// opener as an argument vector, never through a shell. A desktop has no
+// phone apps installed, so a share aimed at one hands nothing on.
+#include <functional>
 #include <memory>
 
 #include "platform/common/Clipboard.h"
@@ -28,6 +30,11 @@ class DesktopDeviceShare : public DeviceShare {
     bool IsAppInstalled(const std::string&) const override { return false; }
     std::vector<std::string> InstalledApps() const override { return {}; }
 
+    // Shown after each shared text, told whether it reached the clipboard.
+    void SetSheet(std::function<void(const std::string& text, bool copied)> sheet) {
+        _sheet = std::move(sheet);
+    }
+
   private:
     bool Share(nlohmann::ordered_json line, const std::string& text);
 
@@ -35,6 +42,7 @@ class DesktopDeviceShare : public DeviceShare {
     std::shared_ptr<Launcher> _launcher;
     std::shared_ptr<Clipboard> _clipboard;
     JsonLines _file;
+    std::function<void(const std::string&, bool)> _sheet;
 };
 
 }  // namespace quill::platform

@@ -83,16 +83,6 @@ std::optional<int> DevPictureSide(std::string_view type) {
     return std::nullopt;
 }
 
-bool DevPictureIdOk(std::string_view id) {
-    if (id.size() < 2 || id.size() > 64) return false;
-    for (char c : id) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!plain) return false;
-    }
-    return true;
-}
-
 std::optional<std::string> DevPicturePng(std::string_view id, std::string_view type) {
     const std::optional<int> side = DevPictureSide(type);
     if (!side || !DevPictureIdOk(id)) return std::nullopt;

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "server/core/DevPictureAddress.h"
+
 namespace quill::server {
 
 // Served at "/dev/pictures/<id>_<type>.png".
 
 // Side in pixels of a picture type ("square", "normal", "large").
 std::optional<int> DevPictureSide(std::string_view type);
-bool DevPictureIdOk(std::string_view socialId);
 // The PNG bytes, or nullopt for an unknown type or an id that is not plain.
 std::optional<std::string> DevPicturePng(std::string_view socialId, std::string_view type);
 // Uncompressed RGBA PNG.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/core/DevPictureAddress.h"
 #include "server/rules/Ledger.h"
 #include "server/rules/Sessions.h"
 #include "server/rules/WireModels.h"
@@ -233,7 +234,14 @@ Result<Answer> AccountRules::Login(const Call& call) {
                      {"calendarBonus", wire::CalendarBonus(_ctx.content, account.calendarDay)},
                      {"iapConsumable", _iapConsumable},
                      {"sessionToken", token}};
-    if (provider == Provider::Facebook) answer["friends"] = wire::Friends(friends);
+    if (provider == Provider::Facebook) {
+        answer["friends"] = wire::Friends(friends, _ctx.dev);
+        // The player's own picture, where the friends' come from.
+        if (_ctx.dev) {
+            const std::string own = DevPictureAddress(facebookId);
+            if (!own.empty()) answer["pictureUrl"] = own;
+        }
+    }
     if (!guestLink.empty()) answer["guestLink"] = guestLink;
     return answer;
 }

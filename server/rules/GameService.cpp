@@ -157,6 +157,12 @@ GameService::GameService(RulesContext ctx)
          bind(&_social, &SocialRules::AcceptInvite)},
         {"/Social/getShortLink", true, true, Join({UserId(), AppVersion()}, social),
          bind(&_social, &SocialRules::GetShortLink)},
+        // Links reach a game before it has signed in: no session.
+        {"/Social/resolveShortLink",
+         false,
+         false,
+         {TextMember("code", SHORT_CODE_LENGTH, true, 1), AppVersion()},
+         bind(&_social, &SocialRules::ResolveShortLink)},
         {"/Social/getInboxCount", true, true, Join({UserId(), AppVersion()}, social),
          bind(&_accounts, &AccountRules::GetInboxCount)},
     };

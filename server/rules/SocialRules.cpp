@@ -187,4 +187,19 @@ Result<Answer> SocialRules::GetShortLink(const Call& call) {
     return Answer{{"code", code}};
 }
 
+Result<Answer> SocialRules::ResolveShortLink(const Call& call) {
+    const std::string code = call.params["code"].get<std::string>();
+    if (!ShortCodeOk(code)) return Status(Code::NotFound, "no such invite");
+    std::optional<int64_t> inviter;
+    Status s = _ctx.storage.Read([&](StoreTx& tx) -> Status {
+        auto found = tx.ShortLinkInviter(code);
+        QUILL_TRY(found);
+        inviter = *found;
+        return Status::Ok();
+    });
+    if (!s.ok()) return s;
+    if (!inviter) return Status(Code::NotFound, "no such invite");
+    return Answer{{"inviteUserId", *inviter}};
+}
+
 }  // namespace quill::server

@@ -27,6 +27,9 @@ class SocialRules {
     Result<Answer> AcceptInvite(const Call& call);
     // The account's short invite code, made on first ask and kept.
     Result<Answer> GetShortLink(const Call& call);
+    // The inviter of a short code, as "inviteUserId"; NotFound for a code
+    // nobody was given.
+    Result<Answer> ResolveShortLink(const Call& call);
 
     // An operator's special gift in the account's inbox.
     static Result<int64_t> GrantSpecial(StoreTx& tx, int64_t accountId, const SpecialGift& gift,

@@ -13,6 +13,7 @@
 #include "common/records/SocialModels.h"
 #include "common/records/ThemeModel.h"
 #include "common/records/UserModel.h"
+#include "server/core/DevPictureAddress.h"
 
 namespace quill::server::wire {
 namespace {
@@ -166,7 +167,7 @@ OrderedJson ShopResult(const Wallet& d) {
     return ToJson(m);
 }
 
-OrderedJson Friends(const std::vector<FriendRow>& friends) {
+OrderedJson Friends(const std::vector<FriendRow>& friends, bool devPictures) {
     std::vector<FriendModel> out;
     for (const FriendRow& f : friends) {
         FriendModel m;
@@ -174,6 +175,7 @@ OrderedJson Friends(const std::vector<FriendRow>& friends) {
         m.name = f.name;
         m.level = f.level;
         m.canGift = f.canGift;
+        if (devPictures) m.pictureUrl = DevPictureAddress(f.facebookId);
         out.push_back(std::move(m));
     }
     return ToJson(out);

@@ -26,7 +26,8 @@ OrderedJson CalendarBonus(const GameContent& content, int calendarDay);
 OrderedJson ShopProducts(const GameContent& content);
 OrderedJson IapConsumable(const GameContent& content);
 OrderedJson ShopResult(const Wallet& delivered);
-OrderedJson Friends(const std::vector<FriendRow>& friends);
+// devPictures: each friend's picture address is the development server's.
+OrderedJson Friends(const std::vector<FriendRow>& friends, bool devPictures);
 // The promotions running at `now`, with the account's bought counts.
 OrderedJson Promotions(const GameContent& content, const std::map<std::string, int>& owns,
                        int64_t now);

@@ -8,16 +8,22 @@
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/node/Node.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/Renderer.h"
 #include "game/net/GameData.h"
 #include "game/round/Ball.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
+#include "game/round/Player.h"
 #include "game/round/SummaryPopup.h"
+#include "game/round/Winner.h"
 #include "game/round/autoplay/BotRound.h"
+#include "game/shell/picture/TarnPicture.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/ui/Taps.h"
 #include "game/ui/TarnPopup.h"
 #include "game/ui/Widgets.h"
+#include "platform/social/ProfilePicture.h"
 #include "tests/ScreenCheck.h"
 #include "tests/TestFolder.h"
 
@@ -147,6 +153,61 @@ TEST(RoundShots, TheCalledBallShinesAndTheSettingsOpenOverTheRound) {
         RunUntil(round, round.Now() + 0.6);
         EXPECT_EQ(TarnPopup::GetPopupCount(), 0);
     }
+}
+
+TEST(RoundShots, TheWinnersListWearsTheFriendsPictures) {
+    struct Screen {
+        int width, height;
+        const char* suffix;
+    };
+    const std::filesystem::path pictures = quilltest::TestFolder("quill-winner-faces");
+    // Each friend's own picture, as the desktop's identities draw them.
+    TarnPicture::urlSource = [pictures](const std::string& id,
+                                        std::function<void(const std::string&)> done) {
+        const std::string path = (pictures / (id + ".png")).string();
+        done(engine::SavePng(platform::DrawProfilePicture(id), path) ? "file://" + path : "");
+    };
+    for (const Screen& screen : {Screen{1136, 640, ""}, Screen{720, 1560, "_portrait"}}) {
+        SCOPED_TRACE(screen.suffix);
+        BotRoundSetup s = ShotSetup(2, 11);
+        s.width = screen.width;
+        s.height = screen.height;
+        s.withBot = false;
+        s.opponents = 20;  // eight places: six claims leave the round running
+        BotRound round(s);
+        ASSERT_TRUE(round.Ok()) << round.Error();
+        GameData::Instance().friends.clear();
+        for (const char* id : {"102000", "102137", "102274", "102411"}) {
+            FriendModel f;
+            f.facebookId = id;
+            GameData::Instance().friends.push_back(f);
+        }
+        GameScene& scene = round.Scene();
+        RunUntil(round, 7.0);  // the first number is out
+        // Six of the crowd claim, as their instant-bingo power makes them.
+        ASSERT_GE(scene.Players().size(), 6u);
+        for (int i = 0; i < 6; ++i) {
+            scene.Players()[static_cast<std::size_t>(i)]->Bingo();
+            RunUntil(round, round.Now() + 0.2);
+        }
+        auto rows = [&] { return scene.winnerContainer->GetComponentsInChildren<Winner>(); };
+        ASSERT_EQ(rows().size(), 6u);
+        if (scene.isAllNumbersVisible) scene.OnClickAllNumbers();  // the winners' side
+        RunUntil(round, round.Now() + 0.5);  // the pictures read and the list scrolled
+        int friends = 0;
+        for (Winner* w : rows()) {
+            if (w->FriendId().empty()) continue;
+            ++friends;
+            auto* face = w->picture->GetComponent<TarnPicture>();
+            ASSERT_NE(face, nullptr);
+            EXPECT_FALSE(face->IsLoading());
+            EXPECT_FALSE(face->LastLoadFailed()) << w->FriendId();
+        }
+        EXPECT_EQ(friends, 4) << "every friend once; the rest of the crowd wears avatars";
+        Save(round, std::string("round_winners_friends") + screen.suffix + ".png", {}, screen.width,
+             screen.height);
+    }
+    TarnPicture::urlSource = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "game/net/Answers.h"
+#include "game/net/GameData.h"
 #include "server/http/DevPicture.h"
 #include "tests/server/ServerHarness.h"
 
@@ -60,6 +62,32 @@ TEST_P(DevPictureServerTest, RefusesUnknownSizesAndIdsThatAreNotPlain) {
     EXPECT_FALSE(DevPictureIdOk("../x"));
     EXPECT_TRUE(DevPictureIdOk(std::string(64, 'a')));
     EXPECT_FALSE(DevPictureIdOk(std::string(65, 'a')));
+}
+
+TEST_P(DevPictureServerTest, TheLoginAnswerNamesTheServedPicturesOfFriendsAndPlayer) {
+    ASSERT_TRUE(LoginFacebook("d1", "dev-alice").Ok());
+    Reply bob = LoginFacebook("d2", "dev-bob");
+    ASSERT_TRUE(bob.Ok()) << bob.text;
+    const std::string own = bob.answer.Read<std::string>("pictureUrl").value_or("");
+    EXPECT_EQ(own, "/dev/pictures/dev-bob_square.png");
+    ASSERT_EQ(bob.body["friends"].size(), 1u);
+    const std::string friendUrl = bob.body["friends"][0]["pictureUrl"].get<std::string>();
+    EXPECT_EQ(friendUrl, "/dev/pictures/dev-alice_square.png");
+    // The addresses are the server's own, and each serves that player's picture.
+    EXPECT_EQ(Get(friendUrl).text, Get("/dev/pictures/dev-alice_square.png").text);
+    EXPECT_EQ(Decoded(Get(friendUrl).text), std::make_pair(50, 50));
+    EXPECT_NE(Get(own).text, Get(friendUrl).text);
+
+    // Read into the game's records as the login does.
+    GameData data;
+    ASSERT_TRUE(api::ApplyLogin(bob.answer, data, LoginProvider::Facebook, "1.0.0").IsOk());
+    EXPECT_EQ(data.PictureUrlOf("dev-alice", "dev-bob"), friendUrl);
+    EXPECT_EQ(data.PictureUrlOf("dev-bob", "dev-bob"), own);
+    EXPECT_EQ(data.PictureUrlOf("dev-carl", "dev-bob"), "");
+
+    Reply guest = Send(api::Login(Device("g1"), LoginProvider::Guest, ""), "");
+    ASSERT_TRUE(guest.Ok());
+    EXPECT_FALSE(guest.answer.Has("pictureUrl"));
 }
 
 class ProductionPictureTest : public ServerTest {

@@ -128,6 +128,9 @@ TEST_P(ProductionFriendsTest, FriendsAreTheNetworksFriendsWhoPlayHere) {
     EXPECT_EQ(Friends(ann), (std::map<std::string, bool>{{"200", true}, {"300", true}}))
         << "999 has no account; 400 is behind a link to another host\n"
         << ann.body["friends"].dump();
+    // No development pictures here: the game asks the social service.
+    EXPECT_FALSE(ann.answer.Has("pictureUrl"));
+    for (const auto& f : ann.body["friends"]) EXPECT_EQ(f.value("pictureUrl", ""), "");
 
     Player p = Signed(ann, "100");
     EXPECT_TRUE(Send(api::SendGift(p.ctx, "200"), p).Ok());

@@ -1,5 +1,6 @@
 // Short invite links: one code per account, kept across asks, and the short
-// address leads a browser to its inviter's invite page.
+// address leads a browser to its inviter's invite page and a game to its
+// inviter.
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,25 @@ TEST_P(ShortLinkTest, UnknownAndMalformedCodesAreNotFound) {
           std::string("/s/%27%3B--xx"), std::string("/s/")}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Open(path).first, 404);
+    }
+}
+
+TEST_P(ShortLinkTest, AGameResolvesACodeToItsInviterWithoutASession) {
+    Player a = Login("short-f");
+    const std::string code = CodeOf(a);
+    api::RequestContext stranger = Device("short-g");  // not signed in at all
+    Reply r = Send(api::ResolveShortLink(stranger, code), "");
+    ASSERT_TRUE(r.Ok()) << r.text;
+    EXPECT_EQ(std::to_string(r.body.value("inviteUserId", int64_t{0})), a.userId);
+
+    std::string other = code;
+    other[0] = other[0] == 'a' ? 'b' : 'a';
+    for (const std::string& bad :
+         {other, code + "x", std::string("ABCDEFGH"), std::string("'; --xx"), code.substr(1)}) {
+        SCOPED_TRACE(bad);
+        Reply no = Send(api::ResolveShortLink(stranger, bad), "");
+        EXPECT_FALSE(no.Ok());
+        EXPECT_FALSE(no.body.contains("inviteUserId"));
     }
 }
 

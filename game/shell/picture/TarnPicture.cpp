@@ -8,6 +8,7 @@
 #include "engine/resource/SvgRasterizer.h"
 #include "engine/routine/Waits.h"
 #include "engine/ui/Image.h"
+#include "game/net/GameData.h"
 #include "game/net/PictureCache.h"
 #include "game/net/TarnWWW.h"
 #include "game/shell/SpritePool.h"
@@ -21,11 +22,20 @@ namespace {
 constexpr const char* FILE_SCHEME = "file://";
 
 void AskUrl(const std::string& socialId, std::function<void(const std::string&)> done) {
+    // The server names the pictures of the people it lists; the id only
+    // stands in for an address when no answer gave one.
+    platform::SocialLogin* social = SocialAccount::Get();
+    const auto token = social ? social->CurrentAccessToken() : std::nullopt;
+    const std::string given =
+        GameData::Instance().PictureUrlOf(socialId, token ? token->userId : std::string());
+    if (!given.empty()) {
+        done(given);
+        return;
+    }
     if (TarnPicture::urlSource) {
         TarnPicture::urlSource(socialId, std::move(done));
         return;
     }
-    platform::SocialLogin* social = SocialAccount::Get();
     if (!social) {
         done("");
         return;

@@ -23,8 +23,9 @@ class TarnPicture : public engine::Component {
     // Loads in progress across all picture components.
     static inline int loadingCount = 0;
 
-    // Where a social id's picture address comes from; unset: the social
-    // sign-in service's. Answers "" when there is none.
+    // Where a social id's picture address comes from when no server answer
+    // gave one (GameData::PictureUrlOf); unset: the social sign-in service's.
+    // Answers "" when there is none.
     using UrlSource =
         std::function<void(const std::string& socialId, std::function<void(const std::string&)>)>;
     static inline UrlSource urlSource;

@@ -243,6 +243,33 @@ TEST_F(SocialEndToEndTest, AShortLinkMadeByOneGameIsAcceptedByAnother) {
     EXPECT_NE(got.find("cell InviteCollect name=Cal"), std::string::npos) << got;
 }
 
+TEST_F(SocialEndToEndTest, AGameOpenedWithAShortLinkAsksTheServerForTheInviter) {
+    const std::string a = Play("Abe", "1001", "share");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(a, m, std::regex(R"(shared (\S+/s/([a-z0-9]+))\n)"))) << a;
+    const std::string link = m[1].str();
+    const std::string code = m[2].str();
+
+    // Started with the short address itself, and with the game's own link carrying it.
+    const std::string c = Play("Cal", "3003", "wait-invite", link);
+    EXPECT_EQ(Count(c, "invite: short link resolved"), 1) << c;
+    EXPECT_EQ(Count(c, "invite: acceptance"), 1) << c;
+    EXPECT_NE(c.find("invite: acceptance accepted"), std::string::npos) << c;
+    const std::string d = Play("Dot", "4004", "wait-invite", "quillmoor://s/" + code);
+    EXPECT_EQ(Count(d, "invite: short link resolved"), 1) << d;
+    EXPECT_NE(d.find("invite: acceptance accepted"), std::string::npos) << d;
+    EXPECT_EQ(Count(ReadText(dir + "/server.log"), "/Social/resolveShortLink"), 2);
+
+    // A code nobody was given: nothing remembered, nothing reported.
+    const std::string e = Play("Eve", "5005", "collect:1001", url + "/s/zzzzzzzz");
+    EXPECT_EQ(Count(e, "invite: short link unknown"), 1) << e;
+    EXPECT_EQ(e.find("invite: acceptance"), std::string::npos) << e;
+
+    const std::string got = Play("Abe", "1001", "invite:3003,invite:4004");
+    EXPECT_NE(got.find("cell InviteCollect name=Cal"), std::string::npos) << got;
+    EXPECT_NE(got.find("cell InviteCollect name=Dot"), std::string::npos) << got;
+}
+
 TEST_F(SocialEndToEndTest, AGuestBecomesSocialThroughTheBeSocialPopupWithItsBalances) {
     const std::string out = Play("Cid", "3003", "guest,connect");
     std::smatch before, after;

@@ -5,6 +5,9 @@
 #include <set>
 
 #include "RoundTestKit.h"
+#include "engine/ui/Image.h"
+#include "game/net/GameData.h"
+#include "game/shell/picture/TarnPicture.h"
 
 namespace quill {
 namespace {
@@ -56,6 +59,37 @@ TEST_F(WinnerTest, OpponentsGetRandomAvatarsAndThePlayerKeepsTheirs) {
     Winner& unknown = Row();
     unknown.SetRank(3, true);
     EXPECT_EQ(unknown.AvatarIndex(), -1);
+}
+
+TEST_F(WinnerTest, TheCrowdWearsEachFriendsPictureOnceThenAvatars) {
+    TarnPicture::urlSource = [](const std::string&, std::function<void(const std::string&)> done) {
+        done("");
+    };
+    for (const char* id : {"ann", "bob", "cyd"}) {
+        FriendModel f;
+        f.facebookId = id;
+        GameData::Instance().friends.push_back(f);
+    }
+    engine::Node* list = world.SceneLayer().CreateChild("winnerContainer");
+    std::multiset<std::string> faces;
+    std::vector<Winner*> rows;
+    for (int i = 0; i < 5; ++i) {
+        engine::Node* n = list->CreateChild("Winner");
+        auto* w = n->AddComponent<Winner>();
+        w->picture = n->CreateChild("picture");
+        w->picture->AddComponent<engine::Image>();
+        w->SetRank(i + 1, i == 1);  // the player's own row takes no friend
+        rows.push_back(w);
+        if (!w->FriendId().empty()) {
+            faces.insert(w->FriendId());
+            ASSERT_NE(w->picture->GetComponent<TarnPicture>(), nullptr);
+        }
+    }
+    EXPECT_EQ(faces, (std::multiset<std::string>{"ann", "bob", "cyd"}));
+    EXPECT_TRUE(rows[1]->FriendId().empty());
+    EXPECT_TRUE(rows[4]->FriendId().empty()) << "every friend is on the list already";
+    EXPECT_GE(rows[4]->AvatarIndex(), 0);
+    TarnPicture::urlSource = nullptr;
 }
 
 }  // namespace

@@ -42,6 +42,33 @@ TEST(DynamicLinkTest, ReadsTheInviterOnlyFromAWellFormedQuery) {
     }
 }
 
+TEST(DynamicLinkTest, ReadsTheCodeOnlyFromThisServersShortLinks) {
+    DynamicLinkManager::shortBase = "http://127.0.0.1:8123/s/";
+    struct Case {
+        const char* url;
+        std::optional<std::string> code;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8123/s/ab23cd45", "ab23cd45"},
+        {"http://127.0.0.1:8123/s/ab23cd45/", "ab23cd45"},
+        {"quillmoor:http://127.0.0.1:8123/s/ab23cd45", "ab23cd45"},
+        {"quillmoor://s/ab23cd45", "ab23cd45"},
+        {"http://other.example/s/ab23cd45", std::nullopt},
+        {"http://127.0.0.1:8123/s/", std::nullopt},
+        {"http://127.0.0.1:8123/s/AB23CD45", std::nullopt},
+        {"http://127.0.0.1:8123/s/ab23cd45?iu=3", std::nullopt},
+        {"http://127.0.0.1:8123/s/../Social", std::nullopt},
+        {"quillmoor://invite?iu=7", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(DynamicLinkManager::ShortCodeOf(c.url), c.code);
+    }
+    DynamicLinkManager::shortBase.clear();
+    EXPECT_EQ(DynamicLinkManager::ShortCodeOf("http://127.0.0.1:8123/s/ab23cd45"), std::nullopt);
+    EXPECT_EQ(DynamicLinkManager::ShortCodeOf("quillmoor://s/ab23cd45"), "ab23cd45");
+}
+
 class CountingLinks : public platform::DeepLinks {
   public:
     int made = 0;
@@ -140,6 +167,65 @@ TEST(DynamicLinkTest, TheServersShortLinkIsCachedAndARefusalKeepsNothing) {
         }
         EXPECT_EQ(asks(), 4) << "the second share reuses the kept link";
         EXPECT_EQ(prefs.GetString(PrefKeys::INVITE_URL), "https://q.test/s/ab23cd45");
+    }
+    DynamicLinkManager::shortBase.clear();
+    Define::SetServerUrl(serverUrl);
+    TarnWWW::Instance().SetHttpClient(nullptr);
+    TarnWWW::Instance().SetSessionTokenSource(nullptr);
+    GameData::Destroy();
+    GameData::SetPreferenceStore(nullptr);
+}
+
+TEST(DynamicLinkTest, AShortLinkWaitsForTheServerThenRemembersItsInviterOnce) {
+    engine::Log::SetStderr(false);
+    engine::MemoryPreferenceStore prefs;
+    GameData::Destroy();
+    GameData::SetPreferenceStore(&prefs);
+    testing::FakeHttpClient http;
+    TarnWWW::Instance().SetHttpClient(&http);
+    TarnWWW::Instance().SetSessionTokenSource([] { return std::string(); });
+    const std::string serverUrl = Define::ServerUrl();
+    Define::SetServerUrl("https://q.test");
+    DynamicLinkManager::shortBase = "https://q.test/s/";
+    const std::string path = "https://q.test/Social/resolveShortLink";
+    auto asks = [&] {
+        return std::count_if(http.sent.begin(), http.sent.end(),
+                             [&](const auto& s) { return s.url == path; });
+    };
+    {
+        engine::World world;
+        auto* m = world.SceneLayer().CreateChild("links")->AddComponent<DynamicLinkManager>();
+        auto seconds = [&](double t) {
+            for (int i = 0; i < static_cast<int>(t * 60); ++i) {
+                http.Pump();
+                enginetest::Frame(world);
+            }
+        };
+        // The server is not up yet: asked again each second.
+        http.answers[path] = testing::FakeHttpClient::Answer(503, "");
+        m->OnDynamicLink("https://q.test/s/ab23cd45");
+        seconds(2.5);
+        EXPECT_EQ(asks(), 3);
+        EXPECT_FALSE(prefs.HasKey(PrefKeys::INVITE_USER_ID));
+        http.answers[path] = testing::FakeHttpClient::Answer(
+            200, R"({"result":{"status":0,"message":""},"inviteUserId":77})");
+        seconds(3);
+        EXPECT_EQ(asks(), 4) << "answered: asked no more";
+        EXPECT_EQ(prefs.GetInt(PrefKeys::INVITE_USER_ID), 77);
+
+        // A code the server does not know is dropped at once; one that never
+        // gets an answer is given up after a few tries.
+        prefs.DeleteKey(PrefKeys::INVITE_USER_ID);
+        http.answers[path] = testing::FakeHttpClient::Answer(
+            200, R"({"result":{"status":4,"message":"no such invite"}})");
+        m->OnDynamicLink("quillmoor://s/zzzzzzzz");
+        seconds(3);
+        EXPECT_EQ(asks(), 5);
+        http.answers[path] = testing::FakeHttpClient::Answer(503, "");
+        m->OnDynamicLink("quillmoor://s/yyyyyyyy");
+        seconds(20);
+        EXPECT_EQ(asks(), 15);
+        EXPECT_FALSE(prefs.HasKey(PrefKeys::INVITE_USER_ID));
     }
     DynamicLinkManager::shortBase.clear();
     Define::SetServerUrl(serverUrl);

@@ -27,6 +27,7 @@
 #include "game/social/SocialTemplates.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/TarnPopup.h"
+#include "tests/TestFolder.h"
 #include "tests/engine/TestWorld.h"
 #include "tests/game/net/FakeHttpClient.h"
 
@@ -367,6 +368,31 @@ TEST_F(TarnPictureTest, ABrokenFileKeepsTheDefaultAndAGoodOneShows) {
     EXPECT_FALSE(fine->LastLoadFailed());
     ASSERT_NE(fine->GetNode().GetComponent<engine::Image>()->GetPicture(), nullptr);
     EXPECT_EQ(TarnPicture::loadingCount, 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(TarnPictureTest, AFriendsPictureComesFromTheAddressTheServerGave) {
+    const std::filesystem::path dir = quilltest::TestFolder("quill-friend-picture");
+    engine::PixelImage pixels(6, 6);
+    ASSERT_TRUE(engine::SavePng(pixels, (dir / "ann.png").string()));
+    GameData::Destroy();
+    FriendModel ann;
+    ann.facebookId = "ann";
+    ann.pictureUrl = "file://" + (dir / "ann.png").string();
+    FriendModel bob;  // no address in the answer: the id stands in
+    bob.facebookId = "bob";
+    GameData::Instance().friends = {ann, bob};
+
+    TarnPicture* given = Make();
+    TarnPicture* fallback = Make();
+    given->SetFacebookPicture("ann");
+    fallback->SetFacebookPicture("bob");
+    enginetest::Frames(world, 3);
+    EXPECT_EQ(asked, std::vector<std::string>{"bob"});
+    EXPECT_FALSE(given->LastLoadFailed());
+    EXPECT_NE(given->GetNode().GetComponent<engine::Image>()->GetPicture(), nullptr);
+    EXPECT_TRUE(fallback->IsLoading());
+    GameData::Destroy();
     std::filesystem::remove_all(dir);
 }
 

@@ -25,6 +25,7 @@
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/social/BeSocialPopup.h"
+#include "game/social/ShareSheet.h"
 #include "game/social/SocialCell.h"
 #include "game/social/SocialPopup.h"
 #include "game/social/SocialTemplates.h"
@@ -88,6 +89,8 @@ class SocialScreenTest : public ::testing::Test {
             done(engine::SavePng(platform::DrawProfilePicture(id), path) ? "file://" + path : "");
         };
         engine::AppOptions o;
+        o.width = width;
+        o.height = height;
         o.headless = true;
         o.dataDir = (folder / "data").string();
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
@@ -146,6 +149,7 @@ class SocialScreenTest : public ::testing::Test {
         }
     }
 
+    int width = 1136, height = 640;
     std::filesystem::path folder;
     engine::MemoryPreferenceStore prefs;
     testing::FakeHttpClient http;
@@ -177,6 +181,32 @@ TEST_F(SocialScreenTest, TheInvitePopupDraws) {
     ASSERT_TRUE(OpenInvitePopup(*lobby->uiPopup, nullptr));
     Run(0.5);
     Shoot("invite.png");
+}
+
+TEST_F(SocialScreenTest, TheDesktopShareSheetOffersMailOverTheInvite) {
+    ASSERT_TRUE(OpenInvitePopup(*lobby->uiPopup, nullptr));
+    Run(0.5);
+    ShareSheet* sheet = ShareSheet::Show("http://127.0.0.1:8080/s/ab23cd45", true);
+    ASSERT_NE(sheet, nullptr);
+    Run(0.5);
+    EXPECT_EQ(ShareSheet::Show("http://127.0.0.1:8080/s/ab23cd45", true), sheet) << "one at a time";
+    Shoot("share_sheet.png");
+}
+
+class PortraitSocialScreenTest : public SocialScreenTest {
+  protected:
+    PortraitSocialScreenTest() {
+        width = 720;
+        height = 1560;
+    }
+};
+
+TEST_F(PortraitSocialScreenTest, TheShareSheetFitsAPhone) {
+    ASSERT_TRUE(OpenInvitePopup(*lobby->uiPopup, nullptr));
+    Run(0.5);
+    ASSERT_NE(ShareSheet::Show("http://127.0.0.1:8080/s/ab23cd45", false), nullptr);
+    Run(0.5);
+    Shoot("share_sheet_portrait.png");
 }
 
 class KeptGames : public platform::GamesService {

@@ -17,18 +17,34 @@ class DeviceShareTest : public testing::PlatformTest {
 };
 
 TEST_F(DeviceShareTest, SharedTextGoesToTheClipboardAndTheShareLog) {
+    std::vector<std::pair<std::string, bool>> sheets;
+    share.SetSheet(
+        [&](const std::string& text, bool copied) { sheets.emplace_back(text, copied); });
     EXPECT_TRUE(share.ShareText("http://127.0.0.1:8765/link/abc"));
-    EXPECT_TRUE(share.ShareToApp("com.facebook.orca", "http://127.0.0.1:8765/link/abc"));
     EXPECT_TRUE(share.ShareImage("Look!", "/tmp/shot.jpg"));
     EXPECT_EQ(clipboard->texts,
-              (std::vector<std::string>{"http://127.0.0.1:8765/link/abc",
-                                        "http://127.0.0.1:8765/link/abc", "Look!"}));
+              (std::vector<std::string>{"http://127.0.0.1:8765/link/abc", "Look!"}));
+    EXPECT_EQ(sheets, (std::vector<std::pair<std::string, bool>>{
+                          {"http://127.0.0.1:8765/link/abc", true}, {"Look!", true}}));
     auto lines = testing::ReadJsonLines(InFolder(DesktopDeviceShare::FILE_NAME));
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1]["event"], "shareToApp");
-    EXPECT_EQ(lines[1]["package"], "com.facebook.orca");
-    EXPECT_EQ(lines[2]["image"], "/tmp/shot.jpg");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "shareText");
+    EXPECT_EQ(lines[1]["image"], "/tmp/shot.jpg");
     EXPECT_TRUE(launcher->launched.empty());
+}
+
+TEST_F(DeviceShareTest, AShareAimedAtAnAbsentMessengerHandsNothingOn) {
+    bool sheet = false;
+    share.SetSheet([&](const std::string&, bool) { sheet = true; });
+    EXPECT_FALSE(share.ShareToApp("com.facebook.orca", "http://127.0.0.1:8765/s/ab23cd45"));
+    EXPECT_TRUE(clipboard->texts.empty());
+    EXPECT_FALSE(sheet);
+    EXPECT_TRUE(launcher->launched.empty());
+    auto lines = testing::ReadJsonLines(InFolder(DesktopDeviceShare::FILE_NAME));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "shareToApp");
+    EXPECT_EQ(lines[0]["package"], "com.facebook.orca");
+    EXPECT_EQ(lines[0]["installed"], false);
 }
 
 TEST_F(DeviceShareTest, MailAndAddressesGoToTheOpenerAsArguments) {
