@@ -125,8 +125,8 @@ TEST_F(ShopScreensTest, EveryTabShowsItsProductsWithTheirPricesAndTheBundleBanne
         Frames(30);
         const std::pair<ShopPopup::Tab, const char*> tabs[] = {{ShopPopup::Tab::Coin, "coin"},
                                                                {ShopPopup::Tab::Ticket, "ticket"},
-                                                               {ShopPopup::Tab::Power, "power"},
-                                                               {ShopPopup::Tab::Key, "key"}};
+                                                               {ShopPopup::Tab::Key, "key"},
+                                                               {ShopPopup::Tab::Power, "power"}};
         for (auto [tab, name] : tabs) {
             shop->ShowTab(tab);
             if (tab == ShopPopup::Tab::Power) shop->OnClickMyItem(5);
@@ -151,6 +151,7 @@ TEST_F(ShopScreensTest, EveryTabShowsItsProductsWithTheirPricesAndTheBundleBanne
 
 TEST_F(ShopScreensTest, BoughtItemsFloatInAsBubblesAndFlyToTheirCounters) {
     Room();
+    GameData::Instance().shopProducts = ContentProducts();
     ShopPopup* shop = ShopPopup::Open(*popups, ShopPopup::Tab::Power);
     ASSERT_NE(shop, nullptr);
     Frames(30);
