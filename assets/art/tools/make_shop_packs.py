@@ -128,11 +128,16 @@ def keys():
     write('pack_key_3', KEY_DEFS,
           [use('key', 70, 64, -52, 0.8), use('key', 96, 70, -14, 0.8),
            use('keyGold', 84, 110, 16, 0.76)], glow=74, sparkles=[(136, 30, 10)])
-    ring = ('<circle cx="80" cy="46" r="20" fill="none" stroke="#a8620b" stroke-width="8"/>'
-            '<circle cx="80" cy="46" r="20" fill="none" stroke="#ffd23a" stroke-width="4"/>')
+    # Four keys hanging from a gold ring, their bows on it.
+    def hung(ref, angle, s=0.62):
+        return ('<use xlink:href="#%s" href="#%s" transform="translate(80 38) rotate(%g) '
+                'scale(%g) translate(%g 5)" filter="url(#sh)"/>' % (ref, ref, angle, s, 34 + 18 / s))
+    ring = ('<circle cx="80" cy="38" r="18" fill="none" stroke="#a8620b" stroke-width="8"/>'
+            '<circle cx="80" cy="38" r="18" fill="none" stroke="#ffd23a" stroke-width="4"/>'
+            '<path d="M67,27 A18,18 0 0 1 88,21" fill="none" stroke="#fff" stroke-width="2" '
+            'opacity="0.6"/>')
     write('pack_key_4', KEY_DEFS,
-          [ring, use('key', 56, 92, -70, 0.72), use('key', 104, 92, -110, 0.72),
-           use('keyGold', 72, 100, -84, 0.72), use('keyGold', 90, 100, -96, 0.72)],
+          [hung('key', 128), hung('keyGold', 103), hung('key', 78), hung('keyGold', 53), ring],
           glow=80, sparkles=[(24, 30, 11), (140, 26, 13), (144, 128, 8)])
 
 
