@@ -1006,21 +1006,31 @@ TEST_F(RoadEndToEndTest, AFreshInstallFetchesThePromotionPicturesFromItsServer) 
 namespace quill {
 namespace {
 
-// New accounts own no power items: the first full meter offers the mini shop.
-class MiniShopRoadTest : public RoadEndToEndTest {
+// New accounts own no power items (the first full meter offers the mini
+// shop), and the promotions run for years to come.
+class ShopRoadTest : public RoadEndToEndTest {
   protected:
     std::string ContentFile() override {
         json content = json::parse(ReadText(RoadEndToEndTest::ContentFile()));
         for (const char* item : {"itemCoin", "itemChest", "itemSingleDaub", "itemDoubleDaub",
                                  "itemBomb", "itemInstantBingo"})
             content["newAccount"][item] = 0;
-        const std::string path = dir + "/content.json";
+        for (json& promotion : content["promotions"])
+            if (promotion["endTime"].get<long long>() > 1764547200)
+                promotion["endTime"] = 4102444800LL;  // 2100-01-01
+        // The server hands out the promotion pictures from beside its content.
+        std::error_code ignored;
+        fs::create_directories(dir + "/content", ignored);
+        fs::create_directories(dir + "/art", ignored);
+        fs::copy(std::string(QUILL_SOURCE_DIR) + "/assets/art/promo", dir + "/art/promo",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, ignored);
+        const std::string path = dir + "/content/game.json";
         std::ofstream(path) << content.dump();
         return path;
     }
 };
 
-TEST_F(MiniShopRoadTest, TheMiniShopSellsItsCoinItemsAndTheBoughtItemIsOfferedAtOnce) {
+TEST_F(ShopRoadTest, TheMiniShopSellsItsCoinItemsAndTheBoughtItemIsOfferedAtOnce) {
     const std::string data = dir + "/game-data";
     const Run run = Game(data, {"--seed", "5", "--autoplay-rounds", "1", "--autoplay-mini-shop",
                                 "quill.power.bomb", "--run-for", "3000"});
@@ -1069,6 +1079,14 @@ TEST_F(MiniShopRoadTest, TheMiniShopSellsItsCoinItemsAndTheBoughtItemIsOfferedAt
     const json user = ServerLogin(data)["user"];
     EXPECT_EQ(user["itemBomb"].get<long>() + std::stol(s[1]), 1) << user.dump();
     EXPECT_EQ(user["itemInstantBingo"].get<long>(), 0) << user.dump();
+}
+
+TEST_F(ShopRoadTest, TheShopShowsTheBannerOfTheServersRunningBundle) {
+    const std::string data = dir + "/game-data";
+    const Run run =
+        Game(data, {"--seed", "5", "--autoplay-buy", "quill.key.5", "--run-for", "600"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.out.find("autoplay: shop banner shown"), std::string::npos) << run.out;
 }
 
 }  // namespace
