@@ -6,6 +6,7 @@
 
 #include "common/util/Random.h"
 #include "engine/app/App.h"
+#include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
@@ -161,8 +162,10 @@ bool RoundBot::MiniShop(engine::App& app, GameScene& scene, double now) {
             return true;
         }
         case Step::Bought:
-            // The answer re-picks the offer; a failed purchase leaves the shop offered.
-            if (offersShop && now - _miniShopAt < 20) return true;
+            // The answer re-picks the offer; a failed purchase leaves the shop
+            // offered. The clock may run far ahead of a slow server: wait for it.
+            if (offersShop && (now - _miniShopAt < 20 || (app.Http() && app.Http()->Pending() > 0)))
+                return true;
             Say("mini shop bought " + _options.miniShopBuy + ": " +
                 std::to_string(GameData::Instance().user.coin) + " coins, the meter offers " +
                 ItemName(scene.Meter().Item()) + (shown ? ", panel open" : ", panel hidden"));
