@@ -190,6 +190,9 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     static AppRoundHost roundHost;
     RoundHost::SetCurrent(&roundHost);
     GameScene::fillMiniShop = ShopElementMini::Fill;
+    ShopPopup::openPackagePopup = [](engine::Node& parent) {
+        return LobbyHost::Current().OpenPopup("PackagePopup", parent, nullptr);
+    };
     // The tournament's extra round is a store product like any other.
     TournamentScene::buyExtraRound = [](const std::string& productId,
                                         TournamentScene::PurchaseDone done) {
@@ -216,6 +219,7 @@ void UnwireServices() {
     LobbyHost::SetCurrent(nullptr);
     RoundHost::SetCurrent(nullptr);
     GameScene::fillMiniShop = nullptr;
+    ShopPopup::openPackagePopup = nullptr;
     TournamentScene::buyExtraRound = nullptr;
     TournamentScene::consumeExtraRound = nullptr;
     TournamentScene::extraRoundPrice = nullptr;
@@ -365,6 +369,7 @@ int GameMain(int argc, const char* const* argv) {
             // The round folder's bot, up to the reward popup.
             autoplay::BotOptions bot;
             bot.quitWhenFinished = true;
+            bot.miniShopBuy = options.autoplayMiniShop;
             autoplay::RoundBot::AttachTo(*automation, bot)->onFinished =
                 [](const std::string& line) {
                     std::printf("%s\n", line.c_str());
@@ -385,6 +390,8 @@ int GameMain(int argc, const char* const* argv) {
             road->extraRounds = options.autoplayExtraRounds;
             road->buySuperSpin = options.autoplaySuperSpin;
             if (road->Rounds()) road->Rounds()->holdAtReward = options.holdAtReward;
+            if (auto* bot = automation->GetComponent<autoplay::RoundBot>())
+                bot->Options().miniShopBuy = options.autoplayMiniShop;
         }
     }
     const int code = app.Run();

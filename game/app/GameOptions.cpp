@@ -71,6 +71,12 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
     line.AddFlag("--autoplay-super-spin",
                  "with --autoplay: buy the daily wheel's super spin when it is offered",
                  [&o] { o.autoplaySuperSpin = true; });
+    line.AddOption("--autoplay-mini-shop", "ID",
+                   "with --autoplay: buy this product in a round's mini shop when it is offered",
+                   [&o](const std::string& v) {
+                       o.autoplayMiniShop = v;
+                       return !v.empty();
+                   });
     line.AddOption(
         "--purchase-report-fail", "N",
         "the first N purchase reports are lost on the way to the server",
@@ -100,11 +106,12 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
         error = "--autoplay-rounds needs --autoplay";
         return false;
     }
-    if ((!options.autoplayBuy.empty() || options.autoplayStopInLobby ||
-         options.autoplaySuperSpin) &&
+    if ((!options.autoplayBuy.empty() || options.autoplayStopInLobby || options.autoplaySuperSpin ||
+         !options.autoplayMiniShop.empty()) &&
         !options.autoplay) {
         error =
-            "--autoplay-buy, --autoplay-stop-in-lobby and --autoplay-super-spin need --autoplay";
+            "--autoplay-buy, --autoplay-stop-in-lobby, --autoplay-super-spin and "
+            "--autoplay-mini-shop need --autoplay";
         return false;
     }
     if (options.autoplayBuyCancel && options.autoplayBuy.empty()) {

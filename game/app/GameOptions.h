@@ -42,6 +42,7 @@ struct GameOptions {
     int autoplayExtraRounds = 0;
     bool autoplayStopInLobby = false;
     bool autoplaySuperSpin = false;
+    std::string autoplayMiniShop;
     int purchaseReportFail = 0;
     int tutorialReportFail = 0;
     std::string autoplaySocial;

@@ -14,6 +14,7 @@
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "game/app/RoundPlayer.h"
 #include "game/lobby/LobbyScene.h"
@@ -349,6 +350,10 @@ bool RoadBot::BuyInShop(engine::App& app, ShopPopup& shop) {
             return true;
         }
         std::printf("autoplay: purchase of %s answered\n", buyProduct.c_str());
+        std::printf("autoplay: shop banner %s\n",
+                    shop.isEventBannerLoaded && shop.cgEventBanner && shop.cgEventBanner->alpha > 0
+                        ? "shown"
+                        : "hidden");
         std::fflush(stdout);
         const UserModel& user = GameData::Instance().user;
         std::printf("autoplay: lobby as user %s, %d coins, %d tickets, %d keys\n",

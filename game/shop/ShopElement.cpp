@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "game/audio/SFXManager.h"
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
@@ -157,9 +158,11 @@ void ShopElementMini::Fill(engine::Node& panel, engine::Node& popupParent,
     const std::size_t n = std::min<std::size_t>(items.size(), 6);
     for (std::size_t i = 0; i < n; ++i) {
         const float x = -96.0f + 96.0f * static_cast<float>(i % 3);
-        const float y = i < 3 ? 26.0f : -80.0f;
+        // Two rows a little smaller than the plate's art, so both fit under the coins.
+        const float y = i < 3 ? 30.0f : -75.0f;
         engine::Button* b = parts::PictureButton(panel, "mini_" + items[i]->productId,
                                                  "art/round/mini_shop_element", {x, y}, nullptr);
+        b->GetNode().SetScale(0.92f);
         auto* element = b->GetNode().AddComponent<ShopElementMini>();
         element->productID = items[i]->productId;
         element->uiPopup = &popupParent;
@@ -171,7 +174,7 @@ void ShopElementMini::Fill(engine::Node& panel, engine::Node& popupParent,
         element->txtPrice =
             parts::Label(b->GetNode(), "txtPrice",
                          TarnMisc::ToNumberString(static_cast<long long>(items[i]->price)),
-                         {10, -38}, 18, engine::Color::White(), {60, 24});
+                         {10, -38}, 16, engine::Color::White(), {64, 24});
     }
 }
 
@@ -182,8 +185,12 @@ void ShopElementMini::Start() {
     if (it == products.end()) return;
     product = *it;
     // Too dear for the coins the player has: the price turns red.
-    if (txtPrice && product->price > static_cast<float>(GameData::Instance().user.coin))
+    if (txtPrice && product->price > static_cast<float>(GameData::Instance().user.coin)) {
         txtPrice->SetColor(engine::Color(1, 0, 0, 1));
+        // A light rim keeps the red figures readable on the plate's plum.
+        if (!txtPrice->GetComponent<engine::Outline>())
+            txtPrice->AddComponent<engine::Outline>()->effectColor = engine::Color(1, 1, 1, 0.9f);
+    }
 }
 
 void ShopElementMini::OnClickBuy() {

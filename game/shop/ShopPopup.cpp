@@ -5,6 +5,7 @@
 #include "common/util/Random.h"
 #include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
+#include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
 #include "engine/node/World.h"
@@ -18,6 +19,7 @@
 #include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/picture/TarnPicture.h"
 #include "game/shell/startup/Localization.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shop/ShopElement.h"
@@ -42,6 +44,9 @@ constexpr const char* ITEM_ICON[ShopPopup::ITEM_KINDS] = {
     "gameItemDaubDouble", "gameItemBomb",  "gameItemInstant"};
 constexpr const char* TAB_TERM[4] = {"Shop_TabCoin", "Shop_TabTicket", "Shop_TabPower",
                                      "Shop_TabKey"};
+// The bundle banner covers the left end of the counters' strip.
+constexpr Vec2 BANNER_AT{-300, ITEM_ROW_Y};
+constexpr Vec2 BANNER_SIZE{248, 62};
 constexpr ShopProductType TAB_TYPE[4] = {ShopProductType::Coin, ShopProductType::Ticket,
                                          ShopProductType::Power, ShopProductType::Key};
 
@@ -64,20 +69,9 @@ int OwnedCount(const UserModel& user, int index) {
     }
 }
 
-// The picture of a product: packs grow with their rank on the tab; a power
-// product shows its own item.
-std::string PackArt(const ShopProductModel& p) {
-    switch (p.type) {
-        case ShopProductType::Coin:
-            return "art/shop/pack_coin";
-        case ShopProductType::Ticket:
-            return "art/shop/pack_ticket";
-        case ShopProductType::Key:
-            return "art/shop/pack_key";
-        default:
-            break;
-    }
-    const std::string id = p.productId;
+// The power item a product sells ("" for other products), from its id.
+std::string ItemSprite(const ShopProductModel& p) {
+    if (p.type != ShopProductType::Power) return "";
     const std::pair<const char*, const char*> items[] = {{"singledaub", "gameItemDaubSingle"},
                                                          {"doubledaub", "gameItemDaubDouble"},
                                                          {"instant", "gameItemInstant"},
@@ -85,20 +79,56 @@ std::string PackArt(const ShopProductModel& p) {
                                                          {"bomb", "gameItemBomb"},
                                                          {"coin", "gameItemCoin"}};
     for (auto [tail, sprite] : items)
-        if (id.find(tail) != std::string::npos) return std::string("art/sprites/") + sprite;
-    return "art/sprites/gameItemStore";
+        if (p.productId.find(tail) != std::string::npos) return sprite;
+    return "";
 }
 
+}  // namespace
+
+std::string ShopPopup::PackArt(const ShopProductModel& p, int rank) {
+    // Four pile sizes of coins, tickets and keys; three of each power item.
+    auto sized = [rank](const std::string& base, int sizes) {
+        return base + "_" + std::to_string(std::clamp(rank, 0, sizes - 1) + 1);
+    };
+    switch (p.type) {
+        case ShopProductType::Coin:
+            return sized("art/shop/pack_coin", 4);
+        case ShopProductType::Ticket:
+            return sized("art/shop/pack_ticket", 4);
+        case ShopProductType::Key:
+            return sized("art/shop/pack_key", 4);
+        default:
+            break;
+    }
+    const std::string item = ItemSprite(p);
+    return item.empty() ? "art/sprites/gameItemStore" : sized("art/shop/pack_" + item, 3);
+}
+
+int ShopPopup::PackRank(const std::vector<ShopProductModel>& products, std::size_t index) {
+    // Among the products of its kind (the same power item for power), the
+    // smaller packs and the equal ones listed before it.
+    const ShopProductModel& self = products[index];
+    int rank = 0;
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        const ShopProductModel& other = products[i];
+        if (i == index || other.type != self.type || ItemSprite(other) != ItemSprite(self))
+            continue;
+        if (other.value < self.value || (other.value == self.value && i < index)) ++rank;
+    }
+    return rank;
+}
+
+namespace {
+
 void BuildElement(Node& page, const ShopProductModel& p, int rank, int count, float x) {
+    // The pile itself grows with the rank; every pack is drawn at one scale.
     const float width = std::min(200.0f, PAGE_WIDTH / static_cast<float>(count));
     Node* plate = parts::Picture(page, "element_" + p.productId, "art/shop/element", {x, 0});
     plate->SetSize({width - 12, 290});
     auto* element = plate->AddComponent<ShopElement>();
     element->productID = p.productId;
-    Node* pack = parts::Picture(*plate, "imgPack", PackArt(p), {0, 40});
-    const float scale = p.type == ShopProductType::Power ? 1.5f : 0.72f + 0.09f * rank;
-    pack->SetScale(p.type == ShopProductType::Power ? scale
-                                                    : std::min(scale, (width - 30) / 160.0f));
+    Node* pack = parts::Picture(*plate, "imgPack", ShopPopup::PackArt(p, rank), {0, 40});
+    pack->SetScale(std::min(1.0f, (width - 24) / 160.0f));
     parts::Still(pack);
     element->txtValue =
         parts::Label(*plate, "txtValue", "", {0, -62}, 28, parts::PLUM, {width - 20, 36});
@@ -137,13 +167,14 @@ void BuildShop(Node& root) {
         page->SetPosition({0, 0});
         page->SetSize({PAGE_WIDTH, 300});
         shop->pages[t] = page;
-        std::vector<const ShopProductModel*> list;
-        for (const ShopProductModel& p : products)
-            if (p.type == TAB_TYPE[t]) list.push_back(&p);
+        std::vector<std::size_t> list;
+        for (std::size_t i = 0; i < products.size(); ++i)
+            if (products[i].type == TAB_TYPE[t]) list.push_back(i);
         const int n = static_cast<int>(list.size());
         const float step = n > 0 ? std::min(200.0f, PAGE_WIDTH / static_cast<float>(n)) : 0;
         for (int i = 0; i < n; ++i)
-            BuildElement(*page, *list[i], i, n, (static_cast<float>(i) - (n - 1) / 2.0f) * step);
+            BuildElement(*page, products[list[i]], ShopPopup::PackRank(products, list[i]), n,
+                         (static_cast<float>(i) - (n - 1) / 2.0f) * step);
     }
 
     Node* items = parts::Picture(*panel, "rtItems", "art/shop/item_row", {68, ITEM_ROW_Y});
@@ -158,6 +189,24 @@ void BuildShop(Node& root) {
             parts::Label(*items, "txtItem" + std::to_string(i + 1), "0", {ITEM_X[i] - 68 + 62, 0},
                          22, engine::Color::White(), {60, 30});
     }
+
+    engine::Button* banner =
+        parts::PictureButton(*panel, "btnEventBanner", "art/shop/banner_frame", BANNER_AT,
+                             [shop] { shop->OnClickEventBanner(); });
+    Node* bannerNode = &banner->GetNode();
+    shop->cgEventBanner = bannerNode->AddComponent<engine::CanvasGroup>();
+    shop->cgEventBanner->alpha = 0;
+    shop->cgEventBanner->interactable = false;
+    shop->cgEventBanner->blocksRaycasts = false;
+    shop->imgEventBanner = bannerNode->CreateChild("imgEventBanner");
+    shop->imgEventBanner->SetSize(BANNER_SIZE);
+    shop->imgEventBanner->AddComponent<engine::Image>();
+    parts::Still(shop->imgEventBanner);
+    Node* plate = parts::Still(parts::Picture(*bannerNode, "timePlate", "art/lobby/timer_plate",
+                                              {BANNER_SIZE.x / 2 - 50, BANNER_SIZE.y / 2 + 4}));
+    plate->SetScale(0.7f);
+    shop->txtEventBannerTime =
+        parts::Label(*plate, "txtTime", "", {12, 1}, 22, engine::Color::White(), {130, 32});
 
     Node* desc = parts::Picture(*panel, "objItemDesc", "art/shop/item_desc", {0, DESC_Y});
     desc->AddComponent<engine::CanvasGroup>()->alpha = 0;
@@ -214,6 +263,50 @@ void ShopPopup::Start() {
     _bubbles = std::make_unique<BubbleField>(PANEL_SIZE, ShopBubble::RADIUS);
     RefreshItemCount(false);
     parts::PlayOpen(rtPopup);
+    _bundle = GameData::Instance().BundlePromotion();
+    if (!_bundle || _bundle->bannerUrl.empty()) return;
+    engine::NodeHandle self = GetNode().Handle();
+    TarnPicture::Fetch(_bundle->bannerUrl, [self](std::shared_ptr<engine::Picture> picture) {
+        // The shop may have closed meanwhile; a failed load keeps the banner hidden.
+        engine::Node* node = self.Get();
+        auto* shop = node ? node->GetComponent<ShopPopup>() : nullptr;
+        if (!picture || !shop || shop->IsClosed()) return;
+        if (auto* image = shop->imgEventBanner->GetComponent<engine::Image>())
+            image->SetPicture(picture);
+        shop->isEventBannerLoaded = true;
+        // Shown whatever tab is up at this moment.
+        shop->ShowEventBanner(true);
+        shop->StartRoutine(shop->CoEventBannerTime());
+    });
+}
+
+void ShopPopup::ShowEventBanner(bool shown) {
+    if (!cgEventBanner) return;
+    cgEventBanner->alpha = shown ? 1 : 0;
+    cgEventBanner->interactable = shown;
+    cgEventBanner->blocksRaycasts = shown;
+}
+
+engine::Routine ShopPopup::CoEventBannerTime() {
+    while (_bundle) {
+        const double left = _bundle->TimeLeft();
+        if (left <= 0) {
+            // Over while the shop is open: the banner goes for good.
+            _bundle.reset();
+            isEventBannerLoaded = false;
+            ShowEventBanner(false);
+            co_return;
+        }
+        parts::SetText(txtEventBannerTime, TarnMisc::ToTimeString(static_cast<long long>(left)));
+        co_await engine::WaitSeconds(1);
+    }
+}
+
+void ShopPopup::OnClickEventBanner() {
+    Node* parent = GetNode().Parent();
+    if (!isEventBannerLoaded || !parent) return;
+    if (!openPackagePopup || !openPackagePopup(*parent))
+        engine::LogWarning("ShopPopup: no bundle promotion popup in this build");
 }
 
 void ShopPopup::ShowTab(Tab tab) {
@@ -226,6 +319,8 @@ void ShopPopup::ShowTab(Tab tab) {
         if (on) tabs[t]->SetAsLastSibling();
     }
     currentTab = tab;
+    // On the power tab the banner gives the strip's label back.
+    ShowEventBanner(isEventBannerLoaded && tab != Tab::Power);
 }
 
 void ShopPopup::RefreshItemCount(bool animate) {

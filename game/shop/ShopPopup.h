@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "common/records/PromotionModels.h"
 #include "common/records/ShopModels.h"
 #include "engine/node/Component.h"
 #include "engine/routine/Routine.h"
@@ -18,8 +20,9 @@
 #include "platform/store/Store.h"
 
 namespace engine {
+class CanvasGroup;
 class Templates;
-}
+}  // namespace engine
 
 namespace quill {
 
@@ -36,10 +39,24 @@ class ShopPopup : public TarnPopup {
     engine::Node* objItemDesc = nullptr;
     engine::Node* txtItemDesc = nullptr;
     engine::Node* imgItemIcon = nullptr;
+    // The running bundle promotion's banner: its picture, time left and fading group.
+    engine::Node* imgEventBanner = nullptr;
+    engine::Node* txtEventBannerTime = nullptr;
+    engine::CanvasGroup* cgEventBanner = nullptr;
     Tab currentTab = Tab::None;
+    bool isEventBannerLoaded = false;
+
+    // Opens the bundle promotion's popup beside the shop; false when this
+    // build has none. Set by the app (the promotions live in another subsystem).
+    static inline std::function<bool(engine::Node& parent)> openPackagePopup;
 
     // Opens the shop under parent on that tab; nullptr without its template.
     static ShopPopup* Open(engine::Node& parent, Tab tab);
+    // The picture of a product drawn at pack size `rank` (0 the smallest):
+    // a pile of its coins, tickets, keys or power item.
+    static std::string PackArt(const ShopProductModel& product, int rank);
+    // The pack size of products[index] among the products of its kind.
+    static int PackRank(const std::vector<ShopProductModel>& products, std::size_t index);
     // The item description of a counter (1 coin ... 6 instant bingo).
     static const char* ItemDescription(int index);
 
@@ -51,6 +68,8 @@ class ShopPopup : public TarnPopup {
     void ShowTabKey() { ShowTab(Tab::Key); }
     void OnClickMyItem(int index);
     void ShowNoCoinPopup();
+    // The banner was pressed: the bundle promotion opens beside the shop.
+    void OnClickEventBanner();
     void RefreshItemCount(bool animate);
     // The bought items float in, one bubble per kind, then fly to their counters.
     void ShowItemBubble(const ShopResultModel& result);
@@ -63,6 +82,9 @@ class ShopPopup : public TarnPopup {
 
   private:
     engine::Routine CoShowItemBubble(ShopResultModel result);
+    engine::Routine CoEventBannerTime();
+    void ShowEventBanner(bool shown);
+    std::optional<PromotionModel> _bundle;
     unsigned long _descRun = 0;
     bool _closing = false;
     std::unique_ptr<BubbleField> _bubbles;

@@ -50,6 +50,19 @@ bool Tap(engine::App& app, const engine::Node& node) {
     return true;
 }
 
+bool TapEmpty(engine::App& app, engine::Vec2 at) {
+    engine::HeadlessBackend* input = app.Headless();
+    if (!input) return false;
+    for (engine::Node* n = engine::EventSystem::Raycast(app.GetWorld().Root(), at); n;
+         n = n->Parent()) {
+        if (HandlesPress(*n)) return false;
+    }
+    const engine::Vec2 px = app.WorldToScreen().Apply(at);
+    input->Inject(engine::InputEvent::PointerDown(px));
+    input->Inject(engine::InputEvent::PointerUp(px));
+    return true;
+}
+
 engine::Node* FindActive(const engine::Node& root, const std::string& name) {
     if (!root.ActiveInHierarchy()) return nullptr;
     for (std::size_t i = 0; i < root.ChildCount(); ++i) {

@@ -20,6 +20,9 @@ engine::Vec2 Centre(const engine::Node& node);
 bool Reachable(engine::App& app, const engine::Node& node);
 // Presses and releases at the node's centre; false when it is not Reachable.
 bool Tap(engine::App& app, const engine::Node& node);
+// Presses and releases at a world point where no control takes the press
+// (an empty spot of the screen); false when one would.
+bool TapEmpty(engine::App& app, engine::Vec2 at);
 // The first active descendant of that name (depth first), or nullptr.
 engine::Node* FindActive(const engine::Node& root, const std::string& name);
 

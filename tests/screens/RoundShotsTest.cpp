@@ -20,6 +20,7 @@
 #include "game/round/autoplay/BotRound.h"
 #include "game/shell/picture/TarnPicture.h"
 #include "game/shell/settings/SettingPopup.h"
+#include "game/shop/ShopPopup.h"
 #include "game/ui/Taps.h"
 #include "game/ui/TarnPopup.h"
 #include "game/ui/Widgets.h"
@@ -208,6 +209,50 @@ TEST(RoundShots, TheWinnersListWearsTheFriendsPictures) {
              screen.height);
     }
     TarnPicture::urlSource = nullptr;
+}
+
+
+TEST(RoundShots, TheMiniShopOpensWhenTheFullMeterHasNoItem) {
+    struct Screen {
+        int width, height;
+        const char* suffix;
+    };
+    GameScene::fillMiniShop = ShopElementMini::Fill;
+    for (const Screen& screen : {Screen{1136, 640, ""}, Screen{720, 1560, "_portrait"}}) {
+        SCOPED_TRACE(screen.suffix);
+        BotRoundSetup s = ShotSetup(2, 6);
+        s.bot.usePower = false;
+        s.width = screen.width;
+        s.height = screen.height;
+        s.prepare = [](GameData& data) {
+            // The power items the game's server sells for coins.
+            data.shopProducts.clear();
+            const std::pair<const char*, float> items[] = {
+                {"quill.power.coin", 300},       {"quill.power.chest", 400},
+                {"quill.power.singledaub", 300}, {"quill.power.doubledaub", 500},
+                {"quill.power.bomb", 600},       {"quill.power.instant", 1000}};
+            for (auto [id, price] : items)
+                data.shopProducts.push_back(
+                    {id, ShopProductType::Power, PaymentMethod::Coin, price, 0, 1});
+            data.user.itemCoin = data.user.itemChest = data.user.itemSingleDaub = 0;
+            data.user.itemDoubleDaub = data.user.itemBomb = data.user.itemInstantBingo = 0;
+            data.user.coin = 700;  // the dearer items show their prices in red
+        };
+        BotRound round(s);
+        ASSERT_TRUE(round.Ok()) << round.Error();
+        GameScene& scene = round.Scene();
+        while (scene.Meter().Item() != ItemType::Shop && round.Now() < 200) round.Frame();
+        ASSERT_EQ(scene.Meter().Item(), ItemType::Shop);
+        engine::Node* power = taps::FindActive(scene.GetNode(), "btnPower");
+        ASSERT_NE(power, nullptr);
+        ASSERT_TRUE(taps::Tap(round.GetApp(), *power));
+        RunUntil(round, round.Now() + 0.5);
+        ASSERT_TRUE(scene.IsMiniShopShown());
+        EXPECT_NE(scene.miniShop->FindDeep("mini_quill.power.bomb"), nullptr);
+        Save(round, std::string("round_minishop") + screen.suffix + ".png", {}, screen.width,
+             screen.height);
+    }
+    GameScene::fillMiniShop = nullptr;
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ BotRound::BotRound(const BotRoundSetup& s) {
     if (s.opponents >= 0) room.playerMin = room.playerMax = s.opponents;
     data.cardCount = s.cards;
     data.autoDaubCount = s.autoDaub;
+    if (s.prepare) s.prepare(data);
     Random::Seed(s.seed);
 
     engine::AppOptions o;

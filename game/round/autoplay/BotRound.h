@@ -43,6 +43,8 @@ struct BotRoundSetup {
     int height = 640;
     bool withBot = true;
     BotOptions bot;
+    // Changes to the game data before the round starts (the player's items, the shop).
+    std::function<void(GameData&)> prepare;
 };
 
 class BotRound {

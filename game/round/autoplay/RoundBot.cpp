@@ -1,10 +1,12 @@
 #include "game/round/autoplay/RoundBot.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "common/util/Random.h"
 #include "engine/app/App.h"
+#include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
@@ -62,6 +64,7 @@ void RoundBot::Reset(GameScene* scene) {
     _summarySeen = false;
     _finished = false;
     _summary.clear();
+    _miniShop = MiniShopStep::Wait;
 }
 
 void RoundBot::Update(double) {
@@ -94,8 +97,89 @@ bool RoundBot::ReachCard(engine::App& app, GameScene& scene, int cardIndex) {
     return true;
 }
 
+namespace {
+
+const char* ItemName(ItemType item) {
+    static const char* const names[] = {"None",       "Coin", "Chest",   "DaubSingle",
+                                        "DaubDouble", "Bomb", "Instant", "Shop"};
+    const int i = static_cast<int>(item);
+    return i >= 0 && i < 8 ? names[i] : "?";
+}
+
+void Say(const std::string& line) {
+    std::printf("autoplay: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Below the number board: nothing there takes a press.
+constexpr engine::Vec2 EMPTY_SPOT{-540, -300};
+
+}  // namespace
+
+bool RoundBot::MiniShop(engine::App& app, GameScene& scene, double now) {
+    using Step = MiniShopStep;
+    const bool shown = scene.IsMiniShopShown();
+    const bool offersShop = scene.Meter().Item() == ItemType::Shop;
+    switch (_miniShop) {
+        case Step::Wait:
+        case Step::Reopen:
+            if (!offersShop || shown) return false;
+            if (!Tap(app, FindActive(scene.GetNode(), "btnPower"))) return false;
+            _miniShop = _miniShop == Step::Wait ? Step::Opened : Step::Reopened;
+            _miniShopAt = now;
+            return true;
+        case Step::Opened: {
+            // Let it grow in, then read what it sells.
+            if (!shown || now - _miniShopAt < 0.5) return true;
+            std::string ids;
+            for (std::size_t i = 0; i < scene.miniShop->ChildCount(); ++i) {
+                const std::string& name = scene.miniShop->Child(i)->Name();
+                if (name.rfind("mini_", 0) == 0) ids += (ids.empty() ? "" : ",") + name.substr(5);
+            }
+            Say("mini shop lists " + ids);
+            if (!taps::TapEmpty(app, EMPTY_SPOT)) return true;
+            _miniShop = Step::PressedAside;
+            _miniShopAt = now;
+            return true;
+        }
+        case Step::PressedAside:
+            // Well before its own 3 s: the press hid it, not the timer.
+            if (shown && now - _miniShopAt < 1.5) return true;
+            Say(shown ? "mini shop stayed open after a press elsewhere"
+                      : "mini shop hidden by a press elsewhere");
+            _miniShop = Step::Reopen;
+            return true;
+        case Step::Reopened: {
+            if (!shown || now - _miniShopAt < 0.5) return true;
+            engine::Node* item = FindActive(*scene.miniShop, "mini_" + _options.miniShopBuy);
+            if (!Tap(app, item)) {
+                Say("mini shop has no " + _options.miniShopBuy);
+                _miniShop = Step::Done;
+                return false;
+            }
+            _miniShop = Step::Bought;
+            _miniShopAt = now;
+            return true;
+        }
+        case Step::Bought:
+            // The answer re-picks the offer; a failed purchase leaves the shop
+            // offered. The clock may run far ahead of a slow server: wait for it.
+            if (offersShop && (now - _miniShopAt < 20 || (app.Http() && app.Http()->Pending() > 0)))
+                return true;
+            Say("mini shop bought " + _options.miniShopBuy + ": " +
+                std::to_string(GameData::Instance().user.coin) + " coins, the meter offers " +
+                ItemName(scene.Meter().Item()) + (shown ? ", panel open" : ", panel hidden"));
+            _miniShop = Step::Done;
+            return true;
+        case Step::Done:
+            return false;
+    }
+    return false;
+}
+
 bool RoundBot::Act(engine::App& app, GameScene& scene, double now) {
     const std::vector<Card*>& cards = scene.Cards();
+    if (!_options.miniShopBuy.empty() && MiniShop(app, scene, now)) return true;
     // A complete card first: a place claimed late may be a place lost.
     for (std::size_t i = 0; i < cards.size(); ++i) {
         Card& card = *cards[i];

@@ -37,6 +37,10 @@ struct BotOptions {
     // Seconds spent looking at the summary before continuing.
     double readMin = 2.0, readMax = 3.0;
     bool usePower = true;
+    // A coin product to buy in the mini shop the first time the full meter
+    // offers it: the bot opens the panel, closes it with a press on an empty
+    // spot, opens it again and buys, printing each step ("" never).
+    std::string miniShopBuy;
     bool continueSummary = true;
     // Ask the app to quit once the summary line is made (--run-for runs).
     bool quitWhenFinished = false;
@@ -60,6 +64,7 @@ class RoundBot : public engine::Component {
     static RoundBot* AttachTo(engine::Node& node, BotOptions options = {});
 
     void Update(double dt) override;
+    BotOptions& Options() { return _options; }
 
     // True once the round reached its reward popup (or ended with nothing to
     // follow); the summary line is ready then.
@@ -74,6 +79,8 @@ class RoundBot : public engine::Component {
     bool Act(engine::App& app, GameScene& scene, double now);
     bool ActAtEnd(engine::App& app, GameScene& scene, double now);
     bool ReachCard(engine::App& app, GameScene& scene, int cardIndex);
+    // One step of the mini shop visit; true while it holds the bot's hands.
+    bool MiniShop(engine::App& app, GameScene& scene, double now);
     void Finish();
     double Draw(double min, double max) const;
 
@@ -86,6 +93,9 @@ class RoundBot : public engine::Component {
     double _finishedAt = -1;
     bool _summarySeen = false;
     bool _finished = false;
+    enum class MiniShopStep { Wait, Opened, PressedAside, Reopen, Reopened, Bought, Done };
+    MiniShopStep _miniShop = MiniShopStep::Wait;
+    double _miniShopAt = 0;
     std::string _summary;
 };
 

@@ -61,6 +61,8 @@ TEST(GameOptionsTest, RefusesValuesTheRoundCannotHave) {
                                          {"--cards", "3", "--auto-daub", "4"},
                                          {"--autoplay-rounds", "2"},
                                          {"--autoplay-hold-reward"},
+                                         {"--autoplay-mini-shop", "quill.power.bomb"},
+                                         {"--autoplay", "--autoplay-mini-shop", ""},
                                          {"--room"}}) {
         GameOptions o;
         std::string error;

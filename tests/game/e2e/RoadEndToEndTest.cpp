@@ -1006,3 +1006,92 @@ TEST_F(RoadEndToEndTest, AFreshInstallFetchesThePromotionPicturesFromItsServer) 
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+// New accounts own no power items (the first full meter offers the mini
+// shop), and the promotions run for years to come.
+class ShopRoadTest : public RoadEndToEndTest {
+  protected:
+    std::string ContentFile() override {
+        json content = json::parse(ReadText(RoadEndToEndTest::ContentFile()));
+        for (const char* item : {"itemCoin", "itemChest", "itemSingleDaub", "itemDoubleDaub",
+                                 "itemBomb", "itemInstantBingo"})
+            content["newAccount"][item] = 0;
+        for (json& promotion : content["promotions"])
+            if (promotion["endTime"].get<long long>() > 1764547200)
+                promotion["endTime"] = 4102444800LL;  // 2100-01-01
+        // The server hands out the promotion pictures from beside its content.
+        std::error_code ignored;
+        fs::create_directories(dir + "/content", ignored);
+        fs::create_directories(dir + "/art", ignored);
+        fs::copy(std::string(QUILL_SOURCE_DIR) + "/assets/art/promo", dir + "/art/promo",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, ignored);
+        const std::string path = dir + "/content/game.json";
+        std::ofstream(path) << content.dump();
+        return path;
+    }
+};
+
+TEST_F(ShopRoadTest, TheMiniShopSellsItsCoinItemsAndTheBoughtItemIsOfferedAtOnce) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "5", "--autoplay-rounds", "1", "--autoplay-mini-shop",
+                                "quill.power.bomb", "--run-for", "3000"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+
+    // It lists the power items sold for coins, as the server's shop holds them.
+    json content = json::parse(ReadText(ContentFile()));
+    std::string sold;
+    long bombPrice = 0;
+    for (const json& p : content["shop"]) {
+        if (p["type"] != "Power" || p["paymentMethod"] != "Coin") continue;
+        sold += (sold.empty() ? "" : ",") + p["productId"].get<std::string>();
+        if (p["productId"] == "quill.power.bomb") bombPrice = p["price"].get<long>();
+    }
+    ASSERT_GT(bombPrice, 0);
+    EXPECT_NE(run.out.find("autoplay: mini shop lists " + sold + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("autoplay: mini shop hidden by a press elsewhere"), std::string::npos)
+        << run.out;
+
+    // The bought bomb is on offer at once, with the panel put away.
+    static const std::regex bought(
+        R"(autoplay: mini shop bought quill\.power\.bomb: (\d+) coins, the meter offers (\w+), panel (\w+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.out, m, bought)) << run.out << Tail(run.err);
+    EXPECT_EQ(m[2], "Bomb");
+    EXPECT_EQ(m[3], "hidden");
+
+    // The server charged the bomb once on top of what the round reported, and
+    // holds the bomb unless the round spent it.
+    const std::vector<RoomEntry> entries = RoomEntries(run.out);
+    const std::vector<RoundLine> rounds = Rounds(run.out);
+    ASSERT_EQ(entries.size(), 1u) << run.out;
+    ASSERT_EQ(rounds.size(), 1u) << run.out << Tail(run.err);
+    const RoundLine& r = rounds[0];
+    EXPECT_EQ(std::stol(m[1]),
+              entries[0].balance.coin - bombPrice - r.autoDaub * RoomPrices().at(r.room).autoDaub)
+        << "the coins the game showed after the purchase";
+    Balance expected = Apply(entries[0].balance, RoomPrices().at(r.room), r.cards, r.autoDaub,
+                             r.earnCoin, r.earnTicket, r.earnKey, r.usedTicket, r.usedKey);
+    expected.coin -= bombPrice;
+    ExpectSame(ServerBalance(data), expected, "after the mini shop's bomb");
+    static const std::regex spent(R"(round 1: [^\n]* bomb (\d+) instant)");
+    std::smatch s;
+    ASSERT_TRUE(std::regex_search(run.out, s, spent)) << run.out;
+    const json user = ServerLogin(data)["user"];
+    EXPECT_EQ(user["itemBomb"].get<long>() + std::stol(s[1]), 1) << user.dump();
+    EXPECT_EQ(user["itemInstantBingo"].get<long>(), 0) << user.dump();
+}
+
+TEST_F(ShopRoadTest, TheShopShowsTheBannerOfTheServersRunningBundle) {
+    const std::string data = dir + "/game-data";
+    const Run run =
+        Game(data, {"--seed", "5", "--autoplay-buy", "quill.key.5", "--run-for", "600"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.out.find("autoplay: shop banner shown"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace quill

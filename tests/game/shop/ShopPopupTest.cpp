@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/records/Define.h"
+#include "common/util/DateTime.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/net/TarnWWW.h"
 #include "game/shell/PrefabPool.h"
 #include "game/shell/topbar/UserDisplay.h"
@@ -38,6 +42,9 @@ class ShopPopupTest : public servicetest::ServiceApp {
             {"quill.key.20", ShopProductType::Key, PaymentMethod::Coin, 501, 0, 20}};
     }
     void TearDown() override {
+        ShopPopup::openPackagePopup = nullptr;
+        SetDeviceClockOffset(TimeSpan(0));
+        GameData::Instance().promotions.reset();
         TarnWWW::Instance().SetHttpClient(nullptr);
         TarnWWW::Instance().SetSessionTokenSource(nullptr);
         Define::SetServerUrl(_serverUrl);
@@ -153,6 +160,143 @@ TEST_F(ShopPopupTest, TheMiniShopBuysWhatTheCoinsCoverAndSendsTheRestToTheShop) 
     ASSERT_EQ(shops.size(), 1u);
     EXPECT_EQ(shops[0]->currentTab, ShopPopup::Tab::Coin);
     EXPECT_EQ(purchased, 1);
+}
+
+PromotionModel Promotion(PromotionType type, double secondsLeft, const std::string& picture) {
+    PromotionModel p;
+    p.promotionId = 7;
+    p.type = type;
+    p.bannerUrl = "file://" + std::string(QUILL_SOURCE_DIR) + "/assets/art/promo/" + picture;
+    p.endTime = UtcNow() + std::chrono::milliseconds(static_cast<long long>(secondsLeft * 1000));
+    return p;
+}
+
+TEST_F(ShopPopupTest, TheBundleBannerShowsTheRunningPromotionAndOpensItsPopup) {
+    std::vector<engine::Node*> asked;
+    bool registered = true;
+    ShopPopup::openPackagePopup = [&](engine::Node& parent) {
+        asked.push_back(&parent);
+        return registered;
+    };
+    GameData::Instance().promotions =
+        std::vector{Promotion(PromotionType::Combo, 9000, "combo-banner.svg"),
+                    Promotion(PromotionType::Bundle, 5400, "winter-banner.svg")};
+    // Opened on the power tab: hidden by the tab, shown once its picture is in.
+    ShopPopup* shop = ShopPopup::Open(*popups, ShopPopup::Tab::Power);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->cgEventBanner->alpha, 0);
+    Frames(30);
+    ASSERT_TRUE(shop->isEventBannerLoaded);
+    EXPECT_EQ(shop->cgEventBanner->alpha, 1);
+    const std::string left = parts::GetText(shop->txtEventBannerTime);
+    EXPECT_TRUE(left == "01:30:00" || left.rfind("01:29:", 0) == 0) << left;
+
+    engine::Node* banner = shop->GetNode().FindDeep("btnEventBanner");
+    ASSERT_NE(banner, nullptr);
+    shop->ShowTabPower();
+    EXPECT_EQ(shop->cgEventBanner->alpha, 0);
+    EXPECT_FALSE(taps::Reachable(App(), *banner)) << "a hidden banner takes presses";
+    shop->ShowTabKey();
+    EXPECT_EQ(shop->cgEventBanner->alpha, 1);
+    Press(shop->GetNode(), "btnEventBanner");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], popups) << "the promotion opens beside the shop";
+
+    // A build without the promotion popup: the press does nothing more.
+    registered = false;
+    Press(shop->GetNode(), "btnEventBanner");
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(Open<ShopPopup>().size(), 1u);
+
+    // The promotion ends while the shop is open: the banner goes.
+    SetDeviceClockOffset(std::chrono::hours(2));
+    Frames(90);
+    EXPECT_EQ(shop->cgEventBanner->alpha, 0);
+    EXPECT_FALSE(taps::Reachable(App(), *banner));
+    shop->ShowTabCoin();
+    EXPECT_EQ(shop->cgEventBanner->alpha, 0) << "an ended promotion came back with the tab";
+}
+
+TEST_F(ShopPopupTest, WithoutARunningBundleTheBannerStaysHiddenOnEveryTab) {
+    int asked = 0;
+    ShopPopup::openPackagePopup = [&](engine::Node&) { return ++asked, true; };
+    const std::pair<const char*, std::optional<std::vector<PromotionModel>>> cases[] = {
+        {"no promotions", std::nullopt},
+        {"a combo only", std::vector{Promotion(PromotionType::Combo, 900, "combo-banner.svg")}},
+        {"an ended bundle", std::vector{Promotion(PromotionType::Bundle, -5, "winter-banner.svg")}},
+        {"an unreadable picture",
+         std::vector{Promotion(PromotionType::Bundle, 900, "no-such-banner.svg")}}};
+    for (const auto& [name, promotions] : cases) {
+        GameData::Instance().promotions = promotions;
+        ShopPopup* shop = ShopPopup::Open(*popups, ShopPopup::Tab::Coin);
+        ASSERT_NE(shop, nullptr) << name;
+        Frames(30);
+        for (int tab = 1; tab <= 4; ++tab) {
+            shop->ShowTab(static_cast<ShopPopup::Tab>(tab));
+            EXPECT_EQ(shop->cgEventBanner->alpha, 0) << name << ", tab " << tab;
+            EXPECT_FALSE(taps::Reachable(App(), *shop->GetNode().FindDeep("btnEventBanner")))
+                << name;
+        }
+        shop->Close();
+        Frames(30);
+    }
+    EXPECT_EQ(asked, 0);
+}
+
+// Each pack size has its own picture: the pile grows with the rank among the
+// products of its kind (by value, not by place on the tab).
+TEST(ShopPackArt, EachProductGetsThePictureOfItsPackSize) {
+    auto product = [](const char* id, ShopProductType type, int value) {
+        return ShopProductModel{id, type, PaymentMethod::Coin, 100, 0, value};
+    };
+    const std::vector<ShopProductModel> products = {
+        product("ticket.100", ShopProductType::Ticket, 100),
+        product("ticket.600", ShopProductType::Ticket, 600),
+        product("ticket.10", ShopProductType::Ticket, 10),
+        product("ticket.50", ShopProductType::Ticket, 50),
+        product("coin.1", ShopProductType::Coin, 1000),
+        product("coin.2", ShopProductType::Coin, 2000),
+        product("coin.3", ShopProductType::Coin, 3000),
+        product("coin.4", ShopProductType::Coin, 4000),
+        product("coin.5", ShopProductType::Coin, 5000),
+        product("key.5", ShopProductType::Key, 5),
+        product("key.5b", ShopProductType::Key, 5),
+        product("quill.power.bomb.5", ShopProductType::Power, 5),
+        product("quill.power.bomb", ShopProductType::Power, 1),
+        product("quill.power.instant", ShopProductType::Power, 3),
+        product("quill.power.doubledaub", ShopProductType::Power, 1),
+        product("quill.power.doubledaub.3", ShopProductType::Power, 3),
+        product("quill.power.doubledaub.9", ShopProductType::Power, 9),
+        product("quill.power.doubledaub.20", ShopProductType::Power, 20),
+    };
+    const char* expected[] = {
+        "art/shop/pack_ticket_3",
+        "art/shop/pack_ticket_4",
+        "art/shop/pack_ticket_1",
+        "art/shop/pack_ticket_2",
+        "art/shop/pack_coin_1",
+        "art/shop/pack_coin_2",
+        "art/shop/pack_coin_3",
+        "art/shop/pack_coin_4",
+        "art/shop/pack_coin_4",  // past the biggest pile
+        "art/shop/pack_key_1",
+        "art/shop/pack_key_2",  // an equal pack listed later is the bigger
+        "art/shop/pack_gameItemBomb_2",
+        "art/shop/pack_gameItemBomb_1",
+        "art/shop/pack_gameItemInstant_1",  // ranked among instants only
+        "art/shop/pack_gameItemDaubDouble_1",
+        "art/shop/pack_gameItemDaubDouble_2",
+        "art/shop/pack_gameItemDaubDouble_3",
+        "art/shop/pack_gameItemDaubDouble_3",
+    };
+    ASSERT_EQ(std::size(expected), products.size());
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        const std::string art = ShopPopup::PackArt(products[i], ShopPopup::PackRank(products, i));
+        EXPECT_EQ(art, expected[i]) << products[i].productId;
+        EXPECT_TRUE(
+            std::filesystem::exists(std::string(QUILL_SOURCE_DIR) + "/assets/" + art + ".svg"))
+            << art;
+    }
 }
 
 }  // namespace
