@@ -5,8 +5,8 @@
 
 #include "engine/app/App.h"
 #include "engine/node/Node.h"
-#include "engine/resource/Resources.h"
 #include "engine/node/World.h"
+#include "engine/resource/Resources.h"
 #include "engine/ui/ParticleEffect.h"
 #include "game/net/GameData.h"
 #include "game/shell/topbar/UserDisplay.h"
@@ -14,6 +14,8 @@
 
 namespace quill {
 namespace {
+
+constexpr float FLIGHT_SECONDS = TopBarFlight::FLIGHT_SECONDS;
 
 engine::Node* CounterIcon(UserDisplay& bar, ShopProductType kind) {
     switch (kind) {
@@ -118,7 +120,11 @@ engine::Node* FlyToTopBar(engine::World& world, const engine::Node* from, ShopPr
                           int amount) {
     UserDisplay& bar = UserDisplay::Instance(world);
     engine::World* w = &world;
-    return FlyPictures(world, from, CounterIcon(bar, kind), PictureOf(kind), amount, [w, kind] {
+    engine::Node* icon = CounterIcon(bar, kind);
+    // The counter shows above the prize's popup while the pictures come.
+    if (icon && icon->ActiveInHierarchy() && FlyingPictures(amount) > 0)
+        bar.RaiseAbovePopups(FLIGHT_SECONDS);
+    return FlyPictures(world, from, icon, PictureOf(kind), amount, [w, kind] {
         // The bar found again: the scene (and its bar) may have changed meanwhile.
         CountOn(UserDisplay::Instance(*w), kind);
     });

@@ -53,6 +53,8 @@ class TopBarFlight : public engine::Component {
     // Layout units per frame (60 fps): a picture crosses the screen in half a second.
     static constexpr float PULL_STEP = 22;
     static constexpr float BURST_SECONDS = 0.3f;
+    // Long enough for any flight across the screen.
+    static constexpr float FLIGHT_SECONDS = 1.5f;
 
     std::function<void()> onFirstLanded;
     // Runs as the flight goes, with how many pictures reached the counter.

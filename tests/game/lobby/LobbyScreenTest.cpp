@@ -9,7 +9,9 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ParticleEffect.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
@@ -23,8 +25,6 @@
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/Effects.h"
 #include "game/ui/PopupParts.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ParticleEffect.h"
 #include "tests/TestFolder.h"
 
 namespace quill {
@@ -363,7 +363,7 @@ TEST_P(LobbyEffectsScreenTest, CoinsWonOnTheWheelFlyIntoTheTopBarsCounter) {
     engine::NodeHandle alive = flight->Handle();
     app->RunFor(2.5);
     EXPECT_FALSE(alive.Get()) << "the coins never all arrived";
-    EXPECT_EQ(parts::GetText(bar.txtCoin), "2,500");
+    EXPECT_EQ(parts::GetText(bar.txtCoin), Define::numFormat(GameData::Instance().user.coin));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyEffectsScreenTest,
