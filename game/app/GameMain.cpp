@@ -307,7 +307,7 @@ int GameMain(int argc, const char* const* argv) {
         return 1;
     }
     std::shared_ptr<platform::Platform> services = WireServices(app, options);
-    UseButtonPressEverywhere();
+    AttachScreenEffects(app.GetWorld());
     RegisterScenes(app);
 
     const std::string first = options.app.scene.empty() ? Define::SCENE_SPLASH : options.app.scene;
@@ -341,11 +341,6 @@ int GameMain(int argc, const char* const* argv) {
 
     if (options.showFps)
         app.GetWorld().ServiceLayer().CreateChild("FPSDisplay")->AddComponent<FPSDisplay>();
-    // Every scroll list waits for half a centimetre of travel, whatever the screen.
-    app.GetWorld()
-        .ServiceLayer()
-        .CreateChild("EventSystem")
-        ->AddComponent<EventSystemDragModifier>();
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
     if (!devRound && DynamicLinkManager::links) automation->AddComponent<DynamicLinkManager>();

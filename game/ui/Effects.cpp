@@ -58,6 +58,11 @@ void UseButtonPressEverywhere() {
     };
 }
 
+void AttachScreenEffects(engine::World& world) {
+    UseButtonPressEverywhere();
+    world.ServiceLayer().CreateChild("EventSystem")->AddComponent<EventSystemDragModifier>();
+}
+
 void ButtonPress::FollowImage() {
     engine::Node& node = GetNode();
     auto* image = node.GetComponent<engine::Image>();
@@ -77,7 +82,6 @@ void ButtonPress::FollowImage() {
 }
 
 void ButtonPress::Start() {
-    if (followsImage) FollowImage();
     engine::Node* image = GetNode().CreateChild(IMAGE_NAME);
     auto* picture = image->AddComponent<engine::Image>();
     picture->raycastTarget = false;
@@ -88,7 +92,7 @@ void ButtonPress::Start() {
     image->SetAsFirstSibling();  // beneath the control's own children
     image->SetActive(false);
     imgPressed = image;
-    if (followsImage) FollowImage();
+    // A followed picture is made at the first press: most buttons never are.
 }
 
 void ButtonPress::ShowPressed(bool shown) {

@@ -11,6 +11,7 @@
 #include "engine/node/Component.h"
 
 namespace engine {
+class World;
 class Picture;
 class ParticleEffect;
 class Text;
@@ -53,6 +54,11 @@ std::shared_ptr<engine::Picture> PressedPicture(const std::shared_ptr<engine::Pi
                                                 engine::Vec2 size);
 // Every button added from now on gets a ButtonPress that follows its picture.
 void UseButtonPressEverywhere();
+// What every screen of the game shares, set up once before the first scene:
+// the pressed pictures of all buttons, and a drag threshold of half a
+// centimetre of the real screen for every scroll list (a service that
+// outlives the scenes).
+void AttachScreenEffects(engine::World& world);
 
 // The pointer must travel this far before a press becomes a drag.
 class EventSystemDragModifier : public engine::Component {

@@ -171,7 +171,10 @@ TEST_F(UiEffectsTest, AScrollListWaitsForHalfACentimetreOfTravelAtEachDensity) {
         SCOPED_TRACE(c.dpi);
         App().Headless()->SetDpi(c.dpi);
         engine::Node& scene = Scene(c.dpi > 100 ? "Scene_Dense" : "Scene_Plain");
-        scene.CreateChild("EventSystem")->AddComponent<EventSystemDragModifier>();
+        // As the game does, once: the service outlives the scenes. Another
+        // screen gets its own, measured as it starts.
+        if (engine::Node* old = World().ServiceLayer().Find("EventSystem")) old->Destroy();
+        AttachScreenEffects(World());
         engine::Node* view = scene.CreateChild("list");
         view->SetSize({400, 300});
         auto* scroll = view->AddComponent<engine::ScrollView>();
@@ -195,6 +198,7 @@ TEST_F(UiEffectsTest, AScrollListWaitsForHalfACentimetreOfTravelAtEachDensity) {
         EXPECT_GT(content->Position().y, startY);
         Inject(engine::InputEvent::PointerUp(press - Vec2{0, c.moves + 40}));
     }
+    engine::Button::onCreated = nullptr;
 }
 
 TEST_F(UiEffectsTest, OneFramePullMovesAFixedStepAndLandsExactly) {
