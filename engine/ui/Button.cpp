@@ -9,6 +9,7 @@ void Button::Awake() {
     // A control is pressed through its own graphic, even a label.
     if (auto* g = GetNode().GetComponent<Graphic>()) g->raycastTarget = true;
     ApplyLook();
+    if (onCreated) onCreated(*this);
 }
 
 void Button::SetInteractable(bool on) {

@@ -30,6 +30,11 @@ class Button : public Component,
     // Disabled buttons also turn grey.
     bool grayWhenDisabled = false;
 
+    // Runs for every button as it is added, so an app can give all its
+    // buttons one house look (a pressed picture) in one place. The node's
+    // picture may be set after this; unset, buttons keep the tint alone.
+    static inline std::function<void(Button&)> onCreated;
+
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool on);
     // Interactable here and in every enclosing canvas group.

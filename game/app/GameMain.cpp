@@ -323,6 +323,7 @@ int GameMain(int argc, const char* const* argv) {
         return 1;
     }
     std::shared_ptr<platform::Platform> services = WireServices(app, options);
+    AttachScreenEffects(app.GetWorld());
     RegisterScenes(app);
 
     const std::string first = options.app.scene.empty() ? Define::SCENE_SPLASH : options.app.scene;

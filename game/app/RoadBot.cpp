@@ -19,6 +19,8 @@
 #include "game/app/RoundPlayer.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/ThemeThumbnail.h"
+#include "game/lobby/ads/AdsPopup.h"
+#include "game/lobby/ads/VideoAd.h"
 #include "game/net/GameData.h"
 #include "game/net/Static.h"
 #include "game/round/GameScene.h"
@@ -114,8 +116,8 @@ void RoadBot::Update(double) {
 void RoadBot::Stop(engine::App& app, const std::string& why) {
     _stopped = true;
     engine::LogInfo("Autoplay stops: ", why);
-    std::printf("autoplay: %s after %d rounds, %d purchases credited\n", why.c_str(),
-                _rounds->RoundsFinished(), _purchasesCredited);
+    std::printf("autoplay: %s after %d rounds, %d purchases credited, %d videos credited\n",
+                why.c_str(), _rounds->RoundsFinished(), _purchasesCredited, _videosCredited);
     std::fflush(stdout);
     app.Quit();
 }
@@ -205,6 +207,12 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
     }
     if (auto* shop = dynamic_cast<ShopPopup*>(&popup); shop && _coinBuy)
         return BuyInShop(app, *shop);
+    // The video plays to its end before its close button shows; the back key
+    // would close it unpaid.
+    if (auto* video = dynamic_cast<VideoAd*>(&popup); video && !video->Finished()) return true;
+    if (auto* ads = dynamic_cast<AdsPopup*>(&popup);
+        ads && app.Scenes().CurrentName() == Define::SCENE_CARD_SELECT && WatchVideo(app, *ads))
+        return true;
     if (dynamic_cast<PurchaseSheet*>(&popup)) {
         const char* name = payWhenAsked ? "btnBuy" : "btnCancel";
         engine::Node* button = taps::FindActive(popup.GetNode(), name);
@@ -268,6 +276,31 @@ bool RoadBot::AnswerNickName(engine::App& app, NickNamePopup& popup) {
     if (!popup.btnSubmit || !taps::Tap(app, *popup.btnSubmit)) return false;
     ++_popupTaps["nameSent"];
     std::printf("autoplay: asked for a name, answered %s\n", field->GetText().c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+bool RoadBot::WatchVideo(engine::App& app, AdsPopup& ads) {
+    const int tickets = GameData::Instance().user.ticket;
+    if (!_videoPlayed) {
+        // The play icon shows once a video has loaded.
+        if (!ads.iconPlay || !ads.iconPlay->ActiveInHierarchy())
+            return ++_popupTaps["videoWait"] < 60;
+        engine::Node* play = taps::FindActive(ads.GetNode(), "btnPlay");
+        if (!play || !taps::Tap(app, *play)) return false;
+        engine::LogInfo("Autoplay: AdsPopup btnPlay");
+        _videoPlayed = true;
+        _ticketsBeforeVideo = tickets;
+        return true;
+    }
+    if (_videoAnswered) return false;  // the popup's own close button next
+    // Back from the video: the credit's answer comes after it.
+    if (!ads.lastCredit && ++_popupTaps["creditWait"] < 40) return true;
+    if (app.Http() && app.Http()->Pending() > 0) return true;
+    _videoAnswered = true;
+    if (tickets > _ticketsBeforeVideo) ++_videosCredited;
+    std::printf("autoplay: video watched at card selection, %s, %d tickets now\n",
+                tickets > _ticketsBeforeVideo ? "credited" : "not credited", tickets);
     std::fflush(stdout);
     return true;
 }

@@ -8,7 +8,8 @@
 // whatever follows, round after round. Once the tournament room is open it
 // visits the tournament lobby first and plays its rounds there, typing a name
 // when asked for one. Out of tickets it buys a ticket pack (a few times at
-// most), then stops the app.
+// most), then stops the app. Offered a video at card selection (short of
+// tickets), it watches it to the end.
 #include <cstdint>
 #include <map>
 #include <random>
@@ -22,6 +23,7 @@ class App;
 
 namespace quill {
 
+class AdsPopup;
 class NickNamePopup;
 class RoundPlayer;
 class ShopPopup;
@@ -69,6 +71,9 @@ class RoadBot : public engine::Component {
     bool TutoGame(engine::App& app);
     void Stop(engine::App& app, const std::string& why);
     bool Buy(engine::App& app);
+    // Card selection's offer when tickets are short: plays one video through
+    // the popup's play button and waits for the server's credit.
+    bool WatchVideo(engine::App& app, AdsPopup& ads);
     bool BuyInShop(engine::App& app, ShopPopup& shop);
     // Out of tickets: buys a ticket pack, with coins when the shop sells one
     // for them, else from the store through its sheet.
@@ -100,6 +105,11 @@ class RoadBot : public engine::Component {
     bool _roundBuying = false;  // an extra round's purchase under way
     bool _rankingSeen = false;  // the ranking is opened once, before leaving
     int _tutorialStep = 0;      // the practice round's step last pressed
+    // Card selection's video offer comes once a run: one video watched.
+    bool _videoPlayed = false;
+    bool _videoAnswered = false;
+    int _ticketsBeforeVideo = 0;
+    int _videosCredited = 0;
 };
 
 }  // namespace quill

@@ -52,6 +52,7 @@ std::string MusicManager::TrackOf(Type type) const {
 
 void MusicManager::Start(const std::string& track) {
     if (!audioSource || track.empty()) return;
+    _interrupted = false;
     if (auto result = audioSource->PlayMusic(track, true, _volume); !result)
         engine::LogWarning("Music ", track, " : ", result.error);
 }
@@ -79,7 +80,27 @@ void MusicManager::Pause() {
 }
 
 void MusicManager::Resume() {
-    if (audioSource) audioSource->ResumeMusic();
+    if (!audioSource) return;
+    if (_interlude) StopInterlude();
+    if (_interrupted) {
+        Start(_track);
+        return;
+    }
+    audioSource->ResumeMusic();
+}
+
+void MusicManager::PlayInterlude(const std::string& track) {
+    if (!audioSource || track.empty()) return;
+    _interlude = true;
+    _interrupted = true;
+    if (auto result = audioSource->PlayMusic(track, true, _volume); !result)
+        engine::LogWarning("Music ", track, " : ", result.error);
+}
+
+void MusicManager::StopInterlude() {
+    if (!_interlude) return;
+    _interlude = false;
+    if (audioSource) audioSource->StopMusic();
 }
 
 void MusicManager::VolumeOn() {

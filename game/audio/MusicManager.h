@@ -43,7 +43,8 @@ class MusicManager : public TarnSingleton<MusicManager> {
     engine::AudioDevice* audioSource = nullptr;
     std::string bgmLobby = "music/bgmLobby";
     std::string bgmTournament = "music/bgmTournament";
-    std::vector<std::string> bgmClassic;  // the 16 room tracks, "music/bgmClassic_<i>"
+    std::vector<std::string> bgmClassic;          // the 16 room tracks, "music/bgmClassic_<i>"
+    std::string bgmVideoAd = "music/bgmVideoAd";  // the rewarded video's own loop
 
     // The music a room plays (card selection starts it); none for a room
     // that keeps whatever plays.
@@ -53,7 +54,15 @@ class MusicManager : public TarnSingleton<MusicManager> {
     // Stops output, forgets the track and records None.
     void Stop();
     void Pause();
+    // Back to the current track: where it was paused, or from its start when
+    // an interlude took the output meanwhile.
     void Resume();
+    // A track of its own over the current one (the rewarded video's loop),
+    // at the music's volume; StopInterlude silences it, and the current
+    // track waits for Resume.
+    void PlayInterlude(const std::string& track);
+    void StopInterlude();
+    bool InInterlude() const { return _interlude; }
     void VolumeOn();
     void VolumeOff();
 
@@ -72,6 +81,8 @@ class MusicManager : public TarnSingleton<MusicManager> {
     Type _currentType = Type::None;
     std::string _track;
     float _volume = VOLUME_ON;
+    bool _interlude = false;
+    bool _interrupted = false;  // the output played something else since the track started
 };
 
 }  // namespace quill

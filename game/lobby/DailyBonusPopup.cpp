@@ -8,6 +8,7 @@
 #include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/net/TarnWWW.h"
+#include "game/shell/topbar/FlyToTopBar.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/PopupParts.h"
 
@@ -65,6 +66,7 @@ void DailyBonusPopup::OnClickCollect() {
             // The records are the player's even if the popup has gone
             // meanwhile.
             const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+            const int ticketsBefore = GameData::Instance().user.ticket;
             const api::UserOutcome out = api::ApplyUserAnswer(answer, GameData::Instance());
             const bool refused = api::ApplyBonusRefusal(answer, GameData::Instance());
             engine::Node* node = self.Get();
@@ -81,9 +83,8 @@ void DailyBonusPopup::OnClickCollect() {
                 SetCollectEnabled(popup->btnCollect, true);
                 return;
             }
-            UserDisplay& bar = UserDisplay::Instance(*world);
-            bar.RefreshText(true);
-            bar.RunTicketAnimation();
+            FlyToTopBar(*world, popup->btnCollect, ShopProductType::Ticket,
+                        GameData::Instance().user.ticket - ticketsBefore);
             parts::PlayClose(*popup, popup->anim, popup->_closing);
         });
 }

@@ -45,12 +45,12 @@ void DailyCalendarItemPopup::OnClickCollect() {
         anim->Play("Gifts Disappear");
     }
     if (engine::World* world = GetWorld()) {
-        UserDisplay& bar = UserDisplay::Instance(*world);
-        bar.RefreshText(true);
+        std::vector<DailyWheelDataModel> prizes;
         if (bonusData) {
-            for (const auto& prize : bonusData->monthly) RunEarnAnimation(bar, prize.type, false);
-            for (const auto& prize : bonusData->weekly) RunEarnAnimation(bar, prize.type, false);
+            prizes = bonusData->monthly;
+            prizes.insert(prizes.end(), bonusData->weekly.begin(), bonusData->weekly.end());
         }
+        FlyPrizes(*world, &GetNode(), prizes, false);
     }
     if (!anim || !anim->HasState("Gifts Disappear")) Close();
 }

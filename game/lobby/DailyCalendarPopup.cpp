@@ -138,11 +138,8 @@ void DailyCalendarPopup::OnCollectAnimationFinished() {
     FadeBlack(0, 1.8333334);
     engine::World* world = GetWorld();
     if (!world) return;
-    UserDisplay& bar = UserDisplay::Instance(*world);
-    bar.RefreshText(true);
-    if (bonusData) {
-        for (const auto& prize : bonusData->weekly) RunEarnAnimation(bar, prize.type, false);
-    }
+    FlyPrizes(*world, &GetNode(),
+              bonusData ? bonusData->weekly : std::vector<DailyWheelDataModel>{}, false);
     // Without its animation the popup closes here, so the lobby's chain goes on.
     if (!anim) Close();
 }

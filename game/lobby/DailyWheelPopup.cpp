@@ -144,12 +144,11 @@ void DailyWheelPopup::RunWonAnimation() {
     _prizeUnshown = false;
     engine::World* world = GetWorld();
     if (!world) return;
-    UserDisplay& bar = UserDisplay::Instance(*world);
-    bar.RefreshText(true);
     const auto& wheel = GameData::Instance().dailyWheelData;
     // A roll past every bound wins no slice, and so no animation.
-    if (win >= 0 && win < static_cast<int>(wheel.size()))
-        RunEarnAnimation(bar, wheel[win].type, true);
+    std::vector<DailyWheelDataModel> won;
+    if (win >= 0 && win < static_cast<int>(wheel.size())) won.push_back(wheel[win]);
+    FlyPrizes(*world, &GetNode(), won, true);
 }
 
 // --- super spin ----------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "game/net/TarnWWW.h"
 #include "game/shell/login/SocialAccount.h"
 #include "game/shell/startup/AppInfo.h"
+#include "game/shell/topbar/FlyToTopBar.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shop/StoreManager.h"
 #include "game/ui/PopupParts.h"
@@ -102,9 +103,10 @@ void ShopElement::Report(const platform::StoreProduct& product, std::function<vo
                                  }
                                  if (StoreManager* store = StoreManager::Existing())
                                      store->ConsumeProduct(bought);
+                                 const UserModel before = GameData::Instance().user;
                                  api::ApplyPurchase(answer, GameData::Instance());
-                                 if (engine::App::Current())
-                                     UserDisplay::Instance().RefreshText(true);
+                                 if (engine::App* app = engine::App::Current())
+                                     FlyGains(app->GetWorld(), nullptr, before);
                                  if (onCredited) onCredited(bought);
                                  if (done) done(true);
                              });
@@ -218,20 +220,20 @@ void ShopElementMini::OnClickBuy() {
 
 void ShopElement::CoinPurchase() {
     if (Indicator* busy = Indicator::Instance()) busy->Show(true);
-    const ShopProductType type = product->type;
     TarnWWW::Instance().Send(api::CoinPurchase(ShopRequestContext(), productID),
-                             [type](const std::optional<std::string>& text) {
+                             [](const std::optional<std::string>& text) {
                                  HideBusy();
                                  const api::ServerAnswer answer = api::ServerAnswer::Check(text);
                                  if (!answer.IsOk()) return;
+                                 const UserModel before = GameData::Instance().user;
                                  const api::PurchaseOutcome out =
                                      api::ApplyPurchase(answer, GameData::Instance());
-                                 if (!engine::App::Current()) return;
+                                 engine::App* app = engine::App::Current();
+                                 if (!app) return;
                                  if (out.userReplaced) {
-                                     UserDisplay& bar = UserDisplay::Instance();
-                                     bar.RefreshText(true);
-                                     if (type == ShopProductType::Power) bar.RunPowerAnimation();
-                                     if (type == ShopProductType::Key) bar.RunKeyAnimation();
+                                     // What was bought flies in; its counter plays its earn
+                                     // animation.
+                                     FlyGains(app->GetWorld(), nullptr, before);
                                      SFXManager::Instance().PlayEffect("Shop");
                                  }
                                  RefreshOpenShops(out.shopResult);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <tuple>
 
 #include "engine/app/App.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/resource/Picture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/Text.h"
@@ -14,6 +17,69 @@
 namespace quill {
 
 // --- ButtonPress ---------------------------------------------------------------
+
+namespace {
+
+// How much of the normal colour a pressed picture keeps.
+constexpr float PRESSED_SHADE = 0.7f;
+
+}  // namespace
+
+std::shared_ptr<engine::Picture> PressedPicture(const std::shared_ptr<engine::Picture>& normal,
+                                                engine::Vec2 size) {
+    if (!normal) return nullptr;
+    struct Kept {
+        std::weak_ptr<engine::Picture> source, pressed;
+    };
+    static std::map<std::tuple<const engine::Picture*, float, float>, Kept> kept;
+    const auto key = std::make_tuple(normal.get(), size.x, size.y);
+    if (auto it = kept.find(key); it != kept.end()) {
+        if (auto pressed = it->second.pressed.lock(); pressed && it->second.source.lock() == normal)
+            return pressed;
+    }
+    engine::PixelImage pixels = normal->Pixels();
+    for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels.rgba[i + c] = static_cast<std::uint8_t>(pixels.rgba[i + c] * PRESSED_SHADE);
+    }
+    auto pressed =
+        std::make_shared<engine::Picture>(size, std::move(pixels), normal->RasterScale());
+    // Forget copies nobody holds any more, so the table stays small.
+    std::erase_if(kept, [](const auto& entry) { return entry.second.pressed.expired(); });
+    kept[key] = {normal, pressed};
+    return pressed;
+}
+
+void UseButtonPressEverywhere() {
+    engine::Button::onCreated = [](engine::Button& button) {
+        engine::Node& node = button.GetNode();
+        if (node.GetComponent<ButtonPress>()) return;
+        node.AddComponent<ButtonPress>()->followsImage = true;
+    };
+}
+
+void AttachScreenEffects(engine::World& world) {
+    UseButtonPressEverywhere();
+    world.ServiceLayer().CreateChild("EventSystem")->AddComponent<EventSystemDragModifier>();
+}
+
+void ButtonPress::FollowImage() {
+    engine::Node& node = GetNode();
+    auto* image = node.GetComponent<engine::Image>();
+    auto* button = node.GetComponent<engine::Button>();
+    const bool ownLook = button && button->pressedPicture;
+    spPressed = image && !ownLook && image->GetPicture()
+                    ? PressedPicture(image->GetPicture(), node.Size())
+                    : nullptr;
+    // The darkened picture is the pressed look; the tint would darken twice.
+    if (spPressed && button) button->pressedColor = button->normalColor;
+    if (!imgPressed) return;
+    auto* pressed = imgPressed->GetComponent<engine::Image>();
+    pressed->SetPicture(spPressed);
+    if (spPressed) pressed->SetNativeSize();
+    if (image) pressed->preserveAspect = image->preserveAspect;
+    imgPressed->SetColor(node.GetColor());
+}
 
 void ButtonPress::Start() {
     engine::Node* image = GetNode().CreateChild(IMAGE_NAME);
@@ -26,6 +92,7 @@ void ButtonPress::Start() {
     image->SetAsFirstSibling();  // beneath the control's own children
     image->SetActive(false);
     imgPressed = image;
+    // A followed picture is made at the first press: most buttons never are.
 }
 
 void ButtonPress::ShowPressed(bool shown) {
@@ -33,8 +100,15 @@ void ButtonPress::ShowPressed(bool shown) {
 }
 
 void ButtonPress::OnPointerDown(engine::PointerEventData&) {
-    ShowPressed(true);
     isPointerDown = true;
+    if (followsImage) {
+        // A shut button does not give way under the finger.
+        auto* button = GetNode().GetComponent<engine::Button>();
+        if (button && !button->IsInteractable()) return;
+        FollowImage();
+        if (!spPressed) return;
+    }
+    ShowPressed(true);
 }
 
 void ButtonPress::OnPointerUp(engine::PointerEventData&) {
@@ -43,7 +117,12 @@ void ButtonPress::OnPointerUp(engine::PointerEventData&) {
 }
 
 void ButtonPress::OnPointerEnter(engine::PointerEventData&) {
-    if (isPointerDown) ShowPressed(true);
+    if (!isPointerDown) return;
+    if (followsImage) {
+        auto* button = GetNode().GetComponent<engine::Button>();
+        if (!spPressed || (button && !button->IsInteractable())) return;
+    }
+    ShowPressed(true);
 }
 
 void ButtonPress::OnPointerExit(engine::PointerEventData&) {

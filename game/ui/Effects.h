@@ -11,6 +11,7 @@
 #include "engine/node/Component.h"
 
 namespace engine {
+class World;
 class Picture;
 class ParticleEffect;
 class Text;
@@ -30,6 +31,11 @@ class ButtonPress : public engine::Component,
     std::shared_ptr<engine::Picture> spPressed;
     engine::Node* imgPressed = nullptr;
     bool isPointerDown = false;
+    // The house look every button gets (UseButtonPressEverywhere): the
+    // pressed picture is the control's own picture darkened, at the control's
+    // size, read again at each press because screens swap pictures. Controls
+    // without a picture, or with their own pressed picture, keep the tint.
+    bool followsImage = false;
 
     void Start() override;
     void OnPointerDown(engine::PointerEventData&) override;
@@ -39,7 +45,20 @@ class ButtonPress : public engine::Component,
 
   private:
     void ShowPressed(bool shown);
+    void FollowImage();
 };
+
+// A darker copy of a picture whose native size is `size` (layout units).
+// Copies are shared while in use, one per source picture and size.
+std::shared_ptr<engine::Picture> PressedPicture(const std::shared_ptr<engine::Picture>& normal,
+                                                engine::Vec2 size);
+// Every button added from now on gets a ButtonPress that follows its picture.
+void UseButtonPressEverywhere();
+// What every screen of the game shares, set up once before the first scene:
+// the pressed pictures of all buttons, and a drag threshold of half a
+// centimetre of the real screen for every scroll list (a service that
+// outlives the scenes).
+void AttachScreenEffects(engine::World& world);
 
 // The pointer must travel this far before a press becomes a drag.
 class EventSystemDragModifier : public engine::Component {

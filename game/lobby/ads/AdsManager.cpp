@@ -12,6 +12,7 @@
 #include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/net/TarnWWW.h"
+#include "game/shell/topbar/FlyToTopBar.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/Analytics.h"
 #include "platform/ads/RewardedAds.h"
@@ -218,14 +219,14 @@ void AdsManager::CreditReward(engine::World& world, std::function<void(AdCredit)
     TarnWWW::Instance().Send(api::RewardAdsComplete(PlayerRequestContext()),
                              [w, done = std::move(done)](const std::optional<std::string>& text) {
                                  const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+                                 const int ticketsBefore = GameData::Instance().user.ticket;
                                  const api::UserOutcome out =
                                      api::ApplyUserAnswer(answer, GameData::Instance());
                                  AdCredit credit = AdCredit::Failed;
                                  if (out.ok && out.userReplaced) {
                                      credit = AdCredit::Credited;
-                                     UserDisplay& bar = UserDisplay::Instance(*w);
-                                     bar.RefreshText(true);
-                                     bar.RunTicketAnimation();
+                                     FlyToTopBar(*w, nullptr, ShopProductType::Ticket,
+                                                 GameData::Instance().user.ticket - ticketsBefore);
                                  } else if (answer.Stage() == api::AnswerStage::NotOk &&
                                             answer.Result().status == CAP_REACHED_STATUS) {
                                      credit = AdCredit::CapReached;

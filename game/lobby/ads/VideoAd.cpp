@@ -3,12 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
 #include "engine/node/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "game/audio/MusicManager.h"
 #include "game/shell/startup/Localization.h"
 #include "game/ui/PopupParts.h"
 
@@ -63,6 +65,11 @@ VideoAd* VideoAd::Present(engine::World& world, double seconds,
 
 void VideoAd::Start() {
     TarnPopup::Start();
+    // The trailer's own music, over the paused music of the screen below.
+    if (engine::App::Current()) {
+        MusicManager& music = MusicManager::Instance();
+        music.PlayInterlude(music.bgmVideoAd);
+    }
     _left = seconds;
     parts::SetText(txtCountdown, std::to_string(static_cast<int>(std::ceil(_left))));
 }
@@ -99,6 +106,7 @@ void VideoAd::End(bool rewarded) {
     _ended = true;
     auto done = std::move(finish);
     finish = nullptr;
+    if (engine::App::Current()) MusicManager::Instance().StopInterlude();
     Close();
     if (done) done({rewarded, false});
 }

@@ -3,7 +3,7 @@
 // the rooms (the room's picture drifting and pulsing under a banner), a
 // countdown of the seconds left, and a close button that appears only once
 // the video has run to its end. Closing then pays; the back key before the
-// end closes it without a reward.
+// end closes it without a reward. Its own music loops while it shows.
 #include <functional>
 
 #include "game/ui/TarnPopup.h"

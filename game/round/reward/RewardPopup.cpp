@@ -23,6 +23,7 @@
 #include "game/shell/settings/InternetPopup.h"
 #include "game/shell/startup/AppInfo.h"
 #include "game/shell/startup/Localization.h"
+#include "game/shell/topbar/FlyToTopBar.h"
 #include "game/ui/TarnAnimation.h"
 #include "game/ui/Widgets.h"
 
@@ -199,16 +200,19 @@ void RewardPopup::GiveReward(RewardType kind) {
     const ThemeModel room = data.currentTheme.value_or(ThemeModel{});
     int before = 0, after = 0;
     const char* icon = nullptr;
+    const char* flying = "art/round/topbar_coin";
     switch (kind) {
         case RewardType::Exp:
             before = earn.Exp();
             earn.SetExp(after = before + room.chestExp);
             icon = REWARD_EXP;
+            flying = "art/round/level_star";
             break;
         case RewardType::Ticket:
             before = earn.Ticket();
             earn.SetTicket(after = before + room.chestTicket);
             icon = REWARD_TICKET;
+            flying = "art/round/topbar_ticket";
             break;
         case RewardType::Coin:
             before = earn.Coin();
@@ -219,6 +223,7 @@ void RewardPopup::GiveReward(RewardType kind) {
             before = earn.Key();
             earn.SetKey(after = before + room.chestKey);
             icon = REWARD_KEY;
+            flying = "art/round/topbar_key";
             break;
         default:
             return;
@@ -227,10 +232,16 @@ void RewardPopup::GiveReward(RewardType kind) {
     KeepRoundReport();
     Effect("EarnReward", 1.1f);
     if (rewardParent) MakeFromTemplate(icon, *rewardParent);
-    if (engine::World* world = GetWorld()) {
-        TarnAnimation::Instance(*world).AnimateNumberUGUI(TotalText(kind), before, after, 0.1f,
-                                                          1.25f, "#,##0");
-    }
+    engine::World* world = GetWorld();
+    if (!world) return;
+    // The prize flies from the chest into its total, which counts as it lands.
+    engine::Node* total = TotalText(kind);
+    engine::NodeHandle label = total ? total->Handle() : engine::NodeHandle{};
+    FlyPictures(*world, rewardParent, total, flying, after - before, [world, label, before, after] {
+        if (engine::Node* n = label.Get())
+            TarnAnimation::Instance(*world).AnimateNumberUGUI(n, before, after, 0.1f, 1.25f,
+                                                              "#,##0");
+    });
 }
 
 void RewardPopup::ShowPieceBoard(int themeId, int roomIndex) {

@@ -1,5 +1,6 @@
 #include "game/shell/topbar/UserDisplay.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/util/TarnMisc.h"
@@ -157,6 +158,12 @@ void UserDisplay::RunAnimation(const char* state, int layer) {
     animTime = ANIM_SECONDS;
     isAnimationRunning = true;
     if (anim) anim->Play(state, layer);
+}
+
+void UserDisplay::RaiseAbovePopups(float seconds) {
+    SetDrawingLayer(LAYER_POPUP);
+    animTime = std::max(animTime, seconds);
+    isAnimationRunning = true;
 }
 
 void UserDisplay::Update(double dt) {

@@ -76,6 +76,9 @@ class UserDisplay : public engine::Component {
     // values over a second.
     void RefreshText(bool isAnim);
 
+    // Draws above open popups for at least `seconds` (pictures flying in).
+    void RaiseAbovePopups(float seconds);
+
     void RunCoinAnimation();
     void RunTicketAnimation();
     void RunPowerAnimation();

@@ -178,6 +178,7 @@ TEST_F(SoundAssets, ManifestListsEveryClipAndOnlyBuiltOnes) {
     for (const auto& e : kEffects) EXPECT_TRUE(listed.count("sfx/" + e + ".ogg")) << e;
     for (const auto& v : VoiceClips()) EXPECT_TRUE(listed.count("voice/" + v + ".ogg")) << v;
     for (const auto& m : MusicTracks()) EXPECT_TRUE(listed.count("music/" + m + ".ogg")) << m;
+    EXPECT_TRUE(listed.count("music/bgmVideoAd.ogg"));
 }
 
 TEST_F(SoundAssets, EffectsAreShortAndAudible) {
@@ -221,6 +222,17 @@ TEST_F(SoundAssets, MusicLoopsRunHalfAMinuteWithoutFadingOut) {
         // A loop restarts straight from its end: its last moment must still sound.
         EXPECT_GT(d.tailRms, 0.01) << track << " goes quiet before it loops";
         EXPECT_TRUE(seen.insert(d.hash).second) << track << " is a copy of another track";
+    }
+}
+
+TEST_F(SoundAssets, TheVideoAdsLoopIsAShortAudibleJingleThatLoopsWithoutFading) {
+    const Decoded d = Check("music", "bgmVideoAd", 6.0, 20.0);
+    ASSERT_TRUE(d.ok);
+    EXPECT_GT(d.rms, 0.05) << "the trailer's music must be heard";
+    EXPECT_GT(d.tailRms, 0.01) << "goes quiet before it loops";
+    for (const auto& track : MusicTracks()) {
+        const Decoded other = Decode(SoundDir() / "music" / (track + ".ogg"));
+        EXPECT_NE(other.hash, d.hash) << "a copy of " << track;
     }
 }
 

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -1091,6 +1092,63 @@ TEST_F(ShopRoadTest, TheShopShowsTheBannerOfTheServersRunningBundle) {
         Game(data, {"--seed", "5", "--autoplay-buy", "quill.key.5", "--run-for", "600"});
     ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
     EXPECT_NE(run.out.find("autoplay: shop banner shown"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// A fresh account a few tickets from empty, with bonuses that pay no tickets
+// and one-ticket cards: card selection offers its video, once a run.
+class RoadVideoTest : public RoadEndToEndTest {
+  protected:
+    std::string ContentFile() override {
+        json content = json::parse(ReadText(RoadEndToEndTest::ContentFile()));
+        content["newAccount"]["ticket"] = 2;
+        content["config"]["dailyBonusDefault"] = 0;
+        for (json& room : content["rooms"]) room["cardPrice"] = 1;
+        // Every prize of the wheel and the calendar pays coins instead of tickets.
+        std::function<void(json&)> noTickets = [&](json& j) {
+            if (j.is_object() && j.contains("type") && j["type"] == "Ticket") j["type"] = "Coin";
+            if (j.is_structured())
+                for (json& child : j) noTickets(child);
+        };
+        noTickets(content["wheel"]);
+        noTickets(content["calendar"]);
+        const std::string path = dir + "/content.json";
+        std::ofstream(path) << content.dump();
+        return path;
+    }
+};
+
+TEST_F(RoadVideoTest, ShortOfTicketsTheRoadBotWatchesTheOfferedVideoAndTheServerCreditsItOnce) {
+    const std::string data = dir + "/game-data";
+    const Run run = Game(data, {"--seed", "4", "--autoplay-rounds", "1", "--run-for", "3000"});
+    ASSERT_EQ(run.code, 0) << Tail(run.out) << "\n" << Tail(run.err);
+    EXPECT_NE(run.err.find("AdsPopup btnPlay"), std::string::npos) << Tail(run.err);
+    EXPECT_EQ(Count(run.out, "video watched at card selection, credited"), 1) << run.out;
+    EXPECT_NE(run.out.find("after 1 rounds, 0 purchases credited, 1 videos credited"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Count(ReadText(data + "/platform/analytics.jsonl"), "RVComplete"), 1);
+
+    // The room was entered with the two tickets; the video's three came on
+    // top, once, before the cards were paid.
+    const std::vector<RoomEntry> entries = RoomEntries(run.out);
+    ASSERT_EQ(entries.size(), 1u) << run.out;
+    EXPECT_EQ(entries[0].balance.ticket, 2);
+    const std::vector<RoundLine> rounds = Rounds(run.out);
+    ASSERT_EQ(rounds.size(), 1u) << run.out;
+    const RoundLine& r = rounds[0];
+    EXPECT_LE(r.cards, 5);
+    Balance watched = entries[0].balance;
+    watched.ticket += 3;  // the content's videoAdsTicketCount
+    const Balance expected =
+        Apply(watched, {1, RoomPrices().at(r.room).autoDaub}, r.cards, r.autoDaub, r.earnCoin,
+              r.earnTicket, r.earnKey, r.usedTicket, r.usedKey);
+    ExpectSame(ServerBalance(data), expected, "after the video and the round");
 }
 
 }  // namespace

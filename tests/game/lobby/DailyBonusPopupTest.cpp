@@ -81,10 +81,10 @@ TEST_F(DailyBonusPopupTest, ACollectTheServerAcceptsReplacesThePlayerAndClosesTh
     Frame();
     EXPECT_EQ(Data().user.ticket, 63);
     EXPECT_GT(Data().bonusTime.LevelBonusTimeLeft(), 80000);
-    auto* bar = &UserDisplay::Instance(world);
-    EXPECT_EQ(bar->anim->CurrentState(1), "EarnTicket");
     RunFor(0.5);
     EXPECT_EQ(closed, 1);
+    // The tickets fly from the popup into the bar, which then counts and pulses.
+    EXPECT_EQ(RunUntilEarnAnimation(1), "EarnTicket");
     EXPECT_EQ(SentCount("/User/collectDailyLevelBonus"), 1);
 }
 

@@ -111,13 +111,14 @@ TEST_F(DailyCalendarPopupTest, CollectingAnOrdinaryDayFillsTheBarAnimatesThePriz
     RunFor(0.5);
     EXPECT_EQ(host.Count("effect ChestCollection"), 1);
     EXPECT_EQ(popup->anim->CurrentState(0), "Reward Daily Close 1");
-    // The weekly coin animates; the key gives no animation.
-    EXPECT_EQ(UserDisplay::Instance(world).anim->CurrentState(0), "EarnCoin");
-    EXPECT_EQ(UserDisplay::Instance(world).anim->CurrentState(3), "");
     RunFor(0.45);
     EXPECT_NEAR(Fill(), 1 / 30.0f, 1e-5);
     EXPECT_NEAR(HeadX(), -232.13, 0.01);
     EXPECT_EQ(closed, 0);
+    // The weekly coin flies in and animates; the key gives no animation.
+    EXPECT_EQ(RunUntilEarnAnimation(), "EarnCoin");
+    EXPECT_EQ(UserDisplay::Instance(world).anim->CurrentState(0), "EarnCoin");
+    EXPECT_EQ(UserDisplay::Instance(world).anim->CurrentState(3), "");
     RunFor(2.0);
     EXPECT_EQ(closed, 1);
 }

@@ -126,7 +126,7 @@ TEST_F(DailyWheelPopupTest,
     EXPECT_TRUE(popup->superSpin->ActiveSelf());
     const char* earn[] = {"EarnCoin", "EarnTicket", "EarnKey", "EarnPower",
                           "EarnCoin", "EarnTicket", "EarnKey", "EarnCoin"};
-    EXPECT_EQ(EarnState(), earn[win]);
+    EXPECT_EQ(RunUntilEarnAnimation(), earn[win]) << "the prize flies in, then its counter pulses";
 }
 
 TEST_F(DailyWheelPopupTest, AFailedFreeSpinLeavesTheWheelStillAndTheButtonUsable) {

@@ -9,7 +9,9 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ParticleEffect.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
@@ -19,6 +21,9 @@
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/startup/Localization.h"
+#include "game/shell/topbar/FlyToTopBar.h"
+#include "game/shell/topbar/UserDisplay.h"
+#include "game/ui/Effects.h"
 #include "game/ui/PopupParts.h"
 #include "tests/TestFolder.h"
 
@@ -80,6 +85,7 @@ class LobbyScreenTest : public ::testing::Test {
         engine::AppOptions o;
         o.headless = true;
         o.dataDir = quilltest::TestFolder("quill-lobby-test").string();
+        Shape(o);
         auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, true);
         app = std::make_unique<engine::App>(o, std::move(backend), QUILL_BUILD_DIR "/assets");
         ASSERT_TRUE(app->Ok()) << app->Error();
@@ -97,6 +103,8 @@ class LobbyScreenTest : public ::testing::Test {
         lobby = LobbyScene::Live();
         ASSERT_NE(lobby, nullptr);
     }
+    // The screen the lobby is drawn on (the app's default unless a test asks).
+    virtual void Shape(engine::AppOptions&) {}
     void TearDown() override {
         LobbyHost::SetCurrent(nullptr);
         TarnWWW::Instance().SetHttpClient(nullptr);
@@ -273,6 +281,93 @@ TEST_F(LobbyScreenTest, TheCollectionOfARoomWithoutPiecesDraws) {
     popup->ShowPastTheme();
     EXPECT_EQ(popup->themeId, 10020);
 }
+
+// The game's own buttons and flights, on the lobby as the game draws it.
+class LobbyEffectsScreenTest : public LobbyScreenTest,
+                               public ::testing::WithParamInterface<engine::Vec2> {
+  protected:
+    void SetUp() override {
+        UseButtonPressEverywhere();  // as the game does before any screen is built
+        LobbyScreenTest::SetUp();
+    }
+    void TearDown() override {
+        LobbyScreenTest::TearDown();
+        engine::Button::onCreated = nullptr;
+    }
+    void Shape(engine::AppOptions& o) override {
+        o.width = static_cast<int>(GetParam().x);
+        o.height = static_cast<int>(GetParam().y);
+    }
+    bool Landscape() const { return GetParam().x > GetParam().y; }
+    // The mean brightness of a node's rectangle on the screen just drawn.
+    double Brightness(const engine::Node& node) {
+        const engine::PixelImage image = app->GetBackend().GetRenderer().ReadPixels();
+        const engine::Vec2 centre = app->WorldToScreen().Apply(node.WorldPosition());
+        const engine::Vec2 corner =
+            app->WorldToScreen().Apply(node.WorldPosition() + node.Size() * 0.3f);
+        const int rx = std::max(2, static_cast<int>(std::abs(corner.x - centre.x)));
+        const int ry = std::max(2, static_cast<int>(std::abs(corner.y - centre.y)));
+        double sum = 0;
+        int n = 0;
+        for (int y = static_cast<int>(centre.y) - ry; y <= static_cast<int>(centre.y) + ry; ++y)
+            for (int x = static_cast<int>(centre.x) - rx; x <= static_cast<int>(centre.x) + rx;
+                 ++x) {
+                if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+                const std::uint8_t* px = image.At(x, y);
+                sum += px[0] + px[1] + px[2];
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
+};
+
+TEST_P(LobbyEffectsScreenTest, AHeldButtonDrawsDarkerThanItsRestingLook) {
+    http.Pump();
+    app->RunFor(0.5);
+    engine::Node* button = lobby->btnVideoAds;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->ActiveInHierarchy());
+    app->RunFrame();
+    const double resting = Brightness(*button);
+    const engine::Vec2 px = app->WorldToScreen().Apply(button->WorldPosition());
+    app->Headless()->Inject(engine::InputEvent::PointerDown(px));
+    app->RunFrame();
+    app->RunFrame();
+    const double held = Brightness(*button);
+    if (Landscape()) Shoot("button_pressed.png");
+    EXPECT_LT(held, resting * 0.85) << "the pressed picture does not show";
+    app->Headless()->Inject(engine::InputEvent::PointerUp(px));
+    app->RunFrame();
+    app->RunFrame();
+    EXPECT_NEAR(Brightness(*button), resting, resting * 0.02) << "released, it looks as before";
+}
+
+TEST_P(LobbyEffectsScreenTest, CoinsWonOnTheWheelFlyIntoTheTopBarsCounter) {
+    http.Pump();
+    app->RunFor(0.5);
+    auto* wheel =
+        TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    ASSERT_NE(wheel, nullptr);
+    app->RunFor(0.3);
+    UserDisplay& bar = UserDisplay::Instance(app->GetWorld());
+    const std::string before = parts::GetText(bar.txtCoin);
+    GameData::Instance().user.coin += 1000;  // the wheel's prize, credited
+    engine::Node* flight =
+        FlyToTopBar(app->GetWorld(), wheel->rtBoard, ShopProductType::Coin, 1000);
+    ASSERT_NE(flight, nullptr);
+    app->RunFor(0.45);  // bursting out and on their way up
+    auto* coins = flight->GetComponent<engine::ParticleEffect>();
+    EXPECT_EQ(static_cast<int>(coins->Particles().size()), FlyingPictures(1000));
+    EXPECT_EQ(parts::GetText(bar.txtCoin), before) << "the counter waits for the coins";
+    Shoot(Landscape() ? "coins_flying.png" : "coins_flying_portrait.png");
+    engine::NodeHandle alive = flight->Handle();
+    app->RunFor(2.5);
+    EXPECT_FALSE(alive.Get()) << "the coins never all arrived";
+    EXPECT_EQ(parts::GetText(bar.txtCoin), Define::numFormat(GameData::Instance().user.coin));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LobbyEffectsScreenTest,
+                         ::testing::Values(engine::Vec2{1136, 640}, engine::Vec2{720, 1560}));
 
 }  // namespace
 }  // namespace quill

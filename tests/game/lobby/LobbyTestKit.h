@@ -17,12 +17,14 @@
 #include "engine/log/Log.h"
 #include "engine/node/World.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
+#include "engine/ui/Animator.h"
 #include "game/lobby/LobbyHost.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/net/GameData.h"
 #include "game/net/Static.h"
 #include "game/net/TarnWWW.h"
+#include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/TarnPopup.h"
 #include "tests/engine/TestWorld.h"
 #include "tests/game/net/FakeHttpClient.h"
@@ -203,6 +205,21 @@ class LobbyFixture {
         while (world.GetClock().RealTime() + 1e-9 < end) Frame();
     }
     double Now() { return world.GetClock().RealTime(); }
+    // Prizes fly to the top bar before its counter plays its earn animation:
+    // runs until that animation shows on `layer` (any layer when -1), a few
+    // seconds at most, and answers its state.
+    std::string RunUntilEarnAnimation(int layer = -1, double maxSeconds = 3) {
+        const double end = Now() + maxSeconds;
+        for (;;) {
+            engine::Animator* anim = UserDisplay::Instance(world).anim;
+            for (int l = 0; anim && l < 4; ++l) {
+                if ((layer < 0 || l == layer) && !anim->CurrentState(l).empty())
+                    return anim->CurrentState(l);
+            }
+            if (Now() >= end) return "";
+            Frame();
+        }
+    }
 
     template <class T>
     T* Top() const {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/ui/Text.h"
+#include "game/audio/MusicManager.h"
 #include "game/lobby/ads/AdsManager.h"
 #include "game/shell/startup/Localization.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -91,6 +92,30 @@ TEST_F(VideoAdTest, TheBackKeyBeforeTheEndClosesWithoutAReward) {
     EXPECT_EQ(paid, 0);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(manager->isFullscreenAdsShowing);
+}
+
+TEST_F(VideoAdTest, TheVideoPlaysItsOwnLoopOverThePausedMusicAndTheMusicComesBackAfter) {
+    TarnPopup::BackButtonPressed();  // the set-up's video, shown before any music
+    Frames(5);
+    MusicManager& music = MusicManager::Instance();
+    music.Play(MusicManager::Type::Lobby);
+    EXPECT_EQ(audio.CurrentMusic(), "music/bgmLobby");
+    Frames(60);  // the next video loads
+    ad = nullptr;
+    manager->ShowRewardVideo(nullptr, nullptr);
+    Frames(2);
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(audio.CurrentMusic(), "music/bgmVideoAd");
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_TRUE(music.InInterlude());
+
+    Frames(5 * 60 + 5);  // to the end, then closed by its button
+    Click(ad->btnClose->WorldPosition());
+    Frames(5);
+    EXPECT_FALSE(music.InInterlude());
+    EXPECT_EQ(audio.CurrentMusic(), "music/bgmLobby") << "the lobby's music is back";
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_EQ(music.CurrentType(), MusicManager::Type::Lobby);
 }
 
 }  // namespace
