@@ -1,5 +1,6 @@
 #include "game/app/GameOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace quill {
@@ -53,6 +54,20 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
                        o.autoplayBuy = v;
                        return !v.empty();
                    });
+    line.AddOption("--autoplay-buy-offers", "IDS",
+                   "with --autoplay: buy these promotion offers (comma-separated) in their "
+                   "popups, then stop in the lobby",
+                   [&o](const std::string& v) {
+                       o.autoplayOffers.clear();
+                       std::size_t from = 0;
+                       while (from <= v.size()) {
+                           const std::size_t comma = std::min(v.find(',', from), v.size());
+                           if (comma > from)
+                               o.autoplayOffers.push_back(v.substr(from, comma - from));
+                           from = comma + 1;
+                       }
+                       return !o.autoplayOffers.empty();
+                   });
     line.AddFlag("--autoplay-buy-cancel", "with --autoplay-buy: cancel the purchase sheet",
                  [&o] { o.autoplayBuyCancel = true; });
     line.AddOption("--autoplay-extra-rounds", "N",
@@ -96,11 +111,12 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
         error = "--autoplay-rounds needs --autoplay";
         return false;
     }
-    if ((!options.autoplayBuy.empty() || options.autoplayStopInLobby ||
-         options.autoplaySuperSpin) &&
+    if ((!options.autoplayBuy.empty() || !options.autoplayOffers.empty() ||
+         options.autoplayStopInLobby || options.autoplaySuperSpin) &&
         !options.autoplay) {
         error =
-            "--autoplay-buy, --autoplay-stop-in-lobby and --autoplay-super-spin need --autoplay";
+            "--autoplay-buy, --autoplay-buy-offers, --autoplay-stop-in-lobby and "
+            "--autoplay-super-spin need --autoplay";
         return false;
     }
     if (options.autoplayBuyCancel && options.autoplayBuy.empty()) {

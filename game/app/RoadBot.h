@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/node/Component.h"
 
@@ -40,6 +41,9 @@ class RoadBot : public engine::Component {
     bool stopInLobby = false;
     // Buy the daily wheel's super spin when it is offered.
     bool buySuperSpin = false;
+    // Promotion offers to buy, in order, in their popups (the chain's or
+    // opened from the lobby's buttons); then stop in the quiet lobby.
+    std::vector<std::string> buyOffers;
     // Extra tournament rounds to buy once the four are played.
     int extraRounds = 0;
 
@@ -61,6 +65,11 @@ class RoadBot : public engine::Component {
     void Stop(engine::App& app, const std::string& why);
     bool Buy(engine::App& app);
     bool BuyInShop(engine::App& app, ShopPopup& shop);
+    // The next offer of buyOffers, pressed where a player presses it; false
+    // when this popup does not hold it.
+    bool BuyOffer(engine::App& app, TarnPopup& popup);
+    bool OpenOfferPopup(engine::App& app);
+    void OfferDone(const std::string& outcome);
     // Out of tickets: buys a ticket pack, with coins when the shop sells one
     // for them, else from the store through its sheet.
     bool Refill();
@@ -90,6 +99,12 @@ class RoadBot : public engine::Component {
     int _extraBought = 0;
     bool _roundBuying = false;  // an extra round's purchase under way
     bool _rankingSeen = false;  // the ranking is opened once, before leaving
+    // The offer pressed and, once its purchase ends, how it ended.
+    bool _offerPressed = false;
+    int _offerWaits = 0;
+    int _offerOpens = 0;  // the lobby's button pressed for this offer
+    std::string _offerOutcome;
+    bool _offersGiven = false;  // offers were bought: the bot stops in the lobby after them
 };
 
 }  // namespace quill
