@@ -171,7 +171,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     StoreManager::service = &p->GetStore();
     StoreManager::attribution = &p->GetAttribution();
     StoreManager::analytics = &p->GetAnalytics();
-    StoreManager::pendingHandler = ShopElement::OnPurchasePerformed;
+    StoreManager::pendingHandler = ShopPackageButton::DeliverPending;
     StoreManager::refused = [](const std::string&) { PurchaseBusyNotice::Show(); };
     LoginScene::storeSetUp = [](const std::optional<std::vector<std::string>>& ids) {
         StoreManager::Instance().SetupIap(ids, std::nullopt, std::nullopt, nullptr);

@@ -81,8 +81,7 @@ void BuildSlot(ComboShopPopup& popup, Node& panel, int i) {
     popup.buyButtons[i] = &face;
     popup.txtPrices[i] =
         parts::Label(face, "txtPrice", "", {0, 3}, 28, engine::Color::White(), {180, 40});
-    popup.txtPrices[i]->AddComponent<engine::Outline>()->effectColor =
-        parts::PLUM.WithAlpha(0.85f);
+    popup.txtPrices[i]->AddComponent<engine::Outline>()->effectColor = parts::PLUM.WithAlpha(0.85f);
     Node* coin = parts::Still(
         parts::Picture(face, "imgCoin", "art/sprites/gameItemCoin", {-BUY_SIZE.x / 2 + 26, 2}));
     coin->SetScale(0.34f);
@@ -96,8 +95,8 @@ void BuildSlot(ComboShopPopup& popup, Node& panel, int i) {
         parts::Label(*sale, "txtBonusRate", "", {0, 3}, 18, engine::Color::White(), {84, 30});
     popup.txtBonusRates[i]->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
     popup.txtBonusRates[i]->SetRotation(-12);
-    Node* soldOut = parts::Still(
-        parts::Picture(*slot, "objSoldOut", "art/shop/promo/sold_out", {0, BUY_Y}));
+    Node* soldOut =
+        parts::Still(parts::Picture(*slot, "objSoldOut", "art/shop/promo/sold_out", {0, BUY_Y}));
     soldOut->SetRotation(-6);
     parts::Label(*soldOut, "txtSoldOut", Localization::Get("Promo_SoldOut"), {0, 2}, 28,
                  engine::Color::White(), {200, 40})
@@ -107,9 +106,9 @@ void BuildSlot(ComboShopPopup& popup, Node& panel, int i) {
     popup.soldOuts[i] = soldOut;
     if (i == 0) return;
     // Offers 2 and 3 start under a lock; a press on it tells why.
-    engine::Button* lock = parts::PictureButton(panel, "lock" + std::to_string(i - 1),
-                                                "art/shop/promo/combo_cover", {SLOT_X[i], SLOT_Y},
-                                                [self, n] { self->OnClickBuy(n); });
+    engine::Button* lock =
+        parts::PictureButton(panel, "lock" + std::to_string(i - 1), "art/shop/promo/combo_cover",
+                             {SLOT_X[i], SLOT_Y}, [self, n] { self->OnClickBuy(n); });
     parts::Still(parts::Picture(lock->GetNode(), "imgLock", "art/shop/promo/lock", {0, 20}));
     popup.animLockers[i - 1] = &lock->GetNode();
 }
@@ -130,8 +129,8 @@ void BuildComboShop(Node& root) {
     popup->imgTitle = title;
     Node* plate =
         parts::Still(parts::Picture(*panel, "objTime", "art/shop/promo/time_plate", {0, 170}));
-    popup->txtTimeLeft = parts::Label(*plate, "txtTimeLeft", "", {16, 1}, 26,
-                                      engine::Color::White(), {240, 40});
+    popup->txtTimeLeft =
+        parts::Label(*plate, "txtTimeLeft", "", {16, 1}, 26, engine::Color::White(), {240, 40});
     parts::PictureButton(*panel, "btnClose", "art/settings/btn_close",
                          {PANEL_SIZE.x / 2 - 28, PANEL_SIZE.y / 2 - 28},
                          [popup] { popup->OnClickClose(); });
@@ -190,8 +189,8 @@ void ComboShopPopup::Fill() {
         const PromotionOfferModel& o = promotionData->offers[i];
         std::string price, bonus = "+" + std::to_string(o.bonusRate) + "%";
         if (o.paymentMethod == PaymentMethod::Cash) {
-            price = ShopPackageButton::PriceText(o, store ? store->GetLocalizedPrice(o.productId)
-                                                          : "");
+            price =
+                ShopPackageButton::PriceText(o, store ? store->GetLocalizedPrice(o.productId) : "");
         } else if (o.price > 0) {
             parts::Show(coinIcons[i], true);
             price = TarnMisc::ToNumberString(static_cast<long long>(o.price));

@@ -42,8 +42,8 @@ void BuildPackagePopup(Node& root) {
     popup->imgPopup = picture;
     Node* plate =
         parts::Still(parts::Picture(*panel, "objTime", "art/shop/promo/time_plate", {0, 118}));
-    popup->txtTime = parts::Label(*plate, "txtTime", "", {16, 1}, 26, engine::Color::White(),
-                                  {240, 40});
+    popup->txtTime =
+        parts::Label(*plate, "txtTime", "", {16, 1}, 26, engine::Color::White(), {240, 40});
     parts::PictureButton(*panel, "btnClose", "art/settings/btn_close",
                          {PackagePopup::PANEL_W / 2 - 22, PackagePopup::PANEL_H / 2 - 22},
                          [popup] { popup->Close(); });
@@ -84,19 +84,17 @@ void PackagePopup::Start() {
     }
     if (Indicator* busy = Indicator::Instance()) busy->Show(true);
     engine::NodeHandle self = GetNode().Handle();
-    TarnPicture::Fetch(promotionData->imageUrl,
-                       [self](std::shared_ptr<engine::Picture> picture) {
-                           Node* node = self.Get();
-                           auto* popup = node ? node->GetComponent<PackagePopup>() : nullptr;
-                           if (!popup || popup->IsClosed()) return;
-                           if (picture && popup->imgPopup)
-                               popup->imgPopup->GetComponent<engine::Image>()->SetPicture(picture);
-                           popup->ShowPicture(picture != nullptr);
-                       });
+    TarnPicture::Fetch(promotionData->imageUrl, [self](std::shared_ptr<engine::Picture> picture) {
+        Node* node = self.Get();
+        auto* popup = node ? node->GetComponent<PackagePopup>() : nullptr;
+        if (!popup || popup->IsClosed()) return;
+        if (picture && popup->imgPopup)
+            popup->imgPopup->GetComponent<engine::Image>()->SetPicture(picture);
+        popup->ShowPicture(picture != nullptr);
+    });
     if (IsClosed()) return;
     for (const PromotionOfferModel& offer : promotionData->offers)
-        if (ShopPackageButton* b = ShopPackageButton::Create(*rtPopup, offer))
-            buttons.push_back(b);
+        if (ShopPackageButton* b = ShopPackageButton::Create(*rtPopup, offer)) buttons.push_back(b);
     if (Node* close = rtPopup->Find("btnClose")) close->SetAsLastSibling();
     RefreshTime();
     StartRoutine(CoTimer());
@@ -124,8 +122,7 @@ void PackagePopup::RefreshTime() {
     if (!promotionData) return;
     const bool ended = Ended();
     parts::SetText(txtTime, PromotionTimerLabel(*promotionData));
-    if (txtTime)
-        txtTime->SetColor(ended ? engine::Color::Rgb(0xff8a65) : engine::Color::White());
+    if (txtTime) txtTime->SetColor(ended ? engine::Color::Rgb(0xff8a65) : engine::Color::White());
     for (ShopPackageButton* b : buttons) b->SetEnded(ended);
 }
 

@@ -87,11 +87,11 @@ void BuildPackageButton(Node& root) {
     self->colorChanger = face;
     self->button = face->AddComponent<engine::Button>();
     self->button->AddListener([self] { self->OnClick(); });
-    self->txtPrice = parts::Label(*face, "txtPrice", "", {0, 3}, 30, engine::Color::White(),
-                                  {180, 44});
+    self->txtPrice =
+        parts::Label(*face, "txtPrice", "", {0, 3}, 30, engine::Color::White(), {180, 44});
     self->txtPrice->AddComponent<engine::Outline>()->effectColor = parts::PLUM.WithAlpha(0.85f);
-    self->imgSaleOff = parts::Still(
-        parts::Picture(root, "imgSaleOff", ShopPackageButton::SALE_BADGE, {92, 30}));
+    self->imgSaleOff =
+        parts::Still(parts::Picture(root, "imgSaleOff", ShopPackageButton::SALE_BADGE, {92, 30}));
     self->imgSaleOff->SetScale(0.95f);
     self->txtBonusRate = parts::Label(*self->imgSaleOff, "txtBonusRate", "", {0, 3}, 19,
                                       engine::Color::White(), {84, 30});
@@ -112,8 +112,8 @@ void BuildComboItem(Node& root) {
     auto* item = root.AddComponent<ShopComboItem>();
     root.SetSize({64, 80});
     item->img = parts::Still(parts::Picture(root, "img", "art/sprites/dailyBonusCoin", {0, 12}));
-    item->txtValue = parts::Label(root, "txtValue", "", {0, -28}, 20, engine::Color::White(),
-                                  {96, 26});
+    item->txtValue =
+        parts::Label(root, "txtValue", "", {0, -28}, 20, engine::Color::White(), {96, 26});
     item->txtValue->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
 }
 
@@ -171,8 +171,8 @@ void ShopPackageButton::SetPackageData(const PromotionOfferModel& offer) {
         }
     }
     StoreManager* store = StoreManager::Existing();
-    parts::SetText(txtPrice, PriceText(offer, store ? store->GetLocalizedPrice(offer.productId)
-                                                    : ""));
+    parts::SetText(txtPrice,
+                   PriceText(offer, store ? store->GetLocalizedPrice(offer.productId) : ""));
     parts::SetText(txtBonusRate, "+" + std::to_string(offer.bonusRate) + "%");
     if (offer.bonusRate >= 70) parts::SetPicture(imgSaleOff, spSaleRed);
     Refresh();
@@ -243,6 +243,52 @@ void ShopPackageButton::OnPurchasePerformed(bool success, const platform::StoreP
             if (auto* popup = node ? node->GetComponentInParent<PackagePopup>() : nullptr)
                 popup->OnOfferCredited(offerId, out.promotionsReplaced);
             Answered(offerId, true);
+        });
+}
+
+void ShopPackageButton::DeliverPending(bool success, const platform::StoreProduct* product) {
+    std::optional<PromotionOfferModel> offer;
+    const GameData& data = GameData::Instance();
+    if (success && product && data.promotions) {
+        for (const auto& p : {data.BundlePromotion(), data.ComboPromotion()}) {
+            if (!p || offer) continue;
+            for (const PromotionOfferModel& o : p->offers)
+                if (o.paymentMethod == PaymentMethod::Cash && o.productId == product->id &&
+                    o.own < o.available) {
+                    offer = o;
+                    break;
+                }
+        }
+    }
+    // Without the offer's id the server would not know the product at all
+    // and the purchase would stay pending for good.
+    if (!offer) return ShopElement::OnPurchasePerformed(success, product);
+    auto receipt = StoreManager::ReceiptOf(*product);
+    if (!receipt) {
+        engine::LogError("purchase receipt of ", product->id, " unreadable: ", receipt.Error());
+        HideBusy();
+        return;
+    }
+    if (Indicator* busy = Indicator::Instance()) busy->Show(true);
+    TarnWWW::Instance().Send(
+        api::OfferCashPurchase(ShopRequestContext(), product->id, offer->offerId, receipt.Value()),
+        [bought = *product, offer = *offer](const std::optional<std::string>& text) {
+            HideBusy();
+            const api::ServerAnswer answer = api::ServerAnswer::Check(text);
+            if (!answer.IsOk()) {
+                engine::LogWarning("offer ", offer.offerId, " not credited; it stays pending");
+                return;
+            }
+            if (StoreManager* store = StoreManager::Existing()) store->ConsumeProduct(bought);
+            GameData& data = GameData::Instance();
+            const api::PurchaseOutcome out = api::ApplyPurchase(answer, data);
+            if (!out.promotionsReplaced && data.promotions) {
+                for (PromotionModel& p : *data.promotions)
+                    for (PromotionOfferModel& o : p.offers)
+                        if (o.offerId == offer.offerId) ++o.own;
+            }
+            ShowCredited(out);
+            if (ShopElement::onCredited) ShopElement::onCredited(bought);
         });
 }
 

@@ -55,6 +55,10 @@ class ShopPackageButton : public engine::Component {
     static std::string PriceText(const PromotionOfferModel& offer, const std::string& storePrice);
     // The button's colour: the offer green turned round the colour wheel.
     static engine::Color HueShift(int degrees);
+    // The store's handler for purchases handed out again: a product that a
+    // running promotion sells for cash is reported as that offer (the
+    // first one not sold out), anything else as the shop's pack.
+    static void DeliverPending(bool success, const platform::StoreProduct* product);
     // The top bar counts up what an OK purchase answer credited, with the
     // shop's sound.
     static void ShowCredited(const api::PurchaseOutcome& outcome);
@@ -73,8 +77,8 @@ class ShopComboItem : public engine::Component {
     void SetData(int value, ShopProductType shopProductType, ItemType itemType);
     // One item per positive amount of the offer, in the offer's order, laid
     // out in rows of `perRow` centred on parent.
-    static void Fill(engine::Node& parent, const PromotionOfferModel& offer, int perRow,
-                     float step, float iconSize, float textSize);
+    static void Fill(engine::Node& parent, const PromotionOfferModel& offer, int perRow, float step,
+                     float iconSize, float textSize);
 };
 
 void RegisterPromotionTemplates(engine::Templates& templates);

@@ -39,8 +39,7 @@ class PromotionEndToEndTest : public ::testing::Test {
     void SetUp() override {
         dir = quilltest::TestFolder("quill-promo-e2e").string();
         // A fresh account rich enough for the combo's coin step.
-        json content =
-            json::parse(e2e::ReadText(QUILL_SOURCE_DIR "/assets/content/game.json"));
+        json content = json::parse(e2e::ReadText(QUILL_SOURCE_DIR "/assets/content/game.json"));
         content["newAccount"]["coin"] = 20000;
         // The server hands out the pictures from art/promo beside the content's folder.
         fs::create_directories(dir + "/content");
@@ -62,16 +61,33 @@ class PromotionEndToEndTest : public ::testing::Test {
         int code;
         std::string out, err;
     };
-    // One headless game run whose bot buys these offers, then stops in the lobby.
-    Run Buy(const std::string& offers) {
+    // One headless game run whose bot buys these offers (none: it only
+    // waits in the lobby for pending purchases), then stops in the lobby.
+    Run Buy(const std::string& offers, const std::vector<std::string>& extra = {}) {
         ++runs;
         const std::string out = dir + "/game" + std::to_string(runs) + ".out";
         const std::string err = dir + "/game" + std::to_string(runs) + ".err";
-        pid_t game = e2e::Spawn({e2e::Bin("quillmoor"), "--headless", "--data-dir", data,
-                                 "--server", server.url, "--dev-secrets", server.secrets,
-                                 "--autoplay", "--seed", std::to_string(runs),
-                                 "--autoplay-buy-offers", offers, "--run-for", "600"},
-                                out, err, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+        std::vector<std::string> args = {e2e::Bin("quillmoor"),
+                                         "--headless",
+                                         "--data-dir",
+                                         data,
+                                         "--server",
+                                         server.url,
+                                         "--dev-secrets",
+                                         server.secrets,
+                                         "--autoplay",
+                                         "--seed",
+                                         std::to_string(runs),
+                                         "--run-for",
+                                         "600"};
+        if (offers.empty()) {
+            args.push_back("--autoplay-stop-in-lobby");
+        } else {
+            args.insert(args.end(), {"--autoplay-buy-offers", offers});
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_t game = e2e::Spawn(args, out, err,
+                                {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
         const int code = e2e::WaitExit(game, 240);
         return {code, e2e::ReadText(out), e2e::ReadText(err)};
     }
@@ -257,6 +273,35 @@ TEST_F(PromotionEndToEndTest, ABundleOfferBoughtUntilSoldOutShowsSoldOutAndIsRef
     EXPECT_EQ(PostCashOffer("winter-big", "com.lumenfold.bingo.iap.bundle2"), CONFLICT);
     ExpectSame(ServerBalance(), before, "after a sold-out buy");
     EXPECT_EQ(ServerOwn("winter-big"), 1);
+}
+
+TEST_F(PromotionEndToEndTest,
+       ABundleOfferPaidWhoseReportWasLostIsCreditedAsTheOfferAtTheNextStart) {
+    Run run = Buy("winter-big", {"--purchase-report-fail", "1"});
+    ASSERT_EQ(run.code, 0) << e2e::Tail(run.out) << e2e::Tail(run.err);
+    std::vector<OfferLine> lines = Offers(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_EQ(lines[0].outcome, "not credited");
+    const Balance before = ServerBalance();
+    ExpectSame(lines[0].balance, before, "with the report lost");
+    EXPECT_EQ(ServerOwn("winter-big"), 0);
+
+    // The store hands the paid purchase out again in the next lobby: the
+    // server credits it as the bundle's offer, once.
+    run = Buy("");
+    ASSERT_EQ(run.code, 0) << e2e::Tail(run.out) << e2e::Tail(run.err);
+    EXPECT_EQ(e2e::Occurrences(run.out, "autoplay: credited com.lumenfold.bingo.iap.bundle2"), 1)
+        << run.out << e2e::Tail(run.err);
+    EXPECT_EQ(ServerOwn("winter-big"), 1);
+    Balance expected = before;
+    expected.coin += 100000;
+    expected.ticket += 500;
+    expected.key += 20;
+    ExpectSame(ServerBalance(), expected, "after the pending bundle offer");
+
+    run = Buy("");
+    ASSERT_EQ(run.code, 0) << e2e::Tail(run.out) << e2e::Tail(run.err);
+    EXPECT_EQ(e2e::Occurrences(run.out, "autoplay: credited"), 0) << run.out;
 }
 
 }  // namespace
