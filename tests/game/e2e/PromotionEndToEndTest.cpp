@@ -275,6 +275,26 @@ TEST_F(PromotionEndToEndTest, ABundleOfferBoughtUntilSoldOutShowsSoldOutAndIsRef
     EXPECT_EQ(ServerOwn("winter-big"), 1);
 }
 
+TEST_F(PromotionEndToEndTest, TheLobbysPromotionButtonOpensTheBundleAfterTheChainHasPassedIt) {
+    // The chain's bundle is closed (the combo comes first), its combo bought;
+    // the bundle is then opened from its lobby button.
+    const Run run = Buy("combo-free,winter-small");
+    ASSERT_EQ(run.code, 0) << e2e::Tail(run.out) << e2e::Tail(run.err);
+    EXPECT_NE(run.err.find("lobby opens the promotion of winter-small"), std::string::npos)
+        << e2e::Tail(run.err);
+    const std::vector<OfferLine> lines = Offers(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0].outcome, "credited");
+    EXPECT_EQ(lines[1].outcome, "credited");
+    Balance expected = lines[0].balance;
+    expected.coin += 20000;
+    expected.ticket += 100;
+    expected.key += 5;
+    ExpectSame(lines[1].balance, expected, "the bundle as the game shows it");
+    ExpectSame(ServerBalance(), expected, "after the bundle from the lobby");
+    EXPECT_EQ(ServerOwn("winter-small"), 1);
+}
+
 TEST_F(PromotionEndToEndTest,
        ABundleOfferPaidWhoseReportWasLostIsCreditedAsTheOfferAtTheNextStart) {
     Run run = Buy("winter-big", {"--purchase-report-fail", "1"});
