@@ -7,11 +7,15 @@
 #include <chrono>
 #include <filesystem>
 
+#include "common/records/Define.h"
+#include "common/records/JsonRecord.h"
 #include "common/util/DateTime.h"
+#include "common/util/TarnMisc.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/resource/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/net/TarnWWW.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/shop/ComboShopPopup.h"
@@ -19,6 +23,7 @@
 #include "game/shop/ShopPackageButton.h"
 #include "game/shop/StoreManager.h"
 #include "game/ui/PopupParts.h"
+#include "tests/game/net/FakeHttpClient.h"
 #include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
@@ -251,6 +256,97 @@ TEST_F(PromotionPopupsTest, AComboWithItsFirstStepSoldOutBuysOnlyTheSecond) {
     EXPECT_EQ(popup->lockAnims[1], "Lock Info");
     popup->OnClickBuy2();
     EXPECT_EQ(popup->offerId, "combo-coins");
+}
+
+// The combo's purchase answers from a table: the server's counts move the
+// chain on; a refusal or a list without the combo is handled as it stands.
+class ComboAnswerTest : public PromotionPopupsTest {
+  protected:
+    static constexpr const char* BASE = "https://quill.test";
+    void SetUp() override {
+        PromotionPopupsTest::SetUp();
+        serverUrl = Define::ServerUrl();
+        Define::SetServerUrl(BASE);
+        TarnWWW::Instance().SetHttpClient(&http);
+        TarnWWW::Instance().SetSessionTokenSource([] { return std::string(); });
+    }
+    void TearDown() override {
+        TarnWWW::Instance().SetHttpClient(nullptr);
+        TarnWWW::Instance().SetSessionTokenSource(nullptr);
+        Define::SetServerUrl(serverUrl);
+        PromotionPopupsTest::TearDown();
+    }
+    void Answer(const std::string& body) {
+        http.answers[std::string(BASE) + "/Shop/processPurchase"] =
+            testing::FakeHttpClient::Answer(200, body);
+    }
+    void Pump(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            http.Pump();
+            Frames(1);
+        }
+    }
+    std::string serverUrl;
+    testing::FakeHttpClient http;
+};
+
+TEST_F(ComboAnswerTest, ThePurchaseAnswerMovesTheChainOnByTheServersCounts) {
+    UserModel richer;
+    richer.userId = "42";
+    richer.ticket = 106;
+    OrderedJson ok = OrderedJson::object();
+    ok["result"] = {{"status", 0}};
+    ok["user"] = ToJson(richer);
+    struct Case {
+        const char* what;
+        std::string body;
+        int complete;
+        const char* anim;
+        const char* lock0;
+        int ticket;
+    };
+    OrderedJson counted = ok;
+    counted["promotions"] = OrderedJson::array({ToJson(Combo(1, 0, 0))});
+    OrderedJson noCombo = ok;
+    noCombo["promotions"] = OrderedJson::array();
+    const Case cases[] = {
+        {"the server's counts", DumpJson(counted), 1, "Combo Shop - Buy 1", "Lock Destroy", 106},
+        {"a list without the combo", DumpJson(noCombo), 1, "Combo Shop - Buy 1", "Lock Destroy",
+         106},
+        {"no promotions", DumpJson(ok), 1, "Combo Shop - Buy 1", "Lock Destroy", 106},
+        {"refused", R"({"result":{"status":5}})", 0, "Combo Shop - Open 1", "", 86},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room({Combo(0, 0, 0)});
+        ComboShopPopup* popup = ComboShopPopup::Open(*popups);
+        ASSERT_NE(popup, nullptr);
+        Frames(20);
+        Answer(c.body);
+        popup->OnClickBuy1();
+        Pump(3);
+        const std::string params = [&] {
+            for (const auto& [name, value] : http.sent.back().fields)
+                if (name == "params") return TarnMisc::DecodeBase64(value).Value();
+            return std::string();
+        }();
+        EXPECT_NE(params.find(R"("offerId":"combo-free")"), std::string::npos) << params;
+        EXPECT_NE(params.find(R"("productId":"product.combo-free")"), std::string::npos);
+        EXPECT_EQ(popup->complete, c.complete);
+        EXPECT_EQ(popup->anim, c.anim);
+        EXPECT_EQ(popup->lockAnims[0], c.lock0);
+        EXPECT_EQ(GameData::Instance().user.ticket, c.ticket);
+        EXPECT_EQ(parts::GetText(popup->txtAvailables[0]), c.complete ? "0/1" : "1/1");
+        Frames(60);
+        EXPECT_EQ(popup->animLockers[0]->ActiveSelf(), c.complete == 0) << "lock 0";
+        // The next step buys now, or still lies under its lock.
+        http.sent.clear();
+        popup->OnClickBuy2();
+        EXPECT_EQ(http.sent.size(), c.complete == 1 ? 1u : 0u);
+        Pump(3);  // its answer lands before the next case's
+        popup->OnClickClose();
+        Frames(30);
+    }
 }
 
 TEST_F(PromotionPopupsTest, AComboAllSoldOutOpensAtTheFourthStateAndBuysNothing) {
