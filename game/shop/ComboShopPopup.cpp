@@ -279,7 +279,8 @@ void ComboShopPopup::OnClickBuy(int n) {
             Node* node = self.Get();
             if (auto* popup = node ? node->GetComponent<ComboShopPopup>() : nullptr)
                 return popup->OnPurchasePerformed(success, product);
-            ShopElement::OnPurchasePerformed(success, product);
+            // The popup went while the store was asked: reported as the offer all the same.
+            ShopPackageButton::DeliverPending(success, product);
         });
 }
 

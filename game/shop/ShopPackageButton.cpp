@@ -203,9 +203,8 @@ void ShopPackageButton::OnClick() {
             Node* node = self.Get();
             auto* button = node ? node->GetComponent<ShopPackageButton>() : nullptr;
             if (button) return button->OnPurchasePerformed(success, product);
-            // The popup went while the store was asked: the shop's own report
-            // credits what was paid.
-            ShopElement::OnPurchasePerformed(success, product);
+            // The popup went while the store was asked: reported as the offer all the same.
+            DeliverPending(success, product);
         });
 }
 
