@@ -53,8 +53,11 @@
 #include "game/shell/startup/StartupServices.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
+#include "game/shop/ComboShopPopup.h"
+#include "game/shop/PackagePopup.h"
 #include "game/shop/PurchaseSheet.h"
 #include "game/shop/ShopElement.h"
+#include "game/shop/ShopPackageButton.h"
 #include "game/shop/StoreManager.h"
 #include "game/social/DynamicLinkManager.h"
 #include "game/social/InvitePopup.h"
@@ -83,6 +86,7 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterAdsTemplates(t);
     RegisterVideoAdTemplate(t);
     RegisterShopTemplates(t);
+    RegisterPromotionTemplates(t);
     RegisterSocialTemplates(t);
     RegisterProfileTemplates(t);
     RegisterAchievementsTemplate(t);
@@ -170,7 +174,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     StoreManager::service = &p->GetStore();
     StoreManager::attribution = &p->GetAttribution();
     StoreManager::analytics = &p->GetAnalytics();
-    StoreManager::pendingHandler = ShopElement::OnPurchasePerformed;
+    StoreManager::pendingHandler = ShopPackageButton::DeliverPending;
     StoreManager::refused = [](const std::string&) { PurchaseBusyNotice::Show(); };
     LoginScene::storeSetUp = [](const std::optional<std::vector<std::string>>& ids) {
         StoreManager::Instance().SetupIap(ids, std::nullopt, std::nullopt, nullptr);
@@ -273,6 +277,18 @@ void RegisterScenes(engine::App& app) {
             if (popup) popup->onClose = std::move(done);
             return popup != nullptr;
         });
+    LobbyHost::RegisterPopup("PackagePopup",
+                             [](engine::Node& parent, std::function<void()> done, int) {
+                                 PackagePopup* popup = PackagePopup::Open(parent);
+                                 if (popup) popup->onClose = std::move(done);
+                                 return popup != nullptr;
+                             });
+    LobbyHost::RegisterPopup("ComboShopPopup",
+                             [](engine::Node& parent, std::function<void()> done, int) {
+                                 ComboShopPopup* popup = ComboShopPopup::Open(parent);
+                                 if (popup) popup->onClose = std::move(done);
+                                 return popup != nullptr;
+                             });
     // Screens whose owners have not joined the table yet.
     if (!scenes.Has(Define::SCENE_SPLASH)) RegisterStartupScenes(scenes);
     if (!scenes.Has(Define::SCENE_LOBBY)) RegisterLobbyScene(scenes);
@@ -388,6 +404,7 @@ int GameMain(int argc, const char* const* argv) {
             road->buyProduct = options.autoplayBuy;
             road->payWhenAsked = !options.autoplayBuyCancel;
             road->stopInLobby = options.autoplayStopInLobby;
+            road->buyOffers = options.autoplayOffers;
             road->extraRounds = options.autoplayExtraRounds;
             road->buySuperSpin = options.autoplaySuperSpin;
             if (road->Rounds()) road->Rounds()->holdAtReward = options.holdAtReward;

@@ -1,5 +1,6 @@
 #include "game/app/GameOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace quill {
@@ -52,6 +53,20 @@ void GameOptions::AddTo(engine::CommandLine& line, GameOptions& o) {
                    [&o](const std::string& v) {
                        o.autoplayBuy = v;
                        return !v.empty();
+                   });
+    line.AddOption("--autoplay-buy-offers", "IDS",
+                   "with --autoplay: buy these promotion offers (comma-separated) in their "
+                   "popups, then stop in the lobby",
+                   [&o](const std::string& v) {
+                       o.autoplayOffers.clear();
+                       std::size_t from = 0;
+                       while (from <= v.size()) {
+                           const std::size_t comma = std::min(v.find(',', from), v.size());
+                           if (comma > from)
+                               o.autoplayOffers.push_back(v.substr(from, comma - from));
+                           from = comma + 1;
+                       }
+                       return !o.autoplayOffers.empty();
                    });
     line.AddFlag("--autoplay-buy-cancel", "with --autoplay-buy: cancel the purchase sheet",
                  [&o] { o.autoplayBuyCancel = true; });
@@ -106,12 +121,13 @@ bool GameOptions::Parse(int argc, const char* const* argv, GameOptions& options,
         error = "--autoplay-rounds needs --autoplay";
         return false;
     }
-    if ((!options.autoplayBuy.empty() || options.autoplayStopInLobby || options.autoplaySuperSpin ||
+    if ((!options.autoplayBuy.empty() || !options.autoplayOffers.empty() ||
+         options.autoplayStopInLobby || options.autoplaySuperSpin ||
          !options.autoplayMiniShop.empty()) &&
         !options.autoplay) {
         error =
-            "--autoplay-buy, --autoplay-stop-in-lobby, --autoplay-super-spin and "
-            "--autoplay-mini-shop need --autoplay";
+            "--autoplay-buy, --autoplay-buy-offers, --autoplay-stop-in-lobby, "
+            "--autoplay-super-spin and --autoplay-mini-shop need --autoplay";
         return false;
     }
     if (options.autoplayBuyCancel && options.autoplayBuy.empty()) {

@@ -11,6 +11,8 @@
 //   --autoplay-buy ID        the road bot buys ID in the lobby through the store's sheet, then
 //   stops
 //   --autoplay-buy-cancel    ... and cancels the sheet instead of paying
+//   --autoplay-buy-offers IDS  the road bot buys these promotion offers in their popups, then
+//                            stops in the lobby
 //   --autoplay-stop-in-lobby the road bot stops in the lobby once no purchase is pending
 //   --autoplay-super-spin    the road bot buys the daily wheel's super spin when offered
 //   --purchase-report-fail N the first N purchase reports are lost on the way
@@ -18,6 +20,7 @@
 //   --autoplay-social SCRIPT  the social bot runs its steps instead (SocialBot.h)
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/CommandLine.h"
@@ -39,6 +42,7 @@ struct GameOptions {
     bool showFps = false;
     std::string autoplayBuy;
     bool autoplayBuyCancel = false;
+    std::vector<std::string> autoplayOffers;
     int autoplayExtraRounds = 0;
     bool autoplayStopInLobby = false;
     bool autoplaySuperSpin = false;

@@ -22,6 +22,7 @@
 #include "game/lobby/ads/AdsPopup.h"
 #include "game/lobby/ads/VideoAd.h"
 #include "game/net/GameData.h"
+#include "game/net/Indicator.h"
 #include "game/net/Static.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundOver.h"
@@ -34,8 +35,11 @@
 #include "game/round/tutorial/TutorialPopup.h"
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/login/NickNamePopup.h"
+#include "game/shop/ComboShopPopup.h"
+#include "game/shop/PackagePopup.h"
 #include "game/shop/PurchaseSheet.h"
 #include "game/shop/ShopElement.h"
+#include "game/shop/ShopPackageButton.h"
 #include "game/shop/ShopPopup.h"
 #include "game/shop/StoreManager.h"
 #include "game/tournament/TournamentCardScene.h"
@@ -78,10 +82,15 @@ void RoadBot::Awake() {
         std::printf("autoplay: credited %s\n", product.id.c_str());
         std::fflush(stdout);
     };
+    ShopPackageButton::onAnswered = [this](const std::string& offerId, bool credited) {
+        if (!_offerPressed || buyOffers.empty() || buyOffers.front() != offerId) return;
+        _offerOutcome = credited ? "credited" : "not credited";
+    };
 }
 
 void RoadBot::OnDestroy() {
     ShopElement::onCredited = nullptr;
+    ShopPackageButton::onAnswered = nullptr;
 }
 
 namespace {
@@ -213,6 +222,10 @@ bool RoadBot::HandlePopup(engine::App& app, TarnPopup& popup) {
     if (auto* ads = dynamic_cast<AdsPopup*>(&popup);
         ads && app.Scenes().CurrentName() == Define::SCENE_CARD_SELECT && WatchVideo(app, *ads))
         return true;
+    if (!buyOffers.empty() &&
+        (dynamic_cast<PackagePopup*>(&popup) || dynamic_cast<ComboShopPopup*>(&popup))) {
+        if (BuyOffer(app, popup)) return true;
+    }
     if (dynamic_cast<PurchaseSheet*>(&popup)) {
         const char* name = payWhenAsked ? "btnBuy" : "btnCancel";
         engine::Node* button = taps::FindActive(popup.GetNode(), name);
@@ -319,7 +332,8 @@ bool RoadBot::Lobby(engine::App& app) {
     // The chain opens its popups 0.2 s apart: wait for a quiet lobby.
     if (++_quietLobbySteps < 3) return true;
     if (!buyProduct.empty()) return Buy(app);
-    if (stopInLobby) {
+    if (!buyOffers.empty()) return OpenOfferPopup(app);
+    if (stopInLobby || _offersGiven) {
         const StoreManager* store = StoreManager::Existing();
         const bool pending = store && !store->Pendings().empty();
         if (!pending && (!app.Http() || app.Http()->Pending() == 0)) {
@@ -367,6 +381,97 @@ bool RoadBot::Lobby(engine::App& app) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+std::optional<PromotionModel> PromotionOf(const std::string& offerId) {
+    const GameData& data = GameData::Instance();
+    for (const auto& p : {data.BundlePromotion(), data.ComboPromotion()}) {
+        if (!p) continue;
+        for (const PromotionOfferModel& o : p->offers)
+            if (o.offerId == offerId) return p;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void RoadBot::OfferDone(const std::string& outcome) {
+    const UserModel& user = GameData::Instance().user;
+    std::printf("autoplay: offer %s %s, %d coins, %d tickets, %d keys\n", buyOffers.front().c_str(),
+                outcome.c_str(), user.coin, user.ticket, user.key);
+    std::fflush(stdout);
+    buyOffers.erase(buyOffers.begin());
+    _offersGiven = true;
+    _offerPressed = false;
+    _offerWaits = 0;
+    _offerOpens = 0;
+    _offerOutcome.clear();
+}
+
+bool RoadBot::BuyOffer(engine::App& app, TarnPopup& popup) {
+    const std::string& id = buyOffers.front();
+    if (_offerPressed) {
+        if (!_offerOutcome.empty()) {
+            OfferDone(_offerOutcome);
+            return true;
+        }
+        // A press that started nothing (a lock, a sold-out or ended offer):
+        // no sheet, no request, no busy veil a few steps later.
+        const Indicator* busy = Indicator::Instance();
+        const StoreManager* store = StoreManager::Existing();
+        const bool working = (busy && busy->IsActive()) || (store && store->IsBuying()) ||
+                             (app.Http() && app.Http()->Pending() > 0);
+        if (!working && ++_offerWaits >= 3) OfferDone("not bought");
+        return true;
+    }
+    engine::Node* target = nullptr;
+    if (auto* package = dynamic_cast<PackagePopup*>(&popup)) {
+        if (!package->PictureShown()) return true;  // its picture is still coming
+        if (engine::Node* b = package->GetNode().FindDeep("btnPackage_" + id)) {
+            target = b->Find("btnBuy");
+            if (auto* button = b->GetComponent<ShopPackageButton>(); button && button->SoldOut())
+                std::printf("autoplay: offer %s shows sold out\n", id.c_str());
+        }
+    } else if (auto* combo = dynamic_cast<ComboShopPopup*>(&popup); combo && combo->promotionData) {
+        const auto& offers = combo->promotionData->offers;
+        for (std::size_t i = 0; i < offers.size() && i < 3; ++i) {
+            if (offers[i].offerId != id) continue;
+            // A locked step is pressed where its button shows: on the lock.
+            engine::Node* lock = i > 0 ? combo->animLockers[i - 1] : nullptr;
+            target = lock && lock->ActiveInHierarchy() ? lock : combo->buyButtons[i];
+            if (target && !target->ActiveInHierarchy()) {
+                std::printf("autoplay: offer %s shows sold out\n", id.c_str());
+                target = combo->soldOuts[i];
+            }
+        }
+    }
+    if (!target) return false;
+    engine::LogInfo("Autoplay: offer ", id, " pressed on ", target->Name());
+    _offerPressed = true;
+    _offerWaits = 0;
+    _offerOutcome.clear();
+    taps::Tap(app, *target);
+    return true;
+}
+
+bool RoadBot::OpenOfferPopup(engine::App& app) {
+    LobbyScene* lobby = LobbyScene::Live();
+    const std::string id = buyOffers.front();
+    const auto promotion = PromotionOf(id);
+    engine::Node* button = nullptr;
+    if (lobby && promotion)
+        button =
+            promotion->type == PromotionType::Bundle ? lobby->btnBundleShop : lobby->btnComboShop;
+    // A popup that closes as it opens (its picture missing) is not offered either.
+    if (!button || !button->ActiveInHierarchy() || ++_offerOpens > 3 || !taps::Tap(app, *button)) {
+        OfferDone("not offered");
+        return true;
+    }
+    engine::LogInfo("Autoplay: lobby opens the promotion of ", id);
+    _quietLobbySteps = 0;
+    return true;
 }
 
 bool RoadBot::BuyInShop(engine::App& app, ShopPopup& shop) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/node/Component.h"
 
@@ -45,6 +46,9 @@ class RoadBot : public engine::Component {
     bool stopInLobby = false;
     // Buy the daily wheel's super spin when it is offered.
     bool buySuperSpin = false;
+    // Promotion offers to buy, in order, in their popups (the chain's or
+    // opened from the lobby's buttons); then stop in the quiet lobby.
+    std::vector<std::string> buyOffers;
     // Extra tournament rounds to buy once the four are played.
     int extraRounds = 0;
     // Typed when asked for a name; empty: the prompt is closed unanswered.
@@ -75,6 +79,11 @@ class RoadBot : public engine::Component {
     // the popup's play button and waits for the server's credit.
     bool WatchVideo(engine::App& app, AdsPopup& ads);
     bool BuyInShop(engine::App& app, ShopPopup& shop);
+    // The next offer of buyOffers, pressed where a player presses it; false
+    // when this popup does not hold it.
+    bool BuyOffer(engine::App& app, TarnPopup& popup);
+    bool OpenOfferPopup(engine::App& app);
+    void OfferDone(const std::string& outcome);
     // Out of tickets: buys a ticket pack, with coins when the shop sells one
     // for them, else from the store through its sheet.
     bool Refill();
@@ -110,6 +119,12 @@ class RoadBot : public engine::Component {
     bool _videoAnswered = false;
     int _ticketsBeforeVideo = 0;
     int _videosCredited = 0;
+    // The offer pressed and, once its purchase ends, how it ended.
+    bool _offerPressed = false;
+    int _offerWaits = 0;
+    int _offerOpens = 0;  // the lobby's button pressed for this offer
+    std::string _offerOutcome;
+    bool _offersGiven = false;  // offers were bought: the bot stops in the lobby after them
 };
 
 }  // namespace quill

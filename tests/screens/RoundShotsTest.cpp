@@ -211,7 +211,6 @@ TEST(RoundShots, TheWinnersListWearsTheFriendsPictures) {
     TarnPicture::urlSource = nullptr;
 }
 
-
 TEST(RoundShots, TheMiniShopOpensWhenTheFullMeterHasNoItem) {
     struct Screen {
         int width, height;
