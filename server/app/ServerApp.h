@@ -28,6 +28,7 @@ class ServerApp {
     void Stop() { _front->Stop(); }
     Storage& Store() { return *_storage; }
     const GameContent& Content() const { return _content; }
+    const GameService& Service() const { return *_service; }
 
   private:
     ServerApp() = default;

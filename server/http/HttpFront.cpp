@@ -1,6 +1,7 @@
 #include "server/http/HttpFront.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <fstream>
@@ -84,6 +85,8 @@ Status HttpFront::Bind() {
                           "cannot bind " + _config.host + ":" + std::to_string(_config.port));
         _port = _config.port;
     }
+    // Listening again on a listening socket only resizes its queue (Linux).
+    if (_listenSocket >= 0 && _config.backlog > 0) ::listen(_listenSocket, _config.backlog);
     return Status::Ok();
 }
 
@@ -104,6 +107,36 @@ void HttpFront::Install() {
     s.set_keep_alive_timeout(5);
     s.set_read_timeout(15);
     s.set_payload_max_length(_config.maxBody);
+    // The library's own options (SO_REUSEADDR), and the socket kept so Bind
+    // can deepen the listen backlog the library fixes at 5.
+    s.set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        _listenSocket = sock;
+    });
+
+    // A handler that throws is a program fault: logged in full, counted, and
+    // answered in general terms (the library would put the text in a header).
+    s.set_exception_handler(
+        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+            std::string what = "unknown exception";
+            try {
+                if (ep) std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            res.status = 500;
+            res.headers.clear();
+            res.set_content(Envelope(static_cast<int>(Code::Internal), "server error", nullptr),
+                            "application/json");
+            const Endpoint* endpoint = _service ? _service->Find(req.path) : nullptr;
+            std::string counted = endpoint ? endpoint->path : "other";
+            _metrics->Exception(counted);
+            _metrics->Request(counted, true, 0);
+            _log->Line(req.method, req.path, 0, static_cast<int>(Code::Internal), 500, 0,
+                       "exception: " + what);
+        });
 
     // Errors raised by the HTTP layer itself (oversize body, bad request line)
     // still answer in the game's envelope.
@@ -134,6 +167,25 @@ void HttpFront::Install() {
         Status ok = _storage->Ping();
         res.status = ok.ok() ? 200 : 503;
         res.set_content(ok.ok() ? "ok\n" : "database unavailable\n", "text/plain");
+    });
+    // Readiness: the database takes a write. The probe inserts an account no
+    // login can reach (its device id is not a plain id) and rolls it back.
+    s.Get("/readyz", [this](const httplib::Request&, httplib::Response& res) {
+        bool wrote = false;
+        const std::string rollBack = "readiness probe rolls back";
+        Status st = _storage->Run([&](StoreTx& tx) -> Status {
+            AccountRow probe;
+            probe.provider = Provider::Guest;
+            probe.deviceId = "readyz probe";
+            probe.name = "readyz";
+            auto created = tx.CreateAccount(probe);
+            if (!created.ok()) return created.status();
+            wrote = true;
+            return Status(Code::Conflict, rollBack);
+        });
+        bool ready = wrote && st.code() == Code::Conflict && st.message() == rollBack;
+        res.status = ready ? 200 : 503;
+        res.set_content(ready ? "ready\n" : "database refuses writes\n", "text/plain");
     });
     s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(_metrics->Text(), "text/plain; version=0.0.4");
@@ -207,6 +259,7 @@ void HttpFront::Install() {
         bool known = _service->Find(req.path) != nullptr;
         Code code = known ? Code::WrongMethod : Code::UnknownEndpoint;
         res.status = HttpStatusFor(code);
+        if (known) res.set_header("Allow", "POST");
         std::string message = known ? "endpoint takes POST" : "unknown endpoint";
         res.set_content(Envelope(static_cast<int>(code), message, nullptr), "application/json");
         _metrics->Request(known ? req.path : "other", true, 0);
@@ -216,30 +269,70 @@ void HttpFront::Install() {
     s.Put(".*", wrongMethod);
     s.Delete(".*", wrongMethod);
     s.Patch(".*", wrongMethod);
+    // No cross-origin callers: OPTIONS only says which method a path takes.
+    s.Options(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        bool known = _service->Find(req.path) != nullptr;
+        res.status = 405;
+        res.set_header("Allow", known ? "POST" : "GET");
+        res.set_content(
+            Envelope(static_cast<int>(Code::WrongMethod), "method not allowed", nullptr),
+            "application/json");
+        _metrics->Request(known ? req.path : "other", true, 0);
+        _log->Line(req.method, req.path, 0, static_cast<int>(Code::WrongMethod), 405, 0,
+                   "method not allowed");
+    });
 
-    s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    // The body is read here rather than by the library, whose form parsing
+    // stops at 8 KiB; the limit is maxBody.
+    s.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                        const httplib::ContentReader& read) {
         auto start = std::chrono::steady_clock::now();
+        std::string body;
+        bool tooLarge = false;
+        bool complete = read([&](const char* data, size_t length) {
+            if (body.size() + length > _config.maxBody) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
         const Endpoint* endpoint = _service->Find(req.path);
         int64_t account = 0;
         Result<Answer> answer = Status(Code::UnknownEndpoint, "unknown endpoint");
         std::string text;
         Answer refusal = Answer::object();
-        if (endpoint) {
+        bool threw = false;
+        if (tooLarge || res.status == 413) {
+            answer = Status(Code::TooLarge, "request body too large");
+        } else if (!complete) {
+            answer = Status(Code::BadRequest, "request body incomplete");
+        } else if (endpoint) {
             answer = [&]() -> Result<Answer> {
-                auto params =
-                    RequestDecoder::Decode(req.get_header_value("Content-Type"), req.body, &text);
-                if (!params.ok()) return params.status();
-                QUILL_TRY(ValidateMembers(*params, endpoint->members));
-                if (endpoint->needsSession) {
-                    auto who = _service->Authenticate(BearerToken(req));
-                    if (!who.ok()) return who.status();
-                    if (endpoint->hasUserId &&
-                        (*params)["userId"].get<std::string>() != std::to_string(*who))
-                        return Status(Code::Unauthorized, "session belongs to another account");
-                    account = *who;
+                try {
+                    auto params =
+                        RequestDecoder::Decode(req.get_header_value("Content-Type"), body, &text);
+                    if (!params.ok()) return params.status();
+                    QUILL_TRY(ValidateMembers(*params, endpoint->members));
+                    if (endpoint->needsSession) {
+                        auto who = _service->Authenticate(BearerToken(req));
+                        if (!who.ok()) return who.status();
+                        if (endpoint->hasUserId &&
+                            (*params)["userId"].get<std::string>() != std::to_string(*who))
+                            return Status(Code::Unauthorized, "session belongs to another account");
+                        account = *who;
+                    }
+                    Call call{*params, text, account, &account, &refusal};
+                    return endpoint->handler(call);
+                } catch (const std::exception& e) {
+                    threw = true;
+                    refusal = Answer::object();
+                    return Status(Code::Internal, std::string("exception: ") + e.what());
+                } catch (...) {
+                    threw = true;
+                    refusal = Answer::object();
+                    return Status(Code::Internal, "exception: unknown");
                 }
-                Call call{*params, text, account, &account, &refusal};
-                return endpoint->handler(call);
             }();
         }
         const Status& st = answer.status();
@@ -253,6 +346,7 @@ void HttpFront::Install() {
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         _metrics->Request(endpoint ? endpoint->path : "other", !st.ok(), seconds);
+        if (threw) _metrics->Exception(endpoint->path);
         _log->Line("POST", req.path, account, status, res.status, seconds * 1000, st.message());
     });
 }

@@ -23,6 +23,7 @@ struct FrontConfig {
     std::string tlsCert, tlsKey;  // both set: HTTPS
     int threads = 32;             // one keep-alive connection holds one thread
     size_t maxBody = size_t{64} * 1024;
+    int backlog = 1024;       // pending connections the kernel queues
     bool noop = false;        // answer every POST with an empty OK (to measure the HTTP stack)
     bool dev = false;         // development pictures for development social ids
     std::string promoFolder;  // served as /promo/<file>; empty: not served
@@ -52,6 +53,7 @@ class HttpFront {
     RequestLog* _log;
     std::unique_ptr<httplib::Server> _server;
     int _port = 0;
+    int _listenSocket = -1;
 };
 
 }  // namespace quill::server

@@ -51,6 +51,10 @@ void Metrics::Request(const std::string& endpoint, bool failed, double seconds) 
     e.latency.Observe(seconds);
 }
 
+void Metrics::Exception(const std::string& endpoint) {
+    Find(endpoint).exceptions.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Metrics::Database(double seconds) {
     _database.Observe(seconds);
 }
@@ -69,6 +73,12 @@ std::string Metrics::Text() const {
     for (const auto& [name, e] : _entries)
         out += "quill_request_failures_total{endpoint=\"" + name + "\"} " +
                std::to_string(e->failures.load()) + "\n";
+    out +=
+        "# HELP quill_handler_exceptions_total Requests whose handler threw.\n"
+        "# TYPE quill_handler_exceptions_total counter\n";
+    for (const auto& [name, e] : _entries)
+        out += "quill_handler_exceptions_total{endpoint=\"" + name + "\"} " +
+               std::to_string(e->exceptions.load()) + "\n";
     out +=
         "# HELP quill_request_seconds Time to answer a request.\n# TYPE quill_request_seconds "
         "histogram\n";

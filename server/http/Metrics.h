@@ -33,12 +33,15 @@ class Metrics {
 
     void Request(const std::string& endpoint, bool failed, double seconds);
     void Database(double seconds);
+    // A handler threw: a program fault, answered as a server error.
+    void Exception(const std::string& endpoint);
     std::string Text() const;
 
   private:
     struct Entry {
         std::atomic<uint64_t> requests{0};
         std::atomic<uint64_t> failures{0};
+        std::atomic<uint64_t> exceptions{0};
         Histogram latency;
     };
     Entry& Find(const std::string& endpoint);

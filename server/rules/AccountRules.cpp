@@ -4,6 +4,7 @@
 
 #include "server/core/DevPictureAddress.h"
 #include "server/rules/Ledger.h"
+#include "server/rules/PlayerName.h"
 #include "server/rules/Sessions.h"
 #include "server/rules/WireModels.h"
 
@@ -21,31 +22,10 @@ bool PlainId(const std::string& s, size_t maxLength) {
     return true;
 }
 
-// Counts UTF-8 code points; the parser has already checked the encoding.
-size_t CodePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-constexpr size_t kNameMax = 24;
-
-// The social network's display name as a player name: control characters
-// dropped, cut to the name limit on a code point boundary. Empty when nothing
+// The social network's display name as a player name. Empty when nothing
 // usable is left.
 std::string SocialName(const std::string& raw) {
-    std::string name;
-    size_t points = 0;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(raw[i]);
-        if (c < 0x20 || c == 0x7f) continue;
-        if ((c & 0xC0) != 0x80 && ++points > kNameMax) break;
-        name += raw[i];
-    }
-    size_t start = name.find_first_not_of(' ');
-    if (start == std::string::npos) return "";
-    return name.substr(start, name.find_last_not_of(' ') - start + 1);
+    return CleanSocialName(raw, kPlayerNameMax);
 }
 constexpr int kFriendsMax = 200;
 
@@ -247,11 +227,8 @@ Result<Answer> AccountRules::Login(const Call& call) {
 }
 
 Result<Answer> AccountRules::SetName(const Call& call) {
+    // Length and characters are checked by the member's schema.
     std::string name = call.params["name"].get<std::string>();
-    if (name.empty() || CodePoints(name) > kNameMax)
-        return Status(Code::BadRequest, "name must be 1 to 24 characters");
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f) return Status(Code::BadRequest, "name holds control characters");
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         auto account = tx.LoadAccount(call.accountId);
         QUILL_TRY(account);

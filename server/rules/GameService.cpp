@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "server/rules/PlayerName.h"
 #include "server/rules/Sessions.h"
 
 namespace quill::server {
@@ -81,7 +82,7 @@ GameService::GameService(RulesContext ctx)
               DeviceFacts()),
          bind(&_accounts, &AccountRules::Login)},
         {"/User/setName", true, true,
-         Join({UserId(), TextMember("name", 200), AppVersion()}, social),
+         Join({UserId(), NameMember("name", kPlayerNameMax), AppVersion()}, social),
          bind(&_accounts, &AccountRules::SetName)},
         {"/User/setAvatar", true, true,
          Join({UserId(), IntMember("avatar", 0, 1000), AppVersion()}, social),

@@ -1,5 +1,7 @@
 #include "server/rules/ParamSchema.h"
 
+#include "server/rules/PlayerName.h"
+
 namespace quill::server {
 
 MemberSpec IntMember(const char* name, int64_t min, int64_t max, bool required) {
@@ -11,15 +13,19 @@ MemberSpec TextMember(const char* name, int64_t maxLength, bool required, int64_
 MemberSpec DigitsMember(const char* name, bool required) {
     return {name, MemberKind::Digits, required, 1, 18};
 }
+MemberSpec NameMember(const char* name, int64_t maxPoints) {
+    return {name, MemberKind::Name, true, 1, maxPoints};
+}
 
 Status ValidateMembers(const nlohmann::json& params, const std::vector<MemberSpec>& specs) {
     for (const MemberSpec& spec : specs) {
         std::string name = spec.name;
         auto it = params.find(name);
-        if (it == params.end() || it->is_null()) {
+        if (it == params.end()) {
             if (spec.required) return Status(Code::BadRequest, "member " + name + " is missing");
             continue;
         }
+        if (it->is_null()) return Status(Code::BadRequest, "member " + name + " must not be null");
         const auto& v = *it;
         switch (spec.kind) {
             case MemberKind::Int: {
@@ -51,6 +57,15 @@ Status ValidateMembers(const nlohmann::json& params, const std::vector<MemberSpe
                     if (s[0] == '0')
                         return Status(Code::BadRequest, "member " + name + " must be a decimal id");
                 }
+                break;
+            }
+            case MemberKind::Name: {
+                if (!v.is_string())
+                    return Status(Code::BadRequest, "member " + name + " must be a text");
+                Status ok =
+                    CheckPlayerName(v.get_ref<const std::string&>(), static_cast<size_t>(spec.max));
+                if (!ok.ok())
+                    return Status(Code::BadRequest, "member " + name + ": " + ok.message());
                 break;
             }
             case MemberKind::Bool:

@@ -1,5 +1,6 @@
 #include "server/store/FaultyStorage.h"
 
+#include <stdexcept>
 #include <thread>
 
 namespace quill::server {
@@ -18,6 +19,7 @@ void FaultPlan::Clear() {
     std::lock_guard<std::mutex> lock(_mutex);
     _rules.clear();
     _delays.clear();
+    _throws.clear();
     _calls.clear();
     _injected = 0;
 }
@@ -52,6 +54,16 @@ bool FaultPlan::Hit(std::string_view op) {
     return fail;
 }
 
+void FaultPlan::Throw(const std::string& op) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _throws.insert(op);
+}
+
+bool FaultPlan::Throws(std::string_view op) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _throws.find(op) != _throws.end();
+}
+
 int FaultPlan::Calls(const std::string& op) const {
     std::lock_guard<std::mutex> lock(_mutex);
     auto it = _calls.find(op);
@@ -64,6 +76,7 @@ int FaultPlan::Injected() const {
 }
 
 Status FaultyStorage::Wrap(const char* op, const std::function<Status(StoreTx&)>& body, bool read) {
+    if (_plan.Throws(op)) throw std::runtime_error(std::string("injected exception in ") + op);
     if (_plan.Hit(op))
         return Status(Code::Internal, std::string("injected storage fault in ") + op);
     auto wrapped = [&](StoreTx& inner) -> Status {

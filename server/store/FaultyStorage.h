@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ class FaultPlan {
     void FailAlways(const std::string& op) { FailNth(op, 1, true); }
     // Every call of op first waits this long, which holds a race's window open.
     void Delay(const std::string& op, std::chrono::milliseconds wait);
+    // "Run" or "Read" throws instead of beginning: a handler that throws.
+    void Throw(const std::string& op);
+    bool Throws(std::string_view op) const;
     // Forgets every fault and every count.
     void Clear();
 
@@ -49,6 +53,7 @@ class FaultPlan {
     std::map<std::string, Rule, std::less<>> _rules;
     std::map<std::string, int, std::less<>> _calls;
     std::map<std::string, std::chrono::milliseconds, std::less<>> _delays;
+    std::set<std::string, std::less<>> _throws;
     int _injected = 0;
 };
 
