@@ -81,13 +81,12 @@ bool AcceptsGzip(std::string_view acceptEncoding) {
     while (!acceptEncoding.empty()) {
         size_t comma = acceptEncoding.find(',');
         std::string_view item = acceptEncoding.substr(0, comma);
-        acceptEncoding = comma == std::string_view::npos ? std::string_view{}
-                                                         : acceptEncoding.substr(comma + 1);
+        acceptEncoding =
+            comma == std::string_view::npos ? std::string_view{} : acceptEncoding.substr(comma + 1);
         size_t semi = item.find(';');
         std::string_view coding = Trim(item.substr(0, semi));
         if (!SameText(coding, "gzip") && !SameText(coding, "x-gzip") && coding != "*") continue;
-        if (semi == std::string_view::npos || !RefusedByQuality(item.substr(semi + 1)))
-            return true;
+        if (semi == std::string_view::npos || !RefusedByQuality(item.substr(semi + 1))) return true;
     }
     return false;
 }

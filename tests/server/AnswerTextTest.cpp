@@ -21,7 +21,8 @@ std::string MergedText(int status, const std::string& message, const Answer* mem
 TEST(AnswerTextTest, SplicedMembersGiveTheBytesOfTheMergedAnswer) {
     Answer rooms = Answer::array();
     for (int i = 0; i < 3; ++i)
-        rooms.push_back({{"id", 10010 + i}, {"name", "Pier \"" + std::to_string(i) + "\""},
+        rooms.push_back({{"id", 10010 + i},
+                         {"name", "Pier \"" + std::to_string(i) + "\""},
                          {"winMultiplier", {1.5, 2.25, 3}}});
     const PreparedMember prepRooms = Prepare("normalTheme", rooms);
     const PreparedMember prepConfig = Prepare("config", Answer{{"updateUrl", "https://x/ü"}});
@@ -70,7 +71,8 @@ TEST(AnswerBodyTest, GzipIsTakenOnlyWhenOffered) {
 
 TEST(AnswerBodyTest, GzipRoundTripsAndShrinksJson) {
     std::string text;
-    for (int i = 0; i < 400; ++i) text += R"({"id":)" + std::to_string(10010 + i) + R"(,"open":1},)";
+    for (int i = 0; i < 400; ++i)
+        text += R"({"id":)" + std::to_string(10010 + i) + R"(,"open":1},)";
     for (const std::string& input : {text, std::string()}) {
         auto packed = Gzip(input);
         ASSERT_TRUE(packed);

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/records/JsonRecord.h"
 #include "common/wire/GameHeaders.h"
 #include "common/wire/Requests.h"
 #include "server/http/AnswerBody.h"
@@ -80,8 +81,7 @@ class CompressionTest : public ::testing::Test {
         if (child == 0) {
             setenv("XDG_DATA_HOME", dir.c_str(), 1);
             execl(Program().c_str(), "quillmoor-server", "--listen", listen.c_str(), "--db",
-                  db.c_str(), "--content", content.c_str(), "--quiet",
-                  static_cast<char*>(nullptr));
+                  db.c_str(), "--content", content.c_str(), "--quiet", static_cast<char*>(nullptr));
             _exit(127);
         }
         bool up = false;
@@ -132,6 +132,8 @@ TEST_F(CompressionTest, ALoginAnswerComesInGzipThatDecodesToTheSameJson) {
     EXPECT_EQ(plain->get_header_value("Vary"), "Accept-Encoding");
     auto plainDoc = nlohmann::json::parse(plain->body);
     ASSERT_GT(plain->body.size(), kGzipMinBytes);
+    // The spliced members leave the text exactly as one dump of the answer.
+    EXPECT_EQ(DumpJson(OrderedJson::parse(plain->body)), plain->body);
 
     auto packed = Post(api::Login(Device("zipdevice"), LoginProvider::Guest, ""), GameHeaders());
     ASSERT_TRUE(packed);
