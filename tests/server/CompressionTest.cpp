@@ -181,7 +181,7 @@ TEST_F(CompressionTest, SmallAnswersAndClientsWithoutGzipGetPlainText) {
     }
 }
 
-TEST_F(CompressionTest, TheHttpLayersOwnAnswersAreNeverBrotli) {
+TEST_F(CompressionTest, RefusalsKeepTheirEnvelopeAndNothingComesInBrotli) {
     httplib::Client c("127.0.0.1", port);
     c.set_decompress(false);
     httplib::Headers headers = GameHeaders();
@@ -192,6 +192,13 @@ TEST_F(CompressionTest, TheHttpLayersOwnAnswersAreNeverBrotli) {
     EXPECT_EQ(large->status, 413);
     EXPECT_FALSE(large->has_header("Content-Encoding"));
     EXPECT_NE(large->body.find("\"status\":12"), std::string::npos) << large->body;
+    // A route's own refusal keeps its envelope: the library's error step
+    // sees a body already set (in the provider) and leaves it.
+    auto wrongMethod = c.Get("/User/login", headers);
+    ASSERT_TRUE(wrongMethod);
+    EXPECT_EQ(wrongMethod->status, 405);
+    EXPECT_NE(wrongMethod->body.find("endpoint takes POST"), std::string::npos)
+        << wrongMethod->body;
     auto metrics = c.Get("/metrics", headers);
     ASSERT_TRUE(metrics);
     std::string coding = metrics->get_header_value("Content-Encoding");
