@@ -7,7 +7,9 @@ set -euo pipefail
 BUILD=${1:?build dir}; MODE=${2:?sqlite, postgresql or noop}; shift 2
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WORK=$(mktemp -d /tmp/quill-load.XXXXXX)
-PORT=$(shuf -i 20000-60000 -n 1)
+# A port the system hands out: a random pick collides with the other servers
+# and tests on a busy machine.
+PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 # The tournament room opens at level 1 for fresh load players, and a
 # tournament starts now, so none is being settled during the run.
 python3 - "$ROOT/assets/content/game.json" "$WORK/game.json" <<'PY'
@@ -34,6 +36,10 @@ for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$PORT/healthz" >/dev/null 2>&1 && break
   sleep 0.05
 done
+# Figures against a server that never came up would be figures of refusals.
+if ! curl -sf "http://127.0.0.1:$PORT/healthz" >/dev/null 2>&1; then
+  echo "server not answering on port $PORT:" >&2; cat "$WORK/server.log" >&2; exit 1
+fi
 echo "== $MODE"
 [ "$MODE" = noop ] || GEN+=(--secrets "$WORK/secrets.json")
 "$BUILD/bench/bench_server_load" --port "$PORT" "${GEN[@]}" "$@"

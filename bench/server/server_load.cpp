@@ -12,6 +12,8 @@
 // signed with the key of --secrets (the server's development secrets file).
 // --noop: the server runs with --noop; the same requests are sent and any
 // answer is accepted, which measures the HTTP stack alone.
+// Every request carries the game's own headers (common/wire/GameHeaders.h),
+// among them its Accept-Encoding, so answers are compressed as for the game.
 
 #include <httplib.h>
 
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,6 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/util/Crypto.h"
+#include "common/wire/GameHeaders.h"
 #include "common/wire/Requests.h"
 
 using Clock = std::chrono::steady_clock;
@@ -107,6 +111,7 @@ constexpr int kTournamentRoom = 20010;
 struct Stats {
     std::vector<double> latencies;  // microseconds
     long failures = 0;
+    std::map<std::string, long> paths;  // requests sent per endpoint
 };
 
 class Player {
@@ -196,7 +201,10 @@ class Player {
     bool Send(const quill::api::ApiRequest& r, const std::string& token, nlohmann::json* answer) {
         if (_budget.fetch_sub(1) <= 0) return false;
         httplib::Headers headers;
+        for (const quill::api::HeaderLine& line : quill::api::GAME_REQUEST_HEADERS)
+            headers.emplace(line.name, line.value);
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        ++_stats.paths[r.path];
         auto start = Clock::now();
         auto res =
             _client.Post(r.path.c_str(), headers, FormBody(r), "application/x-www-form-urlencoded");
@@ -282,9 +290,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> all;
     long failures = 0;
+    std::map<std::string, long> paths;
     for (auto& r : results) {
         all.insert(all.end(), r.latencies.begin(), r.latencies.end());
         failures += r.failures;
+        for (const auto& [path, n] : r.paths) paths[path] += n;
     }
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) {
@@ -296,5 +306,10 @@ int main(int argc, char** argv) {
                 o.noop ? " (no-op server)" : "");
     std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", pct(50),
                 pct(90), pct(99), pct(99.9), all.empty() ? 0.0 : all.back() / 1000.0);
+    std::printf("headers: the game's (Accept-Encoding: %s)\nmix:",
+                quill::api::GAME_ACCEPT_ENCODING);
+    for (const auto& [path, n] : paths)
+        std::printf(" %s %.1f%%", path.c_str(), all.empty() ? 0.0 : 100.0 * n / all.size());
+    std::printf("\n");
     return failures == 0 ? 0 : 1;
 }

@@ -194,7 +194,9 @@ HttpRequestId CurlHttpClient::Start(std::unique_ptr<Transfer> transfer, const st
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t.response.body);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, _options.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Named, not "" (whatever this libcurl decodes), so the load generator can
+    // send the same list.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, quill::api::GAME_ACCEPT_ENCODING);
     if (t.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
     if (!_options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, _options.caFile.c_str());
     if (timeoutSeconds > 0) {

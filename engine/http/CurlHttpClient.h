@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/wire/GameHeaders.h"
 #include "engine/http/HttpClient.h"
 #include "engine/http/NetworkInterfaces.h"
 
@@ -20,7 +21,7 @@ struct CurlHttpClientOptions {
     // Extra CA bundle to trust instead of the system store (tests with a
     // self-signed server); empty: the system store.
     std::string caFile;
-    std::string userAgent = "Quillmoor/0.1";
+    std::string userAgent = quill::api::GAME_USER_AGENT;
     long maxRedirects = 5;
 };
 

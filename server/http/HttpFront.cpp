@@ -8,7 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "common/wire/ServerAnswer.h"
+#include "server/http/AnswerBody.h"
+#include "server/http/AnswerText.h"
 #include "server/http/DevPicture.h"
 #include "server/http/InvitePage.h"
 #include "server/http/PromoPictures.h"
@@ -20,11 +21,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string Envelope(int status, const std::string& message, const Answer* answer) {
-    Answer out = api::MakeAnswer(status, message);
-    if (answer)
-        for (auto& [k, v] : answer->items()) out[k] = v;
-    return DumpJson(out);
+std::string Envelope(int status, const std::string& message, const Answer* answer,
+                     const PreparedMembers* prepared = nullptr) {
+    return AnswerText(status, message, answer, prepared);
 }
 
 int HttpStatusFor(Code code) {
@@ -117,60 +116,62 @@ void HttpFront::Install() {
 
     // A handler that throws is a program fault: logged in full, counted, and
     // answered in general terms (the library would put the text in a header).
-    s.set_exception_handler(
-        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown exception";
-            try {
-                if (ep) std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            res.status = 500;
-            res.headers.clear();
-            res.set_content(Envelope(static_cast<int>(Code::Internal), "server error", nullptr),
-                            "application/json");
-            const Endpoint* endpoint = _service ? _service->Find(req.path) : nullptr;
-            std::string counted = endpoint ? endpoint->path : "other";
-            _metrics->Exception(counted);
-            _metrics->Request(counted, true, 0);
-            _log->Line(req.method, req.path, 0, static_cast<int>(Code::Internal), 500, 0,
-                       "exception: " + what);
-        });
+    s.set_exception_handler([this](const httplib::Request& req, httplib::Response& res,
+                                   std::exception_ptr ep) {
+        std::string what = "unknown exception";
+        try {
+            if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        res.status = 500;
+        res.headers.clear();
+        SetAnswerBody(req, res, Envelope(static_cast<int>(Code::Internal), "server error", nullptr),
+                      "application/json");
+        const Endpoint* endpoint = _service ? _service->Find(req.path) : nullptr;
+        std::string counted = endpoint ? endpoint->path : "other";
+        _metrics->Exception(counted);
+        _metrics->Request(counted, true, 0);
+        _log->Line(req.method, req.path, 0, static_cast<int>(Code::Internal), 500, 0,
+                   "exception: " + what);
+    });
 
     // Errors raised by the HTTP layer itself (oversize body, bad request line)
     // still answer in the game's envelope.
-    s.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    s.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty() || res.content_provider_)
+                return httplib::Server::HandlerResponse::Unhandled;
             Code code = res.status == 413   ? Code::TooLarge
                         : res.status == 404 ? Code::UnknownEndpoint
                         : res.status == 405 ? Code::WrongMethod
                         : res.status >= 500 ? Code::Internal
                                             : Code::BadRequest;
             const char* message = res.status == 413 ? "request body too large" : "request refused";
-            res.set_content(Envelope(static_cast<int>(code), message, nullptr), "application/json");
+            SetAnswerBody(req, res, Envelope(static_cast<int>(code), message, nullptr),
+                          "application/json");
             return httplib::Server::HandlerResponse::Handled;
         }));
 
     if (_config.noop) {
-        s.Post(".*", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"result":{"status":0,"message":""}})", "application/json");
+        s.Post(".*", [](const httplib::Request& req, httplib::Response& res) {
+            SetAnswerBody(req, res, R"({"result":{"status":0,"message":""}})", "application/json");
         });
-        s.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("ok\n", "text/plain");
+        s.Get("/healthz", [](const httplib::Request& req, httplib::Response& res) {
+            SetAnswerBody(req, res, "ok\n", "text/plain");
         });
         return;
     }
 
-    s.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+    s.Get("/healthz", [this](const httplib::Request& req, httplib::Response& res) {
         Status ok = _storage->Ping();
         res.status = ok.ok() ? 200 : 503;
-        res.set_content(ok.ok() ? "ok\n" : "database unavailable\n", "text/plain");
+        SetAnswerBody(req, res, ok.ok() ? "ok\n" : "database unavailable\n", "text/plain");
     });
     // Readiness: the database takes a write. The probe inserts an account no
     // login can reach (its device id is not a plain id) and rolls it back.
-    s.Get("/readyz", [this](const httplib::Request&, httplib::Response& res) {
+    s.Get("/readyz", [this](const httplib::Request& req, httplib::Response& res) {
         bool wrote = false;
         const std::string rollBack = "readiness probe rolls back";
         Status st = _storage->Run([&](StoreTx& tx) -> Status {
@@ -185,10 +186,10 @@ void HttpFront::Install() {
         });
         bool ready = wrote && st.code() == Code::Conflict && st.message() == rollBack;
         res.status = ready ? 200 : 503;
-        res.set_content(ready ? "ready\n" : "database refuses writes\n", "text/plain");
+        SetAnswerBody(req, res, ready ? "ready\n" : "database refuses writes\n", "text/plain");
     });
-    s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(_metrics->Text(), "text/plain; version=0.0.4");
+    s.Get("/metrics", [this](const httplib::Request& req, httplib::Response& res) {
+        SetAnswerBody(req, res, _metrics->Text(), "text/plain; version=0.0.4");
     });
 
     if (!_config.promoFolder.empty()) {
@@ -199,20 +200,20 @@ void HttpFront::Install() {
             if (type) in.open(_config.promoFolder + "/" + name, std::ios::binary);
             if (!type || !in.is_open()) {
                 res.status = 404;
-                res.set_content("no such picture\n", "text/plain");
+                SetAnswerBody(req, res, "no such picture\n", "text/plain");
                 return;
             }
             std::ostringstream body;
             body << in.rdbuf();
             res.set_header("Cache-Control", "max-age=86400");
-            res.set_content(body.str(), *type);
+            SetAnswerBody(req, res, body.str(), *type);
         });
     }
 
     // A shared invite address opened in a browser.
     s.Get("/invite", [](const httplib::Request& req, httplib::Response& res) {
         res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-        res.set_content(InvitePage(req.get_param_value("iu")), "text/html; charset=utf-8");
+        SetAnswerBody(req, res, InvitePage(req.get_param_value("iu")), "text/html; charset=utf-8");
     });
 
     // A short invite address: on to the invite page of its inviter.
@@ -228,12 +229,12 @@ void HttpFront::Install() {
                                       : Status::Ok();
         if (!st.ok()) {
             res.status = 503;
-            res.set_content("try again later\n", "text/plain");
+            SetAnswerBody(req, res, "try again later\n", "text/plain");
             return;
         }
         if (!inviter) {
             res.status = 404;
-            res.set_content("no such invite\n", "text/plain");
+            SetAnswerBody(req, res, "no such invite\n", "text/plain");
             return;
         }
         res.set_redirect("/invite?iu=" + std::to_string(*inviter), 302);
@@ -247,11 +248,11 @@ void HttpFront::Install() {
                   auto png = DevPicturePng(req.matches[1].str(), req.matches[2].str());
                   if (!png) {
                       res.status = 404;
-                      res.set_content("no such picture\n", "text/plain");
+                      SetAnswerBody(req, res, "no such picture\n", "text/plain");
                       return;
                   }
                   res.set_header("Cache-Control", "max-age=86400");
-                  res.set_content(*png, "image/png");
+                  SetAnswerBody(req, res, *png, "image/png");
               });
     }
 
@@ -261,7 +262,8 @@ void HttpFront::Install() {
         res.status = HttpStatusFor(code);
         if (known) res.set_header("Allow", "POST");
         std::string message = known ? "endpoint takes POST" : "unknown endpoint";
-        res.set_content(Envelope(static_cast<int>(code), message, nullptr), "application/json");
+        SetAnswerBody(req, res, Envelope(static_cast<int>(code), message, nullptr),
+                      "application/json");
         _metrics->Request(known ? req.path : "other", true, 0);
         _log->Line(req.method, req.path, 0, static_cast<int>(code), res.status, 0, message);
     };
@@ -274,9 +276,9 @@ void HttpFront::Install() {
         bool known = _service->Find(req.path) != nullptr;
         res.status = 405;
         res.set_header("Allow", known ? "POST" : "GET");
-        res.set_content(
-            Envelope(static_cast<int>(Code::WrongMethod), "method not allowed", nullptr),
-            "application/json");
+        SetAnswerBody(req, res,
+                      Envelope(static_cast<int>(Code::WrongMethod), "method not allowed", nullptr),
+                      "application/json");
         _metrics->Request(known ? req.path : "other", true, 0);
         _log->Line(req.method, req.path, 0, static_cast<int>(Code::WrongMethod), 405, 0,
                    "method not allowed");
@@ -303,6 +305,7 @@ void HttpFront::Install() {
         std::string text;
         Answer refusal = Answer::object();
         bool threw = false;
+        PreparedMembers prepared;
         if (tooLarge || res.status == 413) {
             answer = Status(Code::TooLarge, "request body too large");
         } else if (!complete) {
@@ -322,7 +325,7 @@ void HttpFront::Install() {
                             return Status(Code::Unauthorized, "session belongs to another account");
                         account = *who;
                     }
-                    Call call{*params, text, account, &account, &refusal};
+                    Call call{*params, text, account, &account, &refusal, &prepared};
                     return endpoint->handler(call);
                 } catch (const std::exception& e) {
                     threw = true;
@@ -342,7 +345,9 @@ void HttpFront::Install() {
         std::string message = st.code() == Code::Internal ? "server error" : st.message();
         const Answer* members =
             answer.ok() ? &answer.value() : (refusal.empty() ? nullptr : &refusal);
-        res.set_content(Envelope(status, message, members), "application/json");
+        SetAnswerBody(req, res,
+                      Envelope(status, message, members, answer.ok() ? &prepared : nullptr),
+                      "application/json");
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         _metrics->Request(endpoint ? endpoint->path : "other", !st.ok(), seconds);

@@ -33,15 +33,17 @@ constexpr int kFriendsMax = 200;
 
 AccountRules::AccountRules(RulesContext ctx)
     : _ctx(ctx),
-      _config(wire::Config(ctx.content.config)),
-      _normalThemes(wire::Themes(ctx.content.rooms)),
-      _tournamentThemes(wire::Themes(ctx.content.tournamentRooms)),
-      _shopProducts(wire::ShopProducts(ctx.content)),
-      _wheel(wire::WheelBonus(ctx.content)),
-      _iapConsumable(wire::IapConsumable(ctx.content)) {}
+      _config(Prepare("config", wire::Config(ctx.content.config))),
+      _normalThemes(Prepare("normalTheme", wire::Themes(ctx.content.rooms))),
+      _tournamentThemes(Prepare("tournamentTheme", wire::Themes(ctx.content.tournamentRooms))),
+      _shopProducts(Prepare("shopProduct", wire::ShopProducts(ctx.content))),
+      _wheel(Prepare("wheelBonus", wire::WheelBonus(ctx.content))),
+      _iapConsumable(Prepare("iapConsumable", wire::IapConsumable(ctx.content))) {}
 
-Result<Answer> AccountRules::CheckUpdate(const Call&) {
-    return Answer{{"config", _config}};
+Result<Answer> AccountRules::CheckUpdate(const Call& call) {
+    Answer answer = Answer::object();
+    PutPrepared(answer, _config, call);
+    return answer;
 }
 
 Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
@@ -202,18 +204,21 @@ Result<Answer> AccountRules::Login(const Call& call) {
     if (call.logAccount) *call.logAccount = account.id;
 
     // Written after the commit: the writer's time goes to storage only.
-    Answer answer = {{"config", _config},
-                     {"user", wire::User(account, _ctx.content, now)},
-                     {"collection", wire::Collection(collections, _ctx.content.rooms)},
-                     {"normalTheme", _normalThemes},
-                     {"tournamentTheme", _tournamentThemes},
-                     {"shopProduct", _shopProducts},
-                     {"promotions", wire::Promotions(_ctx.content, owns, now)},
-                     {"bonusTime", wire::BonusTime(account)},
-                     {"wheelBonus", _wheel},
-                     {"calendarBonus", wire::CalendarBonus(_ctx.content, account.calendarDay)},
-                     {"iapConsumable", _iapConsumable},
-                     {"sessionToken", token}};
+    // The unchanging members (rooms, products, wheel: most of the answer's
+    // bytes) are spliced in as text, not copied.
+    Answer answer = Answer::object();
+    PutPrepared(answer, _config, call);
+    answer["user"] = wire::User(account, _ctx.content, now);
+    answer["collection"] = wire::Collection(collections, _ctx.content.rooms);
+    PutPrepared(answer, _normalThemes, call);
+    PutPrepared(answer, _tournamentThemes, call);
+    PutPrepared(answer, _shopProducts, call);
+    answer["promotions"] = wire::Promotions(_ctx.content, owns, now);
+    answer["bonusTime"] = wire::BonusTime(account);
+    PutPrepared(answer, _wheel, call);
+    answer["calendarBonus"] = wire::CalendarBonus(_ctx.content, account.calendarDay);
+    PutPrepared(answer, _iapConsumable, call);
+    answer["sessionToken"] = token;
     if (provider == Provider::Facebook) {
         answer["friends"] = wire::Friends(friends, _ctx.dev);
         // The player's own picture, where the friends' come from.

@@ -30,8 +30,8 @@ class AccountRules {
                                     int64_t now, std::string* guestLink);
     RulesContext _ctx;
     // The members of the login answer that only change with the content,
-    // written once.
-    Answer _config, _normalThemes, _tournamentThemes, _shopProducts, _wheel, _iapConsumable;
+    // written once per content load.
+    PreparedMember _config, _normalThemes, _tournamentThemes, _shopProducts, _wheel, _iapConsumable;
 };
 
 }  // namespace quill::server

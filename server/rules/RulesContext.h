@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,16 @@ struct RulesContext {
 // The answer's members beside `result`, in the order they are sent.
 using Answer = OrderedJson;
 
+// A member whose value only changes with the content: written once when the
+// rules are built and spliced into each answer's text by the front, instead
+// of being copied into every answer as a value. The answer holds the member
+// as null at its place.
+struct PreparedMember {
+    std::string name;
+    std::string text;  // compact JSON, as DumpJson writes it
+};
+using PreparedMembers = std::vector<const PreparedMember*>;
+
 // One validated request: its members and the account its session proved.
 struct Call {
     const nlohmann::json& params;
@@ -39,6 +50,23 @@ struct Call {
     // Members sent beside a refusal, so the game can catch up with what the
     // server holds (the bonus timers after a collect made on another device).
     Answer* refusal = nullptr;
+    // Where a rule lists the prepared members of its answer; null: the rule
+    // puts their values in the answer itself.
+    PreparedMembers* prepared = nullptr;
 };
+
+inline PreparedMember Prepare(std::string name, const Answer& value) {
+    return {std::move(name), DumpJson(value)};
+}
+
+// Puts a prepared member at this place of the answer.
+inline void PutPrepared(Answer& answer, const PreparedMember& member, const Call& call) {
+    if (call.prepared) {
+        answer[member.name] = nullptr;
+        call.prepared->push_back(&member);
+    } else {
+        answer[member.name] = Answer::parse(member.text);
+    }
+}
 
 }  // namespace quill::server
