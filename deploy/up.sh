@@ -159,7 +159,7 @@ for line in lines:
         once("key")
         continue
     if s.startswith("access_log "):
-        out.append(f"{indent}access_log {run}/nginx/access.log;")
+        out.append(f"{indent}access_log {run}/nginx/access.log quillmoor;")
         once("log")
         continue
     out.append(line)

@@ -1,0 +1,237 @@
+// deploy/up.sh as an operator runs it: two server processes behind nginx on a
+// throwaway PostgreSQL cluster. A guest plays a round over https through
+// nginx, both processes answer, and deploy/down.sh takes every piece down again.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "common/wire/Requests.h"
+#include "tests/TestFolder.h"
+
+namespace quill::server::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string FormOf(const api::ApiRequest& r) {
+    std::string out = "params=";
+    for (char c : r.Params()) {
+        if (c == '+')
+            out += "%2B";
+        else if (c == '/')
+            out += "%2F";
+        else if (c == '=')
+            out += "%3D";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Request log lines ("… POST /User/login user=… status=0 …") in a server's log.
+int PostLines(const fs::path& log) {
+    std::istringstream in(ReadAll(log));
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" POST /") != std::string::npos) ++n;
+    return n;
+}
+
+bool Accepts(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool open = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return open;
+}
+
+bool HasNginx() {
+    return fs::exists("/usr/sbin/nginx") || std::system("command -v nginx >/dev/null 2>&1") == 0;
+}
+
+class DeployTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HasNginx()) GTEST_SKIP() << "nginx not installed (scripts/install-deps.sh)";
+        if (!fs::exists(std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server"))
+            GTEST_SKIP() << "program not built";
+        dir = quilltest::TestFolder("quill-deploy");
+        pid = fork();
+        if (pid == 0) {
+            // A process group of its own, so a failed test can end it all.
+            setpgid(0, 0);
+            unsetenv("QUILL_DEPLOY_OWN_PG");
+            std::string log = (dir / "up.log").string();
+            freopen(log.c_str(), "w", stdout);
+            dup2(fileno(stdout), 2);
+            std::string script = std::string(QUILL_SOURCE_DIR) + "/deploy/up.sh";
+            execl("/bin/bash", "bash", script.c_str(), "--servers", "2", "--build", QUILL_BUILD_DIR,
+                  "--dir", dir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(pid, pid);
+        auto until = Clock::now() + std::chrono::seconds(25);
+        while (!fs::exists(dir / "ready") && Clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                FAIL() << "up.sh ended early:\n" << ReadAll(dir / "up.log");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(fs::exists(dir / "ready")) << ReadAll(dir / "up.log");
+        std::istringstream in(ReadAll(dir / "ready"));
+        for (std::string line; std::getline(in, line);) {
+            auto eq = line.find('=');
+            if (eq != std::string::npos) ready[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+    // A test that failed half way presses Ctrl-C, which every piece stops on
+    // (the throwaway cluster with it); only a hung one is killed.
+    void TearDown() override {
+        if (pid <= 0) return;
+        kill(-pid, SIGINT);
+        auto until = Clock::now() + std::chrono::seconds(10);
+        while (waitpid(pid, nullptr, WNOHANG) != pid) {
+            if (Clock::now() > until) {
+                kill(-pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    // deploy/down.sh signals up.sh alone (not its process group, as Ctrl-C
+    // would), so up.sh must stop every piece itself; true once it has
+    // ended, within 15 s.
+    bool Down() {
+        std::string down = std::string(QUILL_SOURCE_DIR) + "/deploy/down.sh " + dir.string();
+        if (std::system(down.c_str()) != 0) return false;
+        auto until = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < until) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    nlohmann::json Post(httplib::SSLClient& c, const api::ApiRequest& r, const std::string& token) {
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        auto res = c.Post(r.path, headers, FormOf(r), "application/x-www-form-urlencoded");
+        if (!res) {
+            ADD_FAILURE() << r.path << ": " << httplib::to_string(res.error());
+            return nlohmann::json::object();
+        }
+        EXPECT_EQ(res->status, 200) << r.path << ": " << res->body;
+        auto doc = nlohmann::json::parse(res->body, nullptr, false);
+        EXPECT_FALSE(doc.is_discarded()) << r.path << ": " << res->body;
+        EXPECT_EQ(doc.value("/result/status"_json_pointer, -1), 0) << r.path << ": " << res->body;
+        return doc.is_discarded() ? nlohmann::json::object() : doc;
+    }
+
+    fs::path dir;
+    pid_t pid = -1;
+    std::map<std::string, std::string> ready;
+};
+
+TEST_F(DeployTest, GuestPlaysThroughNginxOnBothProcessesAndDownStopsAll) {
+    // The certificate up.sh made is the one trusted: the TLS is really checked.
+    httplib::SSLClient tls("127.0.0.1", std::stoi(ready["https"]));
+    tls.set_ca_cert_path((dir / "tls/cert.pem").c_str());
+    tls.enable_server_certificate_verification(true);
+    tls.set_read_timeout(15, 0);
+
+    api::RequestContext ctx;
+    ctx.deviceId = "deploy-guest";
+    ctx.appVersion = "1.0.0";
+    ctx.platform = "Google";
+    ctx.bundleId = "com.lumenfold.bingo";
+    nlohmann::json login = Post(tls, api::Login(ctx, LoginProvider::Guest, ""), "");
+    std::string token = login.value("sessionToken", "");
+    ASSERT_FALSE(token.empty()) << login.dump();
+    ctx.userId = login["user"]["userId"].get<std::string>();
+    const int64_t tickets = login["user"]["ticket"].get<int64_t>();
+
+    api::RoundReport r;
+    r.themeId = 10010;
+    r.cardCount = 2;
+    r.daubCount = 20;
+    r.earnExp = 10;
+    nlohmann::json start = Post(tls, api::StartGame(ctx, r.themeId, r.cardCount, 0), token);
+    nlohmann::json finish = Post(tls, api::FinishGame(ctx, r), token);
+    ASSERT_TRUE(finish.contains("user")) << finish.dump();
+    // The round was charged by one process and reported to the other: one account.
+    EXPECT_LT(finish["user"]["ticket"].get<int64_t>(), tickets);
+    EXPECT_EQ(finish["user"]["ticket"], start["user"]["ticket"]);
+
+    // Requests are shared out: both processes log some.
+    fs::path log1 = dir / "server-1.log", log2 = dir / "server-2.log";
+    for (int i = 0; i < 20 && (PostLines(log1) == 0 || PostLines(log2) == 0); ++i)
+        Post(tls, api::CheckUpdate(ctx), "");
+    EXPECT_GT(PostLines(log1), 0) << ReadAll(log1);
+    EXPECT_GT(PostLines(log2), 0) << ReadAll(log2);
+
+    // A body over the server's limit stops at nginx, in the game's envelope:
+    // nginx's log names no process for it.
+    auto big =
+        tls.Post("/User/login", std::string(100 * 1024, 'a'), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
+    auto refused = nlohmann::json::parse(big->body, nullptr, false);
+    EXPECT_EQ(refused.value("/result/status"_json_pointer, -1), 12) << big->body;
+    std::string access = ReadAll(dir / "nginx/access.log");
+    auto last = access.rfind("\"POST /User/login");
+    ASSERT_NE(last, std::string::npos) << access;
+    EXPECT_NE(access.find(" 413 ", last), std::string::npos) << access.substr(last);
+    EXPECT_NE(access.find(" up=- ", last), std::string::npos) << access.substr(last);
+
+    // Metrics are per process, never through the balancer.
+    auto metrics = tls.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->status, 404);
+
+    ASSERT_TRUE(Down()) << "up.sh still running after deploy/down.sh";
+    EXPECT_FALSE(fs::exists(dir / "ready"));
+    std::istringstream servers(ready["servers"]);
+    std::vector<int> ports = {std::stoi(ready["https"]), std::stoi(ready["http"])};
+    for (std::string p; servers >> p;) ports.push_back(std::stoi(p));
+    EXPECT_EQ(ports.size(), 4u);
+    for (int port : ports) EXPECT_FALSE(Accepts(port)) << "port " << port << " still open";
+    // The throwaway cluster has gone too.
+    std::string db = ready["db"];
+    int dbPort = std::stoi(db.substr(db.rfind(':') + 1, db.rfind('/') - db.rfind(':') - 1));
+    EXPECT_FALSE(Accepts(dbPort)) << "database port " << dbPort << " still open";
+}
+
+}  // namespace
+}  // namespace quill::server::test
