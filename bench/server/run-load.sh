@@ -27,7 +27,7 @@ case "$MODE" in
   sqlite) ARGS+=(--db "sqlite:$WORK/load.db") ;;
   postgresql) ARGS+=(--db "${QUILL_TEST_PG_URL:?}" --db-schema "load_$PORT" --db-pool 32) ;;
   noop) ARGS+=(--noop); GEN+=(--noop) ;;
-  nginx[0-9]*) ;;
+  nginx*) [[ "${MODE#nginx}" =~ ^[1-9][0-9]*$ ]] || { echo "nginxN: N server processes" >&2; exit 2; } ;;
   *) echo "unknown mode $MODE" >&2; exit 2 ;;
 esac
 if [[ "$MODE" == nginx* ]]; then

@@ -1,6 +1,7 @@
 #include "server/http/HttpFront.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <fstream>
@@ -75,6 +76,14 @@ Status HttpFront::Bind() {
         _server = std::make_unique<httplib::Server>();
     }
     Install();
+    // httplib listens with a queue of 5, shorter than the burst of
+    // connections a proxy opens when its idle ones run out; the rest would
+    // wait a whole second for the kernel's retry. Listening again on the
+    // bound socket lengthens the queue (capped by somaxconn).
+    _server->set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        _listenSocket = sock;
+    });
     if (_config.port == 0) {
         _port = _server->bind_to_any_port(_config.host);
         if (_port <= 0) return Status(Code::Internal, "cannot bind " + _config.host);
@@ -84,6 +93,7 @@ Status HttpFront::Bind() {
                           "cannot bind " + _config.host + ":" + std::to_string(_config.port));
         _port = _config.port;
     }
+    if (_listenSocket >= 0) ::listen(_listenSocket, 1024);
     return Status::Ok();
 }
 

@@ -52,6 +52,7 @@ class HttpFront {
     RequestLog* _log;
     std::unique_ptr<httplib::Server> _server;
     int _port = 0;
+    int _listenSocket = -1;
 };
 
 }  // namespace quill::server

@@ -233,5 +233,45 @@ TEST_F(DeployTest, GuestPlaysThroughNginxOnBothProcessesAndDownStopsAll) {
     EXPECT_FALSE(Accepts(dbPort)) << "database port " << dbPort << " still open";
 }
 
+// nginx opens upstream connections in bursts (each worker, whenever its idle
+// ones run out); a listen queue shorter than a burst drops the rest of its
+// connection requests, which the kernel retries a whole second later.
+TEST(DeployServerTest, ListenQueueHoldsABurstOfProxyConnections) {
+    const std::string program = std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server";
+    if (!fs::exists(program)) GTEST_SKIP() << "program not built";
+    if (std::system("command -v ss >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ss (iproute2)";
+    fs::path dir = quilltest::TestFolder("quill-backlog");
+    const int port = quilltest::FreePort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string listen = "127.0.0.1:" + std::to_string(port);
+        std::string db = "sqlite:" + (dir / "q.db").string();
+        std::string log = (dir / "server.log").string();
+        freopen(log.c_str(), "w", stderr);
+        execl(program.c_str(), "quillmoor-server", "--listen", listen.c_str(), "--db", db.c_str(),
+              "--quiet", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool up = false;
+    for (int i = 0; i < 400 && !up; ++i) {
+        up = Accepts(port);
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    // For a listening socket ss shows the queue's length as its Send-Q.
+    std::string out = (dir / "ss.txt").string();
+    std::string ss = "ss -ltnH 'sport = :" + std::to_string(port) + "' > " + out;
+    int rc = std::system(ss.c_str());
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(up) << ReadAll(dir / "server.log");
+    ASSERT_EQ(rc, 0);
+    std::istringstream row(ReadAll(out));
+    std::string state;
+    long recvQ = -1, sendQ = -1;
+    row >> state >> recvQ >> sendQ;
+    EXPECT_EQ(state, "LISTEN") << ReadAll(out);
+    EXPECT_GE(sendQ, 512) << ReadAll(out);
+}
+
 }  // namespace
 }  // namespace quill::server::test
