@@ -190,7 +190,8 @@ TEST_F(DeployTest, GuestPlaysThroughNginxOnBothProcessesAndDownStopsAll) {
     nlohmann::json start = Post(tls, api::StartGame(ctx, r.themeId, r.cardCount, 0), token);
     nlohmann::json finish = Post(tls, api::FinishGame(ctx, r), token);
     ASSERT_TRUE(finish.contains("user")) << finish.dump();
-    // The round was charged by one process and reported to the other: one account.
+    // Whichever process takes each request, the round is charged and reported on
+    // the one account.
     EXPECT_LT(finish["user"]["ticket"].get<int64_t>(), tickets);
     EXPECT_EQ(finish["user"]["ticket"], start["user"]["ticket"]);
 
