@@ -210,11 +210,20 @@ TEST_F(DeployTest, GuestPlaysThroughNginxOnBothProcessesAndDownStopsAll) {
     EXPECT_EQ(big->status, 413);
     auto refused = nlohmann::json::parse(big->body, nullptr, false);
     EXPECT_EQ(refused.value("/result/status"_json_pointer, -1), 12) << big->body;
-    std::string access = ReadAll(dir / "nginx/access.log");
-    auto last = access.rfind("\"POST /User/login");
-    ASSERT_NE(last, std::string::npos) << access;
-    EXPECT_NE(access.find(" 413 ", last), std::string::npos) << access.substr(last);
-    EXPECT_NE(access.find(" up=- ", last), std::string::npos) << access.substr(last);
+    // nginx writes its line once the answer has gone, so the test waits for it.
+    std::string access, line;
+    for (int i = 0; i < 100 && line.empty(); ++i) {
+        access = ReadAll(dir / "nginx/access.log");
+        auto at = access.find("\" 413 ");
+        if (at != std::string::npos)
+            line = access.substr(access.rfind('\n', at) + 1,
+                                 access.find('\n', at) - access.rfind('\n', at));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(line.empty()) << access;
+    EXPECT_NE(line.find("\"POST /User/login"), std::string::npos) << line;
+    EXPECT_NE(line.find(" up=- "), std::string::npos) << line;
 
     // Metrics are per process, never through the balancer.
     auto metrics = tls.Get("/metrics");
