@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts quillmoor-server on loopback, drives it with bench_server_load, stops
 # it with SIGTERM and prints the figures.
-#   bench/server/run-load.sh BUILD_DIR sqlite|postgresql|noop [generator options...]
-# postgresql needs QUILL_TEST_PG_URL (scripts/test-postgres.sh sets it).
+#   bench/server/run-load.sh BUILD_DIR sqlite|postgresql|noop|nginxN [generator options...]
+# nginxN: N server processes behind nginx as deploy/up.sh brings them up,
+# driven through nginx. postgresql and nginxN need QUILL_TEST_PG_URL
+# (scripts/test-postgres.sh sets it).
 set -euo pipefail
 BUILD=${1:?build dir}; MODE=${2:?sqlite, postgresql or noop}; shift 2
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -27,11 +29,26 @@ case "$MODE" in
   sqlite) ARGS+=(--db "sqlite:$WORK/load.db") ;;
   postgresql) ARGS+=(--db "${QUILL_TEST_PG_URL:?}" --db-schema "load_$PORT" --db-pool 32) ;;
   noop) ARGS+=(--noop); GEN+=(--noop) ;;
+  nginx*) [[ "${MODE#nginx}" =~ ^[1-9][0-9]*$ ]] || { echo "nginxN: N server processes" >&2; exit 2; } ;;
   *) echo "unknown mode $MODE" >&2; exit 2 ;;
 esac
-"$BUILD/bin/quillmoor-server" "${ARGS[@]}" 2>"$WORK/server.log" &
+if [[ "$MODE" == nginx* ]]; then
+  "$ROOT/deploy/up.sh" --servers "${MODE#nginx}" --workers "${QUILL_NGINX_WORKERS:-4}" --quiet \
+    --build "$BUILD" --dir "$WORK/deploy" --db "${QUILL_TEST_PG_URL:?}" -- --db-schema "load_$PORT" \
+    --content "$WORK/game.json" --dev --secrets "$WORK/secrets.json" >"$WORK/up.log" 2>&1 &
+else
+  "$BUILD/bin/quillmoor-server" "${ARGS[@]}" 2>"$WORK/server.log" &
+fi
 SERVER=$!
 trap 'kill -TERM $SERVER 2>/dev/null || true; wait $SERVER 2>/dev/null || true; rm -rf "$WORK"' EXIT
+if [[ "$MODE" == nginx* ]]; then
+  for _ in $(seq 600); do
+    [ -f "$WORK/deploy/ready" ] && break
+    kill -0 $SERVER 2>/dev/null || { cat "$WORK/up.log" >&2; exit 1; }
+    sleep 0.05
+  done
+  PORT=$(sed -n 's/^http=//p' "$WORK/deploy/ready")
+fi
 for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$PORT/healthz" >/dev/null 2>&1 && break
   sleep 0.05

@@ -112,6 +112,7 @@ struct Stats {
     std::vector<double> latencies;  // microseconds
     long failures = 0;
     std::map<std::string, long> paths;  // requests sent per endpoint
+    long rounds = 0;                    // classic and tournament rounds reported and credited
 };
 
 class Player {
@@ -160,7 +161,7 @@ class Player {
                 r.earnCoin = 30 * cards;
                 r.earnTicket = r.bingoCount * 6;
                 r.usedKey = 1;
-                Send(quill::api::FinishGame(ctx, r), token, nullptr);
+                if (Send(quill::api::FinishGame(ctx, r), token, nullptr)) ++_stats.rounds;
             }
             if (_o.purchases && Running()) {
                 std::string orderId = "GPA.LOAD-" + ctx.deviceId;
@@ -187,7 +188,8 @@ class Player {
                     r.daubCount = 12 * cards;
                     r.earnExp = 100 * cards;
                     r.earnCoin = 100 * r.bingoCount + 10 * cards;
-                    Send(quill::api::FinishTournament(ctx, r, tid), token, nullptr);
+                    if (Send(quill::api::FinishTournament(ctx, r, tid), token, nullptr))
+                        ++_stats.rounds;
                 }
                 Send(quill::api::GetWorldRank(ctx, tid, 0), "", nullptr);
             }
@@ -289,11 +291,12 @@ int main(int argc, char** argv) {
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
     std::vector<double> all;
-    long failures = 0;
+    long failures = 0, rounds = 0;
     std::map<std::string, long> paths;
     for (auto& r : results) {
         all.insert(all.end(), r.latencies.begin(), r.latencies.end());
         failures += r.failures;
+        rounds += r.rounds;
         for (const auto& [path, n] : r.paths) paths[path] += n;
     }
     std::sort(all.begin(), all.end());
@@ -304,6 +307,7 @@ int main(int argc, char** argv) {
     std::printf("requests %zu in %.2f s: %.0f requests/s, %ld failed, %d clients%s\n", all.size(),
                 elapsed, all.size() / elapsed, failures, o.clients,
                 o.noop ? " (no-op server)" : "");
+    std::printf("rounds %ld: %.0f rounds/s\n", rounds, rounds / elapsed);
     std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", pct(50),
                 pct(90), pct(99), pct(99.9), all.empty() ? 0.0 : all.back() / 1000.0);
     std::printf("headers: the game's (Accept-Encoding: %s)\nmix:",

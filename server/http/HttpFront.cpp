@@ -84,7 +84,10 @@ Status HttpFront::Bind() {
                           "cannot bind " + _config.host + ":" + std::to_string(_config.port));
         _port = _config.port;
     }
-    // Listening again on a listening socket only resizes its queue (Linux).
+    // httplib listens with a queue of 5, shorter than the burst of
+    // connections a proxy opens when its idle ones run out; the rest would
+    // wait a whole second for the kernel's retry. Listening again on the
+    // bound socket only resizes its queue (Linux; capped by somaxconn).
     if (_listenSocket >= 0 && _config.backlog > 0) ::listen(_listenSocket, _config.backlog);
     return Status::Ok();
 }
