@@ -6,12 +6,14 @@
 #include "common/records/Define.h"
 #include "common/util/Random.h"
 #include "engine/app/App.h"
+#include "engine/app/StartupNotice.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/prefs/DataFolder.h"
+#include "engine/prefs/InstanceLock.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/showcase/Showcase.h"
 #include "game/app/AppLobbyHost.h"
@@ -99,6 +101,29 @@ void ShowSocialPicture(engine::Node& picture, const std::string& socialId) {
     TarnPicture* p = picture.GetComponent<TarnPicture>();
     if (!p) p = picture.AddComponent<TarnPicture>();
     p->SetFacebookPicture(socialId);
+}
+
+// False (and the player told) when another game runs on the same data folder.
+// A folder that cannot be locked at all is not a reason to refuse the start.
+bool TakeInstanceLock(const engine::AppOptions& options, engine::InstanceLock& lock) {
+    const std::string folder = engine::DataFolder::Resolve(options.dataDir);
+    std::string error;
+    if (folder.empty() || !engine::DataFolder::Ensure(folder, error)) return true;
+    switch (lock.Acquire(folder, error)) {
+        case engine::InstanceLock::Outcome::Acquired:
+            return true;
+        case engine::InstanceLock::Outcome::Failed:
+            engine::LogWarning("single-game check skipped: ", error);
+            return true;
+        case engine::InstanceLock::Outcome::HeldByOther:
+            break;
+    }
+    engine::ShowStartupNotice(
+        "Quillmoor",
+        "Quillmoor is already running with the data folder " + folder +
+            ". Close that game first, or start this one with another --data-dir.",
+        !options.headless);
+    return false;
 }
 
 }  // namespace
@@ -318,6 +343,8 @@ int GameMain(int argc, const char* const* argv) {
             stdout);
         return 0;
     }
+    // The terminal keeps warnings and errors; the log file keeps everything.
+    if (!options.app.verbose) engine::Log::SetStderrMinimumLevel(engine::LogLevel::Warning);
     if (options.remind) {
         // No window, no server: the schedule the last start wrote is all it reads.
         const std::string folder = engine::DataFolder::Resolve(options.app.dataDir);
@@ -332,6 +359,11 @@ int GameMain(int argc, const char* const* argv) {
     // The engine (particles) and the game (deals, calls, opponents) each
     // draw from their own source; --seed fixes both (the App seeds the engine's).
     if (options.app.seed) Random::Seed(*options.app.seed);
+
+    // Before any window: a second game on this folder would fight the first
+    // over its preferences and pending purchases.
+    engine::InstanceLock instance;
+    if (!TakeInstanceLock(options.app, instance)) return 3;
 
     engine::App app(options.app);
     if (!app.Ok()) {
