@@ -241,6 +241,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
 void UnwireServices() {
     StartupServices::touchNotificationManager = nullptr;
     StartupServices::touchAdsManager = nullptr;
+    StartupServices::touchDynamicLinkManager = nullptr;
     CardSelectScene::rewardedVideoReady = nullptr;
     AdsManager::attribution = nullptr;
     AdsManager::service = nullptr;
@@ -343,8 +344,6 @@ int GameMain(int argc, const char* const* argv) {
             stdout);
         return 0;
     }
-    // The terminal keeps warnings and errors; the log file keeps everything.
-    if (!options.app.verbose) engine::Log::SetStderrMinimumLevel(engine::LogLevel::Warning);
     if (options.remind) {
         // No window, no server: the schedule the last start wrote is all it reads.
         const std::string folder = engine::DataFolder::Resolve(options.app.dataDir);
@@ -356,6 +355,9 @@ int GameMain(int argc, const char* const* argv) {
         std::printf("reminders shown %d, logged %d\n", shown.shown, shown.logged);
         return 0;
     }
+    // The terminal keeps warnings and errors; the log file keeps everything.
+    // (--remind above prints the reminders it logs: they are what it is for.)
+    if (!options.app.verbose) engine::Log::SetStderrMinimumLevel(engine::LogLevel::Warning);
     // The engine (particles) and the game (deals, calls, opponents) each
     // draw from their own source; --seed fixes both (the App seeds the engine's).
     if (options.app.seed) Random::Seed(*options.app.seed);
@@ -407,7 +409,12 @@ int GameMain(int argc, const char* const* argv) {
         app.GetWorld().ServiceLayer().CreateChild("FPSDisplay")->AddComponent<FPSDisplay>();
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
-    if (!devRound && DynamicLinkManager::links) automation->AddComponent<DynamicLinkManager>();
+    if (!devRound && DynamicLinkManager::links) {
+        automation->AddComponent<DynamicLinkManager>();
+        // It lives on the automation node from the first frame; start-up
+        // only reports it, instead of warning that it is missing.
+        StartupServices::touchDynamicLinkManager = [] {};
+    }
     if (options.autoplay) {
         if (!app.Headless()) {
             std::fprintf(stderr,

@@ -24,7 +24,8 @@ TEST(WindowBackend, TheWindowCannotShrinkBelowItsMinimum) {
     window->MinimumSize(w, h);
     EXPECT_EQ(w, engine::SdlWindowBackend::MIN_WIDTH);
     EXPECT_EQ(h, engine::SdlWindowBackend::MIN_HEIGHT);
-    window->SetWindowIcon(engine::App::WindowIcon(engine::Resources(QUILL_BUILD_DIR "/assets", true)));
+    window->SetWindowIcon(
+        engine::App::WindowIcon(engine::Resources(QUILL_BUILD_DIR "/assets", true)));
 }
 
 TEST(WindowBackend, TheIconIsTheGamesArtAtDesktopSize) {

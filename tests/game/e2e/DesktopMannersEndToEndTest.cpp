@@ -1,7 +1,7 @@
 // The real game on a desktop: one game per data folder, a quiet terminal, and
 // a returning guest who is not asked to sign in again.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -101,8 +101,8 @@ TEST_F(DesktopMannersTest, ASecondGameOnOneFolderIsTurnedAwayAndAKilledOneBlocks
     running.push_back(again);
     for (int i = 0; i < 1500 && !FolderLocked(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Run beside = StartAndWait({"--data-dir", other, "--server", noServer, "--run-for", "1"},
-                              "beside", 60);
+    Run beside =
+        StartAndWait({"--data-dir", other, "--server", noServer, "--run-for", "1"}, "beside", 60);
     EXPECT_EQ(beside.code, 0) << Tail(beside.err);
 }
 
@@ -145,6 +145,8 @@ TEST_F(DesktopMannersTest, AReturningGuestGoesToTheLobbyWithoutPressingTheButton
     }
     EXPECT_EQ(Occurrences(after, "scene Scene_Lobby"), 1) << Tail(after);
     EXPECT_EQ(Occurrences(after, "Autoplay: login as a guest"), 0);
+    // A start that goes well says nothing on the terminal.
+    EXPECT_EQ(ReadText(dir + "/second.err"), "");
     // The same guest account both times.
     EXPECT_EQ(Occurrences(server.Log(), "POST /User/login user=1 "), 2) << Tail(server.Log());
 }
