@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "common/records/JsonRecord.h"
 #include "common/util/AssetPaths.h"
@@ -14,6 +15,8 @@ struct DefineSettings {
     std::string serverUrl;
     std::string supportEmail;
     std::string reviewUrl;
+    std::string likePageUrl;
+    std::string likePageAppLink;
     std::string applovinSdkKey;
     std::string applovinRewardKey;
     std::string apsAppId;
@@ -57,6 +60,8 @@ DefineSettings Load() {
     s.serverUrl = StripTrailingSlash(str("serverUrl"));
     s.supportEmail = str("supportEmail");
     s.reviewUrl = str("reviewUrl");
+    s.likePageUrl = str("likePageUrl");
+    s.likePageAppLink = str("likePageAppLink");
     s.applovinSdkKey = str("applovinSdkKey");
     s.applovinRewardKey = str("applovinRewardKey");
     s.apsAppId = str("apsAppId");
@@ -86,6 +91,13 @@ auto WithSettings(F f) {
     return f(gSettings);
 }
 
+// "{server}/rate" -> "<server url>/rate"; any other address as written.
+std::string OnServer(const DefineSettings& s, const std::string& address) {
+    const std::string_view mark = Define::SERVER_PLACEHOLDER;
+    if (address.compare(0, mark.size(), mark) != 0) return address;
+    return s.serverUrl + address.substr(mark.size());
+}
+
 std::string Lookup(const std::map<int, std::string>& table, int id) {
     auto it = table.find(id);
     return it == table.end() ? std::string() : it->second;
@@ -106,7 +118,13 @@ std::string Define::SupportEmail() {
     return WithSettings([](DefineSettings& s) { return s.supportEmail; });
 }
 std::string Define::ReviewUrl() {
-    return WithSettings([](DefineSettings& s) { return s.reviewUrl; });
+    return WithSettings([](DefineSettings& s) { return OnServer(s, s.reviewUrl); });
+}
+std::string Define::LikePageUrl() {
+    return WithSettings([](DefineSettings& s) { return OnServer(s, s.likePageUrl); });
+}
+std::string Define::LikePageAppLink() {
+    return WithSettings([](DefineSettings& s) { return OnServer(s, s.likePageAppLink); });
 }
 std::string Define::ApplovinSdkKey() {
     return WithSettings([](DefineSettings& s) { return s.applovinSdkKey; });

@@ -44,7 +44,14 @@ class Define {
     // The game's --server flag; a trailing slash is dropped.
     static void SetServerUrl(const std::string& url);
     static std::string SupportEmail();
+    // Where RATE and LIKE send the player. The settings may start an address
+    // with "{server}", which stands for ServerUrl(), so by default they are
+    // pages the game's own server serves. An empty app link means the web
+    // page is used everywhere.
     static std::string ReviewUrl();
+    static std::string LikePageUrl();
+    static std::string LikePageAppLink();
+    static constexpr const char* SERVER_PLACEHOLDER = "{server}";
     static std::string ApplovinSdkKey();
     static std::string ApplovinRewardKey();
     static std::string ApsAppId();

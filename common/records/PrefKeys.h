@@ -24,6 +24,9 @@ struct PrefKeys {
     static constexpr const char* INVITE_ACCEPTED = "INVITE_ACCEPTED";
     static constexpr const char* INVITE_URL = "INVITE_URL";
     static constexpr const char* GAME_CENTER_FAIL = "GameCenterFail";
+    // int 1 once a guest sign-in succeeded on this device; gone after a
+    // social sign-in, so the login scene shows its buttons again.
+    static constexpr const char* GUEST_SIGNED_IN = "guest_signed_in";
 
     // "StrictRetentionDay<day>" for the days 1, 2, 3 and 7; empty for any other.
     static std::string StrictRetentionDay(int day);

@@ -15,6 +15,7 @@
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/FilePreferenceStore.h"
 #include "engine/render/RenderContext.h"
+#include "engine/resource/SvgRasterizer.h"
 
 namespace engine {
 namespace {
@@ -28,6 +29,22 @@ App*& CurrentApp() {
 
 App* App::Current() {
     return CurrentApp();
+}
+
+PixelImage App::WindowIcon(const Resources& resources) {
+    const std::string path = resources.PathOf(WINDOW_ICON);
+    Vec2 size;
+    std::string error;
+    if (!SvgRasterizer::ReadSize(path, size, error) || size.x <= 0) {
+        LogWarning("window icon: ", error);
+        return {};
+    }
+    PixelImage icon;
+    if (!SvgRasterizer::Rasterize(path, WINDOW_ICON_PIXELS / size.x, icon, size, error)) {
+        LogWarning("window icon: ", error);
+        return {};
+    }
+    return icon;
 }
 
 App::App(AppOptions options, std::string assetsRoot) : _options(std::move(options)) {
@@ -70,6 +87,7 @@ void App::Init() {
     float scale = std::min(px.x / REFERENCE_WIDTH, px.y / REFERENCE_HEIGHT);
     if (scale > 0) _resources->SetRasterScale(scale);
     _world.SetViewSize({REFERENCE_WIDTH, REFERENCE_HEIGHT});
+    if (_backend->HasWindow()) _backend->SetWindowIcon(WindowIcon(*_resources));
 
     _dataFolder = DataFolder::Resolve(_options.dataDir);
     std::string error;

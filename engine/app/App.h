@@ -48,6 +48,12 @@ class App {
     // The app being run, or nullptr.
     static App* Current();
 
+    // The window icon's art under the assets root, and the icon at the size
+    // desktops ask for; an empty image when the art cannot be read.
+    static constexpr const char* WINDOW_ICON = "art/app/window_icon.svg";
+    static constexpr int WINDOW_ICON_PIXELS = 64;
+    static PixelImage WindowIcon(const Resources& resources);
+
     bool Ok() const { return _error.empty(); }
     const std::string& Error() const { return _error; }
     const AppOptions& Options() const { return _options; }

@@ -28,6 +28,8 @@ bool ParseSeconds(const std::string& s, double& out) {
 void AppOptions::AddTo(CommandLine& line, AppOptions& o) {
     line.AddFlag("--headless", "no window or sound device; time runs on a virtual clock",
                  [&o] { o.headless = true; });
+    line.AddFlag("--verbose", "print INFO lines on the terminal too (the log file has them always)",
+                 [&o] { o.verbose = true; });
     line.AddOption("--data-dir", "DIR", "where preferences, logs and caches live",
                    [&o](const std::string& v) {
                        o.dataDir = v;

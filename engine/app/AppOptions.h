@@ -19,7 +19,8 @@ struct AppOptions {
     std::string screenshot;        // PNG of the last frame, written on exit
     std::string scene;             // first scene instead of the game's own
     bool help = false;
-    int width = 1136;  // window / offscreen size in pixels
+    bool verbose = false;  // INFO lines on stderr too (the log file always has them)
+    int width = 1136;      // window / offscreen size in pixels
     int height = 640;
 
     // Registers the options above on a parser that writes into `options`.

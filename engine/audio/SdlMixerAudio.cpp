@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/audio/AudioVolume.h"
+#include "engine/backend/sdl/QuietDrivers.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ struct SdlMixerAudio::Impl {
 SdlMixerAudio::SdlMixerAudio(std::string assetsRoot) : _assets(assetsRoot), _fallback(assetsRoot) {
     if (g_mixerOpen) {
         _openError = "the mixer is already open in this process";
-    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    } else if (RouteDriverMessagesToLog(), SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         _openError = std::string("no audio device: ") + SDL_GetError();
     } else {
         if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)

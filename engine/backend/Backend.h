@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/input/InputEvent.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -29,6 +30,8 @@ class Backend {
     virtual bool HasWindow() const { return false; }
     // Dots per inch of the screen (sizes given in centimetres use it).
     virtual float Dpi() const { return 96; }
+    // The picture the desktop shows for the window (title bar, task bar).
+    virtual void SetWindowIcon(const PixelImage&) {}
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ struct LogState {
     std::string path;
     bool toStderr = true;
     LogLevel minimum = LogLevel::Info;
+    LogLevel stderrMinimum = LogLevel::Info;
     std::array<std::atomic<unsigned long>, 3> counts{};
 };
 
@@ -94,6 +95,12 @@ void Log::SetMinimumLevel(LogLevel level) {
     s.minimum = level;
 }
 
+void Log::SetStderrMinimumLevel(LogLevel level) {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.stderrMinimum = level;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     std::string line = TimeStamp();
@@ -106,7 +113,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (static_cast<int>(level) < static_cast<int>(s.minimum)) return;
     s.counts[static_cast<int>(level)]++;
-    if (s.toStderr) std::fputs(line.c_str(), stderr);
+    if (s.toStderr && static_cast<int>(level) >= static_cast<int>(s.stderrMinimum))
+        std::fputs(line.c_str(), stderr);
     if (s.file) std::fputs(line.c_str(), s.file);
 }
 

@@ -37,6 +37,9 @@ class Log {
     static void SetStderr(bool enabled);
     // Lines below this level are dropped (default: Info, everything kept).
     static void SetMinimumLevel(LogLevel level);
+    // Lines below this level still reach the file but not stderr (default:
+    // Info). The game keeps its terminal to warnings and errors.
+    static void SetStderrMinimumLevel(LogLevel level);
     // Writes one line: "<UTC time> <LEVEL> <text>". Newlines inside text are
     // replaced so one call is always one line of the file.
     static void Write(LogLevel level, std::string_view text);

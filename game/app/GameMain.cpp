@@ -6,12 +6,14 @@
 #include "common/records/Define.h"
 #include "common/util/Random.h"
 #include "engine/app/App.h"
+#include "engine/app/StartupNotice.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/prefs/DataFolder.h"
+#include "engine/prefs/InstanceLock.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/showcase/Showcase.h"
 #include "game/app/AppLobbyHost.h"
@@ -99,6 +101,29 @@ void ShowSocialPicture(engine::Node& picture, const std::string& socialId) {
     TarnPicture* p = picture.GetComponent<TarnPicture>();
     if (!p) p = picture.AddComponent<TarnPicture>();
     p->SetFacebookPicture(socialId);
+}
+
+// False (and the player told) when another game runs on the same data folder.
+// A folder that cannot be locked at all is not a reason to refuse the start.
+bool TakeInstanceLock(const engine::AppOptions& options, engine::InstanceLock& lock) {
+    const std::string folder = engine::DataFolder::Resolve(options.dataDir);
+    std::string error;
+    if (folder.empty() || !engine::DataFolder::Ensure(folder, error)) return true;
+    switch (lock.Acquire(folder, error)) {
+        case engine::InstanceLock::Outcome::Acquired:
+            return true;
+        case engine::InstanceLock::Outcome::Failed:
+            engine::LogWarning("single-game check skipped: ", error);
+            return true;
+        case engine::InstanceLock::Outcome::HeldByOther:
+            break;
+    }
+    engine::ShowStartupNotice(
+        "Quillmoor",
+        "Quillmoor is already running with the data folder " + folder +
+            ". Close that game first, or start this one with another --data-dir.",
+        !options.headless);
+    return false;
 }
 
 }  // namespace
@@ -216,6 +241,7 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
 void UnwireServices() {
     StartupServices::touchNotificationManager = nullptr;
     StartupServices::touchAdsManager = nullptr;
+    StartupServices::touchDynamicLinkManager = nullptr;
     CardSelectScene::rewardedVideoReady = nullptr;
     AdsManager::attribution = nullptr;
     AdsManager::service = nullptr;
@@ -329,9 +355,17 @@ int GameMain(int argc, const char* const* argv) {
         std::printf("reminders shown %d, logged %d\n", shown.shown, shown.logged);
         return 0;
     }
+    // The terminal keeps warnings and errors; the log file keeps everything.
+    // (--remind above prints the reminders it logs: they are what it is for.)
+    if (!options.app.verbose) engine::Log::SetStderrMinimumLevel(engine::LogLevel::Warning);
     // The engine (particles) and the game (deals, calls, opponents) each
     // draw from their own source; --seed fixes both (the App seeds the engine's).
     if (options.app.seed) Random::Seed(*options.app.seed);
+
+    // Before any window: a second game on this folder would fight the first
+    // over its preferences and pending purchases.
+    engine::InstanceLock instance;
+    if (!TakeInstanceLock(options.app, instance)) return 3;
 
     engine::App app(options.app);
     if (!app.Ok()) {
@@ -375,7 +409,12 @@ int GameMain(int argc, const char* const* argv) {
         app.GetWorld().ServiceLayer().CreateChild("FPSDisplay")->AddComponent<FPSDisplay>();
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
-    if (!devRound && DynamicLinkManager::links) automation->AddComponent<DynamicLinkManager>();
+    if (!devRound && DynamicLinkManager::links) {
+        automation->AddComponent<DynamicLinkManager>();
+        // It lives on the automation node from the first frame; start-up
+        // only reports it, instead of warning that it is missing.
+        StartupServices::touchDynamicLinkManager = [] {};
+    }
     if (options.autoplay) {
         if (!app.Headless()) {
             std::fprintf(stderr,

@@ -15,8 +15,9 @@ class Launcher {
     virtual bool Launch(const std::vector<std::string>& argv, std::string& error) = 0;
 };
 
-// posix_spawnp. Children that have finished are reaped on the next launch
-// and by the destructor, without ever blocking the frame.
+// posix_spawnp. A child is reaped as soon as it ends (SIGCHLD, for the pids
+// this launcher started only), so none lingers as a zombie; the frame never
+// waits for one.
 class SpawnLauncher : public Launcher {
   public:
     ~SpawnLauncher() override;

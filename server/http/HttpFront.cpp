@@ -11,6 +11,7 @@
 #include "server/http/AnswerBody.h"
 #include "server/http/AnswerText.h"
 #include "server/http/DevPicture.h"
+#include "server/http/GamePages.h"
 #include "server/http/InvitePage.h"
 #include "server/http/PromoPictures.h"
 #include "server/http/RequestDecoder.h"
@@ -218,6 +219,16 @@ void HttpFront::Install() {
         res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
         SetAnswerBody(req, res, InvitePage(req.get_param_value("iu")), "text/html; charset=utf-8");
     });
+
+    // Where the game's RATE and LIKE buttons go unless its settings say otherwise.
+    for (const auto& [path, page] :
+         {std::pair{"/rate", &RatePage}, std::pair{"/like", &LikePage}}) {
+        s.Get(path, [page](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Security-Policy",
+                           "default-src 'none'; style-src 'unsafe-inline'");
+            res.set_content(page(), "text/html; charset=utf-8");
+        });
+    }
 
     // A short invite address: on to the invite page of its inviter.
     s.Get(R"(/s/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/backend/sdl/QuietDrivers.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/log/Log.h"
 
@@ -68,6 +69,7 @@ SdlWindowBackend::~SdlWindowBackend() = default;
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& title, int width,
                                                            int height) {
+    RouteDriverMessagesToLog();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         LogError("video start failed: ", SDL_GetError());
         return nullptr;
@@ -79,10 +81,29 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& ti
         LogError("window failed: ", SDL_GetError());
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(impl->window, MIN_WIDTH, MIN_HEIGHT);
     impl->renderer = SdlRenderer::CreateForWindow(impl->window);
     if (!impl->renderer) return nullptr;
     SDL_StopTextInput();
     return std::unique_ptr<SdlWindowBackend>(new SdlWindowBackend(std::move(impl)));
+}
+
+void SdlWindowBackend::SetWindowIcon(const PixelImage& icon) {
+    if (icon.width <= 0 || icon.height <= 0) return;
+    // SDL copies the pixels, so the surface may wrap the image's bytes.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                           icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        LogWarning("window icon: ", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_impl->window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void SdlWindowBackend::MinimumSize(int& width, int& height) const {
+    SDL_GetWindowMinimumSize(_impl->window, &width, &height);
 }
 
 Renderer& SdlWindowBackend::GetRenderer() {

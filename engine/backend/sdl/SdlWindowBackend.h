@@ -22,6 +22,13 @@ class SdlWindowBackend : public Backend {
     void SetTextInput(bool on) override;
     bool HasWindow() const override { return true; }
     float Dpi() const override;
+    void SetWindowIcon(const PixelImage& icon) override;
+    // The window's smallest size in points, below which the layout's text
+    // stops being readable: half the reference layout.
+    static constexpr int MIN_WIDTH = 568;
+    static constexpr int MIN_HEIGHT = 320;
+    // The window's current minimum size as SDL holds it.
+    void MinimumSize(int& width, int& height) const;
 
   private:
     struct Impl;

@@ -122,11 +122,11 @@ void AdsManager::Subscribe() {
     if (!service) return;
     platform::RewardedAdCallbacks cb;
     cb.onSdkInitialized = [this] {
-        engine::LogError("OnAdsSdkInitializedEvent");
+        engine::LogInfo("OnAdsSdkInitializedEvent");
         LoadRewardVideo();
     };
     cb.onLoaded = [this](const std::string&) {
-        engine::LogError("OnRewardedAdLoadedEvent");
+        engine::LogInfo("OnRewardedAdLoadedEvent");
         rewardedAdsRetryCount = 0;
         // A handler may unsubscribe while the event runs.
         auto handlers = LoadedHandlers();

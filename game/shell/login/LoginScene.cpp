@@ -3,11 +3,13 @@
 #include <chrono>
 
 #include "common/records/Define.h"
+#include "common/records/PrefKeys.h"
 #include "common/wire/Requests.h"
 #include "engine/app/App.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/CanvasGroup.h"
@@ -48,6 +50,20 @@ std::optional<platform::AccessToken> CurrentToken() {
     return social ? social->CurrentAccessToken() : std::nullopt;
 }
 
+bool GuestRemembered() {
+    engine::PreferenceStore* prefs = GameData::PreferenceStore();
+    return prefs && prefs->GetInt(PrefKeys::GUEST_SIGNED_IN, 0) == 1;
+}
+
+void RememberGuest(bool guest) {
+    engine::PreferenceStore* prefs = GameData::PreferenceStore();
+    if (!prefs) return;
+    if (guest)
+        prefs->SetInt(PrefKeys::GUEST_SIGNED_IN, 1);
+    else
+        prefs->DeleteKey(PrefKeys::GUEST_SIGNED_IN);
+}
+
 }  // namespace
 
 void LoginScene::Start() {
@@ -76,6 +92,9 @@ void LoginScene::OnCheckUpdate(const std::optional<std::string>& text) {
 engine::Routine LoginScene::coLogin() {
     if (GameData::Instance().isFacebookAutoLogin || SocialAccount::IsLoggedIn()) {
         CallLaterRealtime(AUTO_LOGIN_SECONDS, [this] { FacebookLogin(); });
+    } else if (GuestRemembered()) {
+        // A returning guest goes in the way a signed-in social player does.
+        CallLaterRealtime(AUTO_LOGIN_SECONDS, [this] { ServerLogin(LoginProvider::Guest); });
     } else {
         ShowButtons(true);
     }
@@ -191,6 +210,7 @@ void LoginScene::OnServerLogin(LoginProvider provider, const std::optional<std::
         TarnWWW::Instance().PreloadTexture(url, nullptr);
     if (storeSetUp) storeSetUp(outcome.iapConsumable);
     data.loginProvider = provider;
+    RememberGuest(provider == LoginProvider::Guest);
     if (provider != LoginProvider::Facebook) SocialAccount::LogOut();
     LeaveForLobby();
 }

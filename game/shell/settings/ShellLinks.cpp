@@ -1,5 +1,6 @@
 #include "game/shell/settings/ShellLinks.h"
 
+#include "common/records/Define.h"
 #include "engine/log/Log.h"
 #include "platform/common/LaunchArgs.h"
 #include "platform/common/Launcher.h"
@@ -41,8 +42,9 @@ bool ShellLinks::OpenUrl(const std::string& url) {
 }
 
 bool ShellLinks::OpenFacebookPage() {
-    bool appInstalled = gFacebookAppCheck && gFacebookAppCheck();
-    return OpenUrl(appInstalled ? FACEBOOK_PAGE_APP_LINK : FACEBOOK_PAGE_URL);
+    const std::string appLink = Define::LikePageAppLink();
+    const bool appInstalled = gFacebookAppCheck && gFacebookAppCheck();
+    return OpenUrl(appInstalled && !appLink.empty() ? appLink : Define::LikePageUrl());
 }
 
 bool ShellLinks::SendMail(const std::string& recipient, const std::string& subject,

@@ -13,10 +13,6 @@ class Launcher;
 
 class ShellLinks {
   public:
-    // The game's Facebook page: the app's page link and the web address.
-    static constexpr const char* FACEBOOK_PAGE_APP_LINK = "fb://page/104857462295316";
-    static constexpr const char* FACEBOOK_PAGE_URL = "https://www.facebook.com/quillmoorbingo";
-
     // Not owned; nullptr restores the desktop's own launcher.
     static void SetLauncher(platform::Launcher* launcher);
     // Whether the Facebook app is on the device (never on a desktop).
@@ -24,7 +20,8 @@ class ShellLinks {
 
     // False (logged) when the address is refused or the opener cannot start.
     static bool OpenUrl(const std::string& url);
-    // In the Facebook app when it is installed, else in the browser.
+    // The like-our-page address of the settings (Define): in the Facebook app
+    // when it is installed and an app link is set, else in the browser.
     static bool OpenFacebookPage();
     static bool SendMail(const std::string& recipient, const std::string& subject,
                          const std::string& body);

@@ -80,6 +80,7 @@ class PromotionEndToEndTest : public ::testing::Test {
                                          std::to_string(runs),
                                          "--run-for",
                                          "600"};
+        args.push_back("--verbose");  // the cases read INFO lines on the terminal too
         if (offers.empty()) {
             args.push_back("--autoplay-stop-in-lobby");
         } else {

@@ -381,6 +381,8 @@ class RoadEndToEndTest : public ::testing::Test {
             Bin("quillmoor"), "--headless", "--data-dir",
             dataDir,          "--server",   server.empty() ? url : server,
             "--dev-secrets",  secrets,      "--autoplay"};
+        // What these cases read includes the INFO lines on the terminal.
+        args.push_back("--verbose");
         args.insert(args.end(), extra.begin(), extra.end());
         ++runs;
         return Spawn(args, Out(), Err(),

@@ -96,6 +96,8 @@ TEST_F(ShareSheetTest, MailHandsTheOpenerOneEscapedMailtoArgument) {
         EXPECT_EQ(parts::GetText(sheet->txtLink), c.link);
         EXPECT_EQ(parts::GetText(sheet->txtCopied), Localization::Get("Share_Copied"));
         EXPECT_TRUE(launcher->launched.empty()) << "nothing opens until Mail is pressed";
+        // A closed sheet is destroyed: only its handle may be asked afterwards.
+        engine::NodeHandle shown = sheet->GetNode().Handle();
         sheet->OnClickMail();
         using Argv = std::vector<std::string>;
         EXPECT_EQ(launcher->launched,
@@ -103,7 +105,8 @@ TEST_F(ShareSheetTest, MailHandsTheOpenerOneEscapedMailtoArgument) {
                                                               "with%20me&body=") +
                                                       c.body}}));
         enginetest::Frames(world, 30);
-        EXPECT_TRUE(sheet->IsClosed()) << "the sheet closes after Mail";
+        engine::Node* still = shown.Get();
+        EXPECT_TRUE(!still || still->IsDestroyed()) << "the sheet closes after Mail";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/records/PrefKeys.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/ui/Image.h"
 #include "game/shell/settings/InternetPopup.h"
@@ -111,6 +112,34 @@ TEST_F(LoginSceneTest, AGuestLoginSignsOutAFacebookUserLeftOnTheDevice) {
     shell.Frames(2);
     EXPECT_EQ(shell.social.logOuts, 1);
     EXPECT_FALSE(shell.social.token.has_value());
+}
+
+// A guest who signed in once is signed in again at the next visit, the way a
+// signed-in social player is (3 s after the scene opens), until the player
+// signs in with the social service.
+TEST_F(LoginSceneTest, AGuestIsRememberedUntilASocialSignIn) {
+    shell.Answer(api::LOGIN, OK_LOGIN);
+    Enter()->OnClickGuest();
+    shell.Frames(2);
+    EXPECT_EQ(shell.Prefs().GetInt(PrefKeys::GUEST_SIGNED_IN, 0), 1);
+    RunFade();
+
+    Enter();
+    EXPECT_FALSE(ChoiceShown());
+    shell.RunFor(LoginScene::AUTO_LOGIN_SECONDS - 0.2);
+    EXPECT_EQ(shell.Sent(api::LOGIN), 1);
+    shell.RunFor(0.4);
+    ASSERT_EQ(shell.Sent(api::LOGIN), 2);
+    EXPECT_NE(shell.LastBody(api::LOGIN).find(R"("provider":"Guest")"), std::string::npos);
+    EXPECT_FALSE(ChoiceShown());
+    RunFade();
+    EXPECT_EQ(Current(), Define::SCENE_LOBBY);
+
+    shell.social.GiveToken(std::chrono::hours(24 * 30));
+    Enter()->OnClickFacebook();
+    shell.Frames(2);
+    EXPECT_EQ(GameData::Instance().loginProvider, LoginProvider::Facebook);
+    EXPECT_FALSE(shell.Prefs().HasKey(PrefKeys::GUEST_SIGNED_IN));
 }
 
 class FacebookTokenTest : public LoginSceneTest,

@@ -167,7 +167,7 @@ TEST_F(SettingPopupTest, BackKeyClosesAndSupportMailGoesToTheOpenerAsOneArgument
 
     p->OnClickLike();
     ASSERT_EQ(shell.launcher.launched.size(), 2u);
-    EXPECT_EQ(shell.launcher.launched[1][1], ShellLinks::FACEBOOK_PAGE_URL);
+    EXPECT_EQ(shell.launcher.launched[1][1], Define::LikePageUrl());
 
     TarnPopup::BackButtonPressed();
     EXPECT_TRUE(p->IsClosed());

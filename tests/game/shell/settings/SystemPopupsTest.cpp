@@ -86,19 +86,35 @@ TEST_F(SystemPopupsTest, RatingOpensTheStorePageAndCloses) {
     EXPECT_TRUE(p->IsClosed());
 }
 
+// RATE and LIKE go to pages of the server the game plays against, not to
+// third-party sites: the settings' addresses follow --server.
+TEST_F(SystemPopupsTest, RateAndLikeOpenTheGameServersPages) {
+    const std::string before = Define::ServerUrl();
+    Define::SetServerUrl("http://127.0.0.1:45678/");
+    shell.Open<RatePopup>(PrefabPool::POPUP_RATE_US)->OnClickYes();
+    shell.Open<LikePopup>(PrefabPool::POPUP_LIKE_PAGE)->OnClickLike();
+    Define::SetServerUrl(before);
+    ASSERT_EQ(shell.launcher.launched.size(), 2u);
+    EXPECT_EQ(shell.launcher.launched[0],
+              (std::vector<std::string>{"xdg-open", "http://127.0.0.1:45678/rate"}));
+    EXPECT_EQ(shell.launcher.launched[1],
+              (std::vector<std::string>{"xdg-open", "http://127.0.0.1:45678/like"}));
+}
+
 TEST_F(SystemPopupsTest, LikeStaysOpenAndTheBackKeyClosesAfterTheClosingAnimation) {
     LikePopup* p = shell.Open<LikePopup>(PrefabPool::POPUP_LIKE_PAGE);
     engine::NodeHandle popup = p->GetNode().Handle();
     p->onClose = [this] { ++closes; };
     p->OnClickLike();
     EXPECT_FALSE(p->IsClosed());
-    EXPECT_EQ(shell.launcher.launched.at(0)[1], ShellLinks::FACEBOOK_PAGE_URL);
+    EXPECT_EQ(shell.launcher.launched.at(0)[1], Define::LikePageUrl());
 
     ShellLinks::SetFacebookAppCheck([] { return true; });
     p->OnClickLike();
     ShellLinks::SetFacebookAppCheck(nullptr);
-    // The app link is not a web address: on a desktop it is refused, not run.
-    EXPECT_EQ(shell.launcher.launched.size(), 1u);
+    // No app link in the settings: the installed app still gets the web page.
+    ASSERT_EQ(shell.launcher.launched.size(), 2u);
+    EXPECT_EQ(shell.launcher.launched[1][1], Define::LikePageUrl());
 
     TarnPopup::BackButtonPressed();
     TarnPopup::BackButtonPressed();
