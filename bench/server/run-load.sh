@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts quillmoor-server on loopback, drives it with bench_server_load, stops
 # it with SIGTERM and prints the figures.
-#   bench/server/run-load.sh BUILD_DIR sqlite|postgresql|noop [generator options...]
+#   bench/server/run-load.sh BUILD_DIR MODE [generator options...]
+# MODE: sqlite (synchronous FULL, batched commits), sqlite-each (FULL, one
+# commit per request), sqlite-normal (no sync at commit), postgresql or noop.
 # postgresql needs QUILL_TEST_PG_URL (scripts/test-postgres.sh sets it).
 set -euo pipefail
 BUILD=${1:?build dir}; MODE=${2:?sqlite, postgresql or noop}; shift 2
@@ -23,6 +25,8 @@ ARGS=(--listen 127.0.0.1:$PORT --content "$WORK/game.json" --quiet --threads 64 
 GEN=()
 case "$MODE" in
   sqlite) ARGS+=(--db "sqlite:$WORK/load.db") ;;
+  sqlite-each) ARGS+=(--db "sqlite:$WORK/load.db" --sqlite-commit each) ;;
+  sqlite-normal) ARGS+=(--db "sqlite:$WORK/load.db" --sqlite-sync normal) ;;
   postgresql) ARGS+=(--db "${QUILL_TEST_PG_URL:?}" --db-schema "load_$PORT" --db-pool 32) ;;
   noop) ARGS+=(--noop); GEN+=(--noop) ;;
   *) echo "unknown mode $MODE" >&2; exit 2 ;;
@@ -36,4 +40,8 @@ for _ in $(seq 100); do
 done
 echo "== $MODE"
 [ "$MODE" = noop ] || GEN+=(--secrets "$WORK/secrets.json")
-"$BUILD/bench/bench_server_load" --port "$PORT" "${GEN[@]}" "$@"
+RC=0
+"$BUILD/bench/bench_server_load" --port "$PORT" "${GEN[@]}" "$@" || RC=$?
+# The storage's own count of what the run committed and synced (SQLite).
+curl -sf "http://127.0.0.1:$PORT/metrics" | grep '^quill_store_' || true
+exit $RC

@@ -136,7 +136,23 @@ void HttpFront::Install() {
         res.set_content(ok.ok() ? "ok\n" : "database unavailable\n", "text/plain");
     });
     s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(_metrics->Text(), "text/plain; version=0.0.4");
+        std::string text = _metrics->Text();
+        if (auto c = _storage->Counters()) {
+            // What a durable answer cost: write requests, the commits holding
+            // them, and the syncs to disk.
+            text +=
+                "# HELP quill_store_commits_total Write requests committed.\n"
+                "# TYPE quill_store_commits_total counter\nquill_store_commits_total " +
+                std::to_string(c->commits) +
+                "\n# HELP quill_store_batches_total Transactions those requests were "
+                "committed in.\n# TYPE quill_store_batches_total counter\n"
+                "quill_store_batches_total " +
+                std::to_string(c->batches) +
+                "\n# HELP quill_store_syncs_total Syncs to disk of the database files.\n"
+                "# TYPE quill_store_syncs_total counter\nquill_store_syncs_total " +
+                std::to_string(c->syncs) + "\n";
+        }
+        res.set_content(text, "text/plain; version=0.0.4");
     });
 
     if (!_config.promoFolder.empty()) {
