@@ -16,8 +16,12 @@ namespace {
 
 using File = SqliteCountingVfs::File;
 
-sqlite3_file* In(sqlite3_file* p) { return reinterpret_cast<File*>(p)->inner; }
-const sqlite3_io_methods& M(sqlite3_file* p) { return *In(p)->pMethods; }
+sqlite3_file* In(sqlite3_file* p) {
+    return reinterpret_cast<File*>(p)->inner;
+}
+const sqlite3_io_methods& M(sqlite3_file* p) {
+    return *In(p)->pMethods;
+}
 
 const sqlite3_io_methods kMethods = {
     3,
@@ -47,7 +51,9 @@ const sqlite3_io_methods kMethods = {
     [](sqlite3_file* p, sqlite3_int64 o, void* b) { return M(p).xUnfetch(In(p), o, b); },
 };
 
-sqlite3_vfs* Base(sqlite3_vfs* v) { return static_cast<SqliteCountingVfs*>(v->pAppData)->Inner(); }
+sqlite3_vfs* Base(sqlite3_vfs* v) {
+    return static_cast<SqliteCountingVfs*>(v->pAppData)->Inner();
+}
 
 std::atomic<uint64_t> gNextVfs{0};
 
@@ -81,9 +87,7 @@ SqliteCountingVfs::SqliteCountingVfs()
         return Base(v)->xRandomness(Base(v), n, out);
     };
     _vfs.xSleep = [](sqlite3_vfs* v, int us) { return Base(v)->xSleep(Base(v), us); };
-    _vfs.xCurrentTime = [](sqlite3_vfs* v, double* t) {
-        return Base(v)->xCurrentTime(Base(v), t);
-    };
+    _vfs.xCurrentTime = [](sqlite3_vfs* v, double* t) { return Base(v)->xCurrentTime(Base(v), t); };
     _vfs.xGetLastError = [](sqlite3_vfs* v, int n, char* m) {
         return Base(v)->xGetLastError(Base(v), n, m);
     };
@@ -96,7 +100,9 @@ SqliteCountingVfs::SqliteCountingVfs()
     sqlite3_vfs_register(&_vfs, 0);
 }
 
-SqliteCountingVfs::~SqliteCountingVfs() { sqlite3_vfs_unregister(&_vfs); }
+SqliteCountingVfs::~SqliteCountingVfs() {
+    sqlite3_vfs_unregister(&_vfs);
+}
 
 int SqliteCountingVfs::Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
                             int* outFlags) {

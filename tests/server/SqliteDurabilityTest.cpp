@@ -110,8 +110,8 @@ TEST(SqliteDurabilityTest, QueuedWritersShareOneCommitAndEveryAnswerSurvivesReop
         writers.emplace_back([&, w] {
             for (int i = 0; i < kEach; ++i) {
                 if (i == 0) ++arrived;
-                Status s = CreateGuest(*storage, "writer-" + std::to_string(w) + "-" +
-                                                     std::to_string(i));
+                Status s =
+                    CreateGuest(*storage, "writer-" + std::to_string(w) + "-" + std::to_string(i));
                 EXPECT_TRUE(s.ok()) << s.message();
                 if (s.ok()) ++answered;
             }
