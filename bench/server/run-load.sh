@@ -9,7 +9,8 @@ set -euo pipefail
 BUILD=${1:?build dir}; MODE=${2:?sqlite, postgresql or noop}; shift 2
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WORK=$(mktemp -d /tmp/quill-load.XXXXXX)
-PORT=$(shuf -i 20000-60000 -n 1)
+# A port the system hands out (a random one can be taken by another server).
+PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
 # The tournament room opens at level 1 for fresh load players, and a
 # tournament starts now, so none is being settled during the run.
 python3 - "$ROOT/assets/content/game.json" "$WORK/game.json" <<'PY'
@@ -38,6 +39,9 @@ for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$PORT/healthz" >/dev/null 2>&1 && break
   sleep 0.05
 done
+# A server that could not start (the port taken meanwhile) must not leave the
+# generator measuring whatever else answers there.
+kill -0 $SERVER 2>/dev/null || { echo "server did not start:" >&2; cat "$WORK/server.log" >&2; exit 1; }
 echo "== $MODE"
 [ "$MODE" = noop ] || GEN+=(--secrets "$WORK/secrets.json")
 RC=0

@@ -107,7 +107,7 @@ class SqliteDb final : public Storage {
         std::unique_lock<std::mutex> lock(_queueMutex);
         _queue.push_back(&job);
         _queueReady.notify_one();
-        _jobDone.wait(lock, [&] { return job.done; });
+        job.answered.wait(lock, [&] { return job.done; });
         return job.result;
     }
 
@@ -175,6 +175,8 @@ class SqliteDb final : public Storage {
         const std::function<Status(StoreTx&)>* body;
         Status result;
         bool done = false;
+        // Its own, so a batch wakes only the requests it answers.
+        std::condition_variable answered;
     };
     static constexpr size_t kBatchMax = 64;
     static constexpr int kCheckpointPages = 4000;  // 16 MiB
@@ -209,9 +211,13 @@ class SqliteDb final : public Storage {
             RunBatch(batch);
             {
                 std::lock_guard<std::mutex> lock(_queueMutex);
-                for (Job* job : batch) job->done = true;
+                // Notified under the lock: once it is free the request may
+                // return, and its Job is gone.
+                for (Job* job : batch) {
+                    job->done = true;
+                    job->answered.notify_one();
+                }
             }
-            _jobDone.notify_all();
             batch.clear();
         }
     }
@@ -370,7 +376,7 @@ class SqliteDb final : public Storage {
     std::thread _checkpointThread;
 
     std::mutex _queueMutex;
-    std::condition_variable _queueReady, _jobDone;
+    std::condition_variable _queueReady;
     std::deque<Job*> _queue;
     bool _stopping = false;
     bool _holdWriter = false, _writerAtRest = false;
