@@ -138,10 +138,10 @@ void HttpFront::Install() {
     s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         std::string text = _metrics->Text();
         if (auto c = _storage->Counters()) {
-            // What a durable answer cost: write requests, the commits holding
-            // them, and the syncs to disk.
+            // What a durable answer cost: requests committed, the batches
+            // holding them, and the syncs to disk.
             text +=
-                "# HELP quill_store_commits_total Write requests committed.\n"
+                "# HELP quill_store_commits_total Requests committed by the writer.\n"
                 "# TYPE quill_store_commits_total counter\nquill_store_commits_total " +
                 std::to_string(c->commits) +
                 "\n# HELP quill_store_batches_total Transactions those requests were "

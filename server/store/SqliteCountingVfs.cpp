@@ -62,7 +62,8 @@ std::atomic<uint64_t> gNextVfs{0};
 SqliteCountingVfs::SqliteCountingVfs()
     : _name("quill-counted-" + std::to_string(gNextVfs.fetch_add(1))) {
     _inner = sqlite3_vfs_find(nullptr);
-    _vfs.iVersion = std::min(_inner->iVersion, 3);
+    // Version 3 (system call overrides) is for SQLite's own tests: not offered.
+    _vfs.iVersion = std::min(_inner->iVersion, 2);
     _vfs.szOsFile = static_cast<int>(sizeof(File)) + _inner->szOsFile;
     _vfs.mxPathname = _inner->mxPathname;
     _vfs.zName = _name.c_str();
@@ -95,8 +96,6 @@ SqliteCountingVfs::SqliteCountingVfs()
         _vfs.xCurrentTimeInt64 = [](sqlite3_vfs* v, sqlite3_int64* t) {
             return Base(v)->xCurrentTimeInt64(Base(v), t);
         };
-    // Version 3 (system call overrides) is for SQLite's own tests: not offered.
-    if (_vfs.iVersion > 2) _vfs.iVersion = 2;
     sqlite3_vfs_register(&_vfs, 0);
 }
 

@@ -103,7 +103,8 @@ class SqliteDb final : public Storage {
     // one transaction, each inside its own savepoint so a refused request
     // undoes only itself, and answers them all after the one commit.
     Status Run(const std::function<Status(StoreTx&)>& body) override {
-        Job job{&body, Status::Ok(), false};
+        Job job;
+        job.body = &body;
         std::unique_lock<std::mutex> lock(_queueMutex);
         _queue.push_back(&job);
         _queueReady.notify_one();
@@ -172,7 +173,7 @@ class SqliteDb final : public Storage {
 
   private:
     struct Job {
-        const std::function<Status(StoreTx&)>* body;
+        const std::function<Status(StoreTx&)>* body = nullptr;
         Status result;
         bool done = false;
         // Its own, so a batch wakes only the requests it answers.

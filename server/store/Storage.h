@@ -125,7 +125,7 @@ class StoreTx {
     virtual Result<int64_t> CountInbox(int64_t accountId) = 0;
 };
 
-// What durability cost: write requests committed, the transactions they
+// What durability cost: requests committed (Run), the transactions they
 // were committed in, and the syncs to disk that made them durable.
 struct StoreCounters {
     uint64_t commits = 0;
