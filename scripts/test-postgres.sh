@@ -22,13 +22,15 @@ trap cleanup EXIT
 
 "${RUN[@]}" "$PG_BIN/initdb" -D "$PG_DIR/data" -U quill --auth=trust -E UTF8 >"$PG_DIR/initdb.log" 2>&1 \
   || { cat "$PG_DIR/initdb.log" >&2; exit 1; }
+# Tests need no durability; QUILL_PG_FSYNC=on keeps PostgreSQL's own (benchmarks).
+FSYNC=${QUILL_PG_FSYNC:-off}
 # A port the system hands out; another program may take it before the
 # cluster binds it, so a failed start tries a fresh one.
 started=0
 for _ in 1 2 3 4 5; do
   PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
   if "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
-    -o "-p $PORT -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null; then
+    -o "-p $PORT -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=$FSYNC -c max_connections=200" start >/dev/null; then
     started=1
     break
   fi

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts quillmoor-server on loopback, drives it with bench_server_load, stops
 # it with SIGTERM and prints the figures.
-#   bench/server/run-load.sh BUILD_DIR sqlite|postgresql|noop|nginxN [generator options...]
-# nginxN: N server processes behind nginx as deploy/up.sh brings them up,
-# driven through nginx. postgresql and nginxN need QUILL_TEST_PG_URL
+#   bench/server/run-load.sh BUILD_DIR MODE [generator options...]
+# MODE: sqlite (synchronous FULL, batched commits), sqlite-each (FULL, one
+# commit per request), sqlite-normal (no sync at commit), postgresql, noop,
+# or nginxN (N server processes behind nginx as deploy/up.sh brings them up,
+# driven through nginx). postgresql and nginxN need QUILL_TEST_PG_URL
 # (scripts/test-postgres.sh sets it).
 set -euo pipefail
 BUILD=${1:?build dir}; MODE=${2:?sqlite, postgresql or noop}; shift 2
@@ -27,6 +29,8 @@ ARGS=(--listen 127.0.0.1:$PORT --content "$WORK/game.json" --quiet --threads 64 
 GEN=()
 case "$MODE" in
   sqlite) ARGS+=(--db "sqlite:$WORK/load.db") ;;
+  sqlite-each) ARGS+=(--db "sqlite:$WORK/load.db" --sqlite-commit each) ;;
+  sqlite-normal) ARGS+=(--db "sqlite:$WORK/load.db" --sqlite-sync normal) ;;
   postgresql) ARGS+=(--db "${QUILL_TEST_PG_URL:?}" --db-schema "load_$PORT" --db-pool 32) ;;
   noop) ARGS+=(--noop); GEN+=(--noop) ;;
   nginx*) [[ "${MODE#nginx}" =~ ^[1-9][0-9]*$ ]] || { echo "nginxN: N server processes" >&2; exit 2; } ;;
@@ -53,10 +57,17 @@ for _ in $(seq 100); do
   curl -sf "http://127.0.0.1:$PORT/healthz" >/dev/null 2>&1 && break
   sleep 0.05
 done
+# A server that could not start (the port taken meanwhile) must not leave the
+# generator measuring whatever else answers there.
+kill -0 $SERVER 2>/dev/null || { echo "server did not start:" >&2; cat "$WORK/server.log" >&2; exit 1; }
 # Figures against a server that never came up would be figures of refusals.
 if ! curl -sf "http://127.0.0.1:$PORT/healthz" >/dev/null 2>&1; then
   echo "server not answering on port $PORT:" >&2; cat "$WORK/server.log" >&2; exit 1
 fi
 echo "== $MODE"
 [ "$MODE" = noop ] || GEN+=(--secrets "$WORK/secrets.json")
-"$BUILD/bench/bench_server_load" --port "$PORT" "${GEN[@]}" "$@"
+RC=0
+"$BUILD/bench/bench_server_load" --port "$PORT" "${GEN[@]}" "$@" || RC=$?
+# The storage's own count of what the run committed and synced (SQLite).
+curl -sf "http://127.0.0.1:$PORT/metrics" | grep '^quill_store_' || true
+exit $RC

@@ -55,7 +55,10 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
         if (ec) return Status(Code::Internal, "cannot create data folder " + dataDir);
         db = "sqlite:" + dataDir + "/quillmoor.db";
     }
-    auto storage = OpenStorage(db, o.dbSchema, o.dbPool, faults);
+    SqliteTuning sqlite;
+    sqlite.synchronousNormal = o.sqliteSyncNormal;
+    sqlite.commitEach = o.sqliteCommitEach;
+    auto storage = OpenStorage(db, o.dbSchema, o.dbPool, faults, sqlite);
     if (!storage.ok()) return storage.status();
     app->_storage = std::move(*storage);
 

@@ -18,6 +18,11 @@ const char* ServerOptions::Usage() {
            "                         (default sqlite file in the data folder)\n"
            "  --db-schema NAME       PostgreSQL schema to use (created if missing)\n"
            "  --db-pool N            PostgreSQL connections (default 16)\n"
+           "  --sqlite-sync full|normal  full (default): every answered write is on disk;\n"
+           "                         normal: faster, but a power cut loses the last\n"
+           "                         answered writes (purchases included)\n"
+           "  --sqlite-commit batch|each  batch (default): requests queued together share\n"
+           "                         one commit and one sync; each: one per request\n"
            "  --content FILE         game content (default the shipped assets/content/game.json)\n"
            "  --tls-cert FILE        serve HTTPS with this certificate (PEM) ...\n"
            "  --tls-key FILE         ... and this private key (PEM)\n"
@@ -92,6 +97,16 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
             QUILL_TRY(value(v));
             if (!ParseInt(v, 1, 1000, o.dbPool))
                 return Status(Code::BadRequest, "--db-pool takes 1 to 1000");
+        } else if (a == "--sqlite-sync") {
+            QUILL_TRY(value(v));
+            if (v != "full" && v != "normal")
+                return Status(Code::BadRequest, "--sqlite-sync takes full or normal");
+            o.sqliteSyncNormal = v == "normal";
+        } else if (a == "--sqlite-commit") {
+            QUILL_TRY(value(v));
+            if (v != "batch" && v != "each")
+                return Status(Code::BadRequest, "--sqlite-commit takes batch or each");
+            o.sqliteCommitEach = v == "each";
         } else if (a == "--content") {
             QUILL_TRY(value(o.content));
         } else if (a == "--tls-cert") {

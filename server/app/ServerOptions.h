@@ -23,6 +23,10 @@ struct ServerOptions {
     bool quiet = false;
     int threads = 32;
     int dbPool = 16;
+    // SQLite durability (see SqliteTuning): NORMAL loses the last answered
+    // writes on a power cut; commit-each is for measuring the batched commit.
+    bool sqliteSyncNormal = false;
+    bool sqliteCommitEach = false;
     bool help = false;
     // make-dev-secrets FILE
     std::string makeDevSecrets;

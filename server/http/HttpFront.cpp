@@ -193,7 +193,23 @@ void HttpFront::Install() {
         SetAnswerBody(req, res, ready ? "ready\n" : "database refuses writes\n", "text/plain");
     });
     s.Get("/metrics", [this](const httplib::Request& req, httplib::Response& res) {
-        SetAnswerBody(req, res, _metrics->Text(), "text/plain; version=0.0.4");
+        std::string text = _metrics->Text();
+        if (auto c = _storage->Counters()) {
+            // What a durable answer cost: requests committed, the batches
+            // holding them, and the syncs to disk.
+            text +=
+                "# HELP quill_store_commits_total Requests committed by the writer.\n"
+                "# TYPE quill_store_commits_total counter\nquill_store_commits_total " +
+                std::to_string(c->commits) +
+                "\n# HELP quill_store_batches_total Transactions those requests were "
+                "committed in.\n# TYPE quill_store_batches_total counter\n"
+                "quill_store_batches_total " +
+                std::to_string(c->batches) +
+                "\n# HELP quill_store_syncs_total Syncs to disk of the database files.\n"
+                "# TYPE quill_store_syncs_total counter\nquill_store_syncs_total " +
+                std::to_string(c->syncs) + "\n";
+        }
+        SetAnswerBody(req, res, text, "text/plain; version=0.0.4");
     });
 
     if (!_config.promoFolder.empty()) {

@@ -71,6 +71,7 @@ class FaultyStorage final : public Storage {
     Status Ping() override { return _inner->Ping(); }
     const char* Kind() const override { return _inner->Kind(); }
     int SchemaVersion() override { return _inner->SchemaVersion(); }
+    std::optional<StoreCounters> Counters() const override { return _inner->Counters(); }
 
   private:
     Status Wrap(const char* op, const std::function<Status(StoreTx&)>& body, bool read);

@@ -28,6 +28,7 @@ class MeasuredStorage : public Storage {
     Status Ping() override { return _inner.Ping(); }
     const char* Kind() const override { return _inner.Kind(); }
     int SchemaVersion() override { return _inner.SchemaVersion(); }
+    std::optional<StoreCounters> Counters() const override { return _inner.Counters(); }
 
   private:
     Storage& _inner;

@@ -11,6 +11,7 @@
 #include "server/store/FaultyStorage.h"
 #include "server/store/Migrations.h"
 #include "server/store/SqliteConnection.h"
+#include "server/store/SqliteCountingVfs.h"
 
 namespace quill::server {
 namespace {
@@ -27,9 +28,14 @@ int ShortBusyWait(void*, int count) {
 
 class SqliteDb final : public Storage {
   public:
-    SqliteDb(std::unique_ptr<SqliteConnection> writer,
-             std::vector<std::unique_ptr<SqliteConnection>> readers, FaultPlan* faults)
-        : _writer(std::move(writer)), _faults(faults), _idleReaders(std::move(readers)) {}
+    SqliteDb(std::unique_ptr<SqliteCountingVfs> vfs, std::unique_ptr<SqliteConnection> writer,
+             std::vector<std::unique_ptr<SqliteConnection>> readers, FaultPlan* faults,
+             const SqliteTuning& tuning)
+        : _vfs(std::move(vfs)),
+          _writer(std::move(writer)),
+          _faults(faults),
+          _batchMax(tuning.commitEach ? 1 : kBatchMax),
+          _idleReaders(std::move(readers)) {}
     ~SqliteDb() override {
         StopCheckpointer();
         StopWriter();
@@ -97,11 +103,12 @@ class SqliteDb final : public Storage {
     // one transaction, each inside its own savepoint so a refused request
     // undoes only itself, and answers them all after the one commit.
     Status Run(const std::function<Status(StoreTx&)>& body) override {
-        Job job{&body, Status::Ok(), false};
+        Job job;
+        job.body = &body;
         std::unique_lock<std::mutex> lock(_queueMutex);
         _queue.push_back(&job);
         _queueReady.notify_one();
-        _jobDone.wait(lock, [&] { return job.done; });
+        job.answered.wait(lock, [&] { return job.done; });
         return job.result;
     }
 
@@ -144,6 +151,13 @@ class SqliteDb final : public Storage {
         return Read([](StoreTx&) { return Status::Ok(); });
     }
     const char* Kind() const override { return "sqlite"; }
+    std::optional<StoreCounters> Counters() const override {
+        StoreCounters c;
+        c.commits = _commits.load(std::memory_order_relaxed);
+        c.batches = _batches.load(std::memory_order_relaxed);
+        c.syncs = _vfs->Syncs();
+        return c;
+    }
     int SchemaVersion() override {
         int version = -1;
         Status read = Read([&](StoreTx& tx) {
@@ -159,9 +173,11 @@ class SqliteDb final : public Storage {
 
   private:
     struct Job {
-        const std::function<Status(StoreTx&)>* body;
+        const std::function<Status(StoreTx&)>* body = nullptr;
         Status result;
         bool done = false;
+        // Its own, so a batch wakes only the requests it answers.
+        std::condition_variable answered;
     };
     static constexpr size_t kBatchMax = 64;
     static constexpr int kCheckpointPages = 4000;  // 16 MiB
@@ -188,7 +204,7 @@ class SqliteDb final : public Storage {
                                  [&] { return _stopping || (!_queue.empty() && !_holdWriter); });
                 _writerAtRest = false;
                 if (_queue.empty()) return;  // stopping, and everything answered
-                while (!_queue.empty() && batch.size() < kBatchMax) {
+                while (!_queue.empty() && batch.size() < _batchMax) {
                     batch.push_back(_queue.front());
                     _queue.pop_front();
                 }
@@ -196,9 +212,13 @@ class SqliteDb final : public Storage {
             RunBatch(batch);
             {
                 std::lock_guard<std::mutex> lock(_queueMutex);
-                for (Job* job : batch) job->done = true;
+                // Notified under the lock: once it is free the request may
+                // return, and its Job is gone.
+                for (Job* job : batch) {
+                    job->done = true;
+                    job->answered.notify_one();
+                }
             }
-            _jobDone.notify_all();
             batch.clear();
         }
     }
@@ -331,12 +351,23 @@ class SqliteDb final : public Storage {
             if (!undone.ok()) abandon("sqlite savepoint rollback failed: " + undone.message());
         }
         if (!open) return;
+        // With synchronous=FULL the WAL is on disk when COMMIT returns; only
+        // then are the batch's requests answered (by the caller).
         Status committed = Control(c, "COMMIT", "sql:COMMIT");
-        if (!committed.ok()) abandon("sqlite commit failed: " + committed.message());
+        if (!committed.ok()) {
+            abandon("sqlite commit failed: " + committed.message());
+            return;
+        }
+        _batches.fetch_add(1, std::memory_order_relaxed);
+        _commits.fetch_add(pending.size(), std::memory_order_relaxed);
     }
 
+    // First member: it goes last, once every connection on it is closed.
+    std::unique_ptr<SqliteCountingVfs> _vfs;
     std::unique_ptr<SqliteConnection> _writer;
     FaultPlan* _faults = nullptr;
+    size_t _batchMax;
+    std::atomic<uint64_t> _commits{0}, _batches{0};
     std::atomic<int> _walPages{0};  // frames in the WAL, from the writer's WAL hook
 
     sqlite3* _checkpointDb = nullptr;
@@ -346,7 +377,7 @@ class SqliteDb final : public Storage {
     std::thread _checkpointThread;
 
     std::mutex _queueMutex;
-    std::condition_variable _queueReady, _jobDone;
+    std::condition_variable _queueReady;
     std::deque<Job*> _queue;
     bool _stopping = false;
     bool _holdWriter = false, _writerAtRest = false;
@@ -360,9 +391,14 @@ class SqliteDb final : public Storage {
 
 }  // namespace
 
-Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path, FaultPlan* faults) {
+Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path, FaultPlan* faults,
+                                                     const SqliteTuning& tuning) {
+    // Declared first: the connections below close before it goes.
+    auto vfs = std::make_unique<SqliteCountingVfs>();
+    const std::string vfsName = vfs->Name();
     auto open = [&](int flags, sqlite3** db) -> Status {
-        if (sqlite3_open_v2(path.c_str(), db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), db, flags | SQLITE_OPEN_NOMUTEX, vfsName.c_str()) !=
+            SQLITE_OK) {
             std::string message = *db ? sqlite3_errmsg(*db) : "out of memory";
             sqlite3_close(*db);
             *db = nullptr;
@@ -374,12 +410,14 @@ Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path, Fa
     sqlite3* writerDb = nullptr;
     QUILL_TRY(open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &writerDb));
     auto writer = std::make_unique<SqliteConnection>(writerDb);
-    // NORMAL keeps commits cheap in WAL mode; a power cut can lose the last
-    // commits but never corrupts the file.
-    const char* setup =
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-        "PRAGMA journal_size_limit=67108864;";
-    if (!writer->ExecOk(setup))
+    // FULL syncs the WAL in every commit, so an answered write survives a
+    // power cut; the batch writer pays that sync once per batch. NORMAL (an
+    // operator's choice) skips it: a power cut loses the last answered commits,
+    // though it never corrupts the file.
+    std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") +
+                        (tuning.synchronousNormal ? "NORMAL" : "FULL") +
+                        "; PRAGMA foreign_keys=ON; PRAGMA journal_size_limit=67108864;";
+    if (!writer->ExecOk(setup.c_str()))
         return Status(Code::Internal,
                       std::string("sqlite set-up failed: ") + sqlite3_errmsg(writerDb));
 
@@ -389,11 +427,15 @@ Result<std::unique_ptr<Storage>> SqliteStorage::Open(const std::string& path, Fa
         QUILL_TRY(open(SQLITE_OPEN_READONLY, &r));
         readers.push_back(std::make_unique<SqliteConnection>(r));
     }
-    auto storage = std::make_unique<SqliteDb>(std::move(writer), std::move(readers), faults);
+    auto storage = std::make_unique<SqliteDb>(std::move(vfs), std::move(writer), std::move(readers),
+                                              faults, tuning);
     Status migrated = storage->Migrate();
     if (!migrated.ok()) return migrated;
     sqlite3* second = nullptr;
     QUILL_TRY(open(SQLITE_OPEN_READWRITE, &second));
+    // A checkpoint must sync the file before the WAL starts over; say so
+    // rather than rely on the library's compiled-in default.
+    sqlite3_exec(second, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     storage->StartCheckpointer(second);
     storage->StartWriter();
     return std::unique_ptr<Storage>(std::move(storage));

@@ -3,7 +3,8 @@
 // and commits the requests queued meanwhile together (each in its own
 // savepoint): a single writer keeps the WAL checkpointing (several busy
 // writers let it grow without bound), and one commit per batch is how a
-// durable commit stays fast.
+// durable commit stays fast: synchronous=FULL syncs the WAL once per batch,
+// and no request of it is answered before that sync.
 
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ class SqliteStorage {
     // WAL and foreign keys, and applies the pending migrations. faults (tests
     // only) can fail the batch writer's own statements.
     static Result<std::unique_ptr<Storage>> Open(const std::string& path,
-                                                 FaultPlan* faults = nullptr);
+                                                 FaultPlan* faults = nullptr,
+                                                 const SqliteTuning& tuning = {});
 };
 
 }  // namespace quill::server

@@ -125,6 +125,14 @@ class StoreTx {
     virtual Result<int64_t> CountInbox(int64_t accountId) = 0;
 };
 
+// What durability cost: requests committed (Run), the transactions they
+// were committed in, and the syncs to disk that made them durable.
+struct StoreCounters {
+    uint64_t commits = 0;
+    uint64_t batches = 0;
+    uint64_t syncs = 0;
+};
+
 class Storage {
   public:
     virtual ~Storage() = default;
@@ -140,13 +148,25 @@ class Storage {
     virtual const char* Kind() const = 0;
     // Schema version after migrations.
     virtual int SchemaVersion() = 0;
+    // Back ends that count their commits say so.
+    virtual std::optional<StoreCounters> Counters() const { return std::nullopt; }
 };
 
 class FaultPlan;
 
+// SQLite's durability. synchronous FULL (the default) syncs the WAL before a
+// commit returns; NORMAL does not, and a power cut loses the last commits
+// already answered. commitEach commits every request on its own (one sync
+// each), for comparing against the batched commit.
+struct SqliteTuning {
+    bool synchronousNormal = false;
+    bool commitEach = false;
+};
+
 // "sqlite:PATH" or "postgresql://…" (schema optional, for tests and shared
 // clusters). faults (tests only): the storage fails where the plan says.
 Result<std::unique_ptr<Storage>> OpenStorage(const std::string& url, const std::string& schema,
-                                             int poolSize, FaultPlan* faults = nullptr);
+                                             int poolSize, FaultPlan* faults = nullptr,
+                                             const SqliteTuning& sqlite = {});
 
 }  // namespace quill::server

@@ -1,6 +1,8 @@
 // Malformed requests of every kind get a failed result and change nothing.
 #include <httplib.h>
 
+#include <cstring>
+
 #include "common/util/TarnCipher.h"
 #include "tests/server/AccountSnapshot.h"
 #include "tests/server/ServerHarness.h"
@@ -133,6 +135,15 @@ TEST_P(ProtocolTest, HealthAndMetricsReport) {
         res->body.find("quill_request_seconds_bucket{endpoint=\"/User/login\",le=\"+Inf\"} 1"),
         std::string::npos);
     EXPECT_NE(res->body.find("quill_database_seconds_count"), std::string::npos);
+    if (GetParam() == "sqlite") {
+        // The login's writes were committed, in a batch, and synced.
+        for (const char* counter : {"quill_store_commits_total ", "quill_store_batches_total ",
+                                    "quill_store_syncs_total "}) {
+            size_t at = res->body.find(std::string("\n") + counter);
+            ASSERT_NE(at, std::string::npos) << counter << res->body;
+            EXPECT_GT(std::stoll(res->body.substr(at + 1 + std::strlen(counter))), 0) << counter;
+        }
+    }
 }
 
 TEST_P(ProtocolTest, SqlTextInMembersIsOnlyData) {

@@ -36,6 +36,12 @@ TEST(ServerOptionsTest, ParsesTheCommandLine) {
     ASSERT_TRUE(defaults.ok());
     EXPECT_EQ(defaults->listenHost, "127.0.0.1") << "loopback unless told otherwise";
     EXPECT_FALSE(defaults->dev) << "development tokens only when asked for";
+    EXPECT_FALSE(defaults->sqliteSyncNormal) << "answered writes are on disk unless told otherwise";
+    EXPECT_FALSE(defaults->sqliteCommitEach);
+    auto fast = ServerOptions::Parse({"--sqlite-sync", "normal", "--sqlite-commit", "each"});
+    ASSERT_TRUE(fast.ok()) << fast.status().message();
+    EXPECT_TRUE(fast->sqliteSyncNormal);
+    EXPECT_TRUE(fast->sqliteCommitEach);
 
     auto check = ServerOptions::Parse({"check-content", "/tmp/c.json"});
     ASSERT_TRUE(check.ok());
@@ -49,6 +55,8 @@ TEST(ServerOptionsTest, ParsesTheCommandLine) {
                                          {"--listen", "host:99999"},
                                          {"--db"},
                                          {"--threads", "0"},
+                                         {"--sqlite-sync", "off"},
+                                         {"--sqlite-commit", "never"},
                                          {"--frobnicate"},
                                          {"make-dev-secrets"}})
         EXPECT_FALSE(ServerOptions::Parse(bad).ok()) << bad[0];
