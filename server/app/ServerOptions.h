@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server/core/Status.h"
+#include "server/http/RequestLimits.h"
 
 namespace quill::server {
 
@@ -23,6 +24,8 @@ struct ServerOptions {
     bool quiet = false;
     int threads = 32;
     int dbPool = 16;
+    RateLimits rateLimits;  // --rate-limit KIND=N/SECONDS, repeatable
+    int socialChecks = 8;   // production social-network calls in flight at most
     bool help = false;
     // make-dev-secrets FILE
     std::string makeDevSecrets;

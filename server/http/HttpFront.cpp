@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -34,6 +35,9 @@ int HttpStatusFor(Code code) {
             return 405;
         case Code::TooLarge:
             return 413;
+        // An HTTP failure: the game retries a sign-in or a round report.
+        case Code::RateLimited:
+            return 429;
         case Code::Internal:
             return 500;
         // Refusals of well-formed requests travel as a failed result, so the
@@ -58,7 +62,8 @@ HttpFront::HttpFront(FrontConfig config, const GameService* service, Storage* st
       _service(service),
       _storage(storage),
       _metrics(metrics),
-      _log(log) {}
+      _log(log),
+      _limits(std::make_unique<RequestLimits>(_config.limits)) {}
 
 HttpFront::~HttpFront() = default;
 
@@ -136,7 +141,7 @@ void HttpFront::Install() {
         res.set_content(ok.ok() ? "ok\n" : "database unavailable\n", "text/plain");
     });
     s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(_metrics->Text(), "text/plain; version=0.0.4");
+        res.set_content(_metrics->Text() + _limits->MetricsText(), "text/plain; version=0.0.4");
     });
 
     if (!_config.promoFolder.empty()) {
@@ -224,12 +229,31 @@ void HttpFront::Install() {
         Result<Answer> answer = Status(Code::UnknownEndpoint, "unknown endpoint");
         std::string text;
         Answer refusal = Answer::object();
+        int64_t retryAfter = 0;
         if (endpoint) {
             answer = [&]() -> Result<Answer> {
+                const bool login = endpoint->path == "/User/login";
+                const bool write = !login && RequestLimits::IsWrite(endpoint->path);
+                // Before decoding: a flood costs as little as possible.
+                if (login || write)
+                    QUILL_TRY(
+                        _limits->Take(login ? LimitKind::LoginAddress : LimitKind::WriteAddress,
+                                      req.remote_addr, &retryAfter));
                 auto params =
                     RequestDecoder::Decode(req.get_header_value("Content-Type"), req.body, &text);
                 if (!params.ok()) return params.status();
                 QUILL_TRY(ValidateMembers(*params, endpoint->members));
+                if (login) {
+                    // The id the login claims: a social id's token checks cost
+                    // calls to the social network.
+                    const json& p = *params;
+                    auto fb = p.find("facebookId");
+                    std::string who = fb != p.end() && fb->is_string() &&
+                                              p["provider"].get<std::string>() != "Guest"
+                                          ? "fb:" + fb->get<std::string>()
+                                          : "device:" + p["deviceId"].get<std::string>();
+                    QUILL_TRY(_limits->Take(LimitKind::LoginAccount, who, &retryAfter));
+                }
                 if (endpoint->needsSession) {
                     auto who = _service->Authenticate(BearerToken(req));
                     if (!who.ok()) return who.status();
@@ -237,8 +261,16 @@ void HttpFront::Install() {
                         (*params)["userId"].get<std::string>() != std::to_string(*who))
                         return Status(Code::Unauthorized, "session belongs to another account");
                     account = *who;
+                    if (write)
+                        QUILL_TRY(_limits->Take(LimitKind::WriteAccount, std::to_string(account),
+                                                &retryAfter));
                 }
-                Call call{*params, text, account, &account, &refusal};
+                Call call{*params, text, account, &account, &refusal, {}};
+                if (login)
+                    call.signUpGate = [&] {
+                        return _limits->Take(LimitKind::SignUpAddress, req.remote_addr,
+                                             &retryAfter);
+                    };
                 return endpoint->handler(call);
             }();
         }
@@ -249,6 +281,8 @@ void HttpFront::Install() {
         std::string message = st.code() == Code::Internal ? "server error" : st.message();
         const Answer* members =
             answer.ok() ? &answer.value() : (refusal.empty() ? nullptr : &refusal);
+        if (st.code() == Code::RateLimited)
+            res.set_header("Retry-After", std::to_string(std::max<int64_t>(retryAfter, 1)));
         res.set_content(Envelope(status, message, members), "application/json");
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

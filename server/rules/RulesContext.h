@@ -2,6 +2,7 @@
 // What every rule needs: storage, content, the clock and the social verifier.
 // Owned by the server app; the rules only borrow.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ struct Call {
     // Members sent beside a refusal, so the game can catch up with what the
     // server holds (the bonus timers after a collect made on another device).
     Answer* refusal = nullptr;
+    // Asked by login just before it creates an account (the sign-up limit).
+    std::function<Status()> signUpGate;
 };
 
 }  // namespace quill::server
