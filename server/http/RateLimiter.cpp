@@ -8,14 +8,14 @@ namespace quill::server {
 RateLimiter::RateLimiter(RateLimit limit, size_t maxKeys)
     : _limit(limit),
       _maxKeys(std::max<size_t>(maxKeys, 1)),
-      _perMs(limit.On() ? static_cast<double>(limit.burst) /
-                              (1000.0 * std::max(limit.periodSeconds, 1))
-                        : 0) {}
+      _perMs(limit.On()
+                 ? static_cast<double>(limit.burst) / (1000.0 * std::max(limit.periodSeconds, 1))
+                 : 0) {}
 
 void RateLimiter::Refill(Bucket& b, int64_t nowMs) const {
     if (nowMs > b.atMs) {
-        b.tokens = std::min<double>(_limit.burst,
-                                    b.tokens + static_cast<double>(nowMs - b.atMs) * _perMs);
+        b.tokens =
+            std::min<double>(_limit.burst, b.tokens + static_cast<double>(nowMs - b.atMs) * _perMs);
         b.atMs = nowMs;
     }
 }
@@ -49,8 +49,9 @@ int64_t RateLimiter::Take(const std::string& key, int64_t nowMs) {
     if (it == _buckets.end()) {
         if (_buckets.size() >= _maxKeys) Evict(nowMs);
         _byUse.push_back(key);
-        it = _buckets.emplace(key, Bucket{static_cast<double>(_limit.burst), nowMs,
-                                          std::prev(_byUse.end())})
+        it = _buckets
+                 .emplace(key,
+                          Bucket{static_cast<double>(_limit.burst), nowMs, std::prev(_byUse.end())})
                  .first;
     } else {
         _byUse.splice(_byUse.end(), _byUse, it->second.age);

@@ -62,7 +62,8 @@ Status RateLimits::Apply(const std::string& option) {
         }
         size_t slash = value.find('/');
         RateLimit parsed;
-        if (slash == std::string::npos || !Number(value.substr(0, slash), 1, 1000000, parsed.burst) ||
+        if (slash == std::string::npos ||
+            !Number(value.substr(0, slash), 1, 1000000, parsed.burst) ||
             !Number(value.substr(slash + 1), 1, 86400 * 30, parsed.periodSeconds))
             return wrong;
         l = parsed;

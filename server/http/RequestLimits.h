@@ -13,7 +13,13 @@
 
 namespace quill::server {
 
-enum class LimitKind : int { LoginAddress, LoginAccount, SignUpAddress, WriteAddress, WriteAccount };
+enum class LimitKind : int {
+    LoginAddress,
+    LoginAccount,
+    SignUpAddress,
+    WriteAddress,
+    WriteAccount
+};
 constexpr int kLimitKinds = 5;
 
 // Names as the command line and the metrics spell them.

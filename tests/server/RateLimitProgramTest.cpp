@@ -79,7 +79,7 @@ class RateLimitProgramTest : public ::testing::Test {
         httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         return client->Post(r.path.c_str(), headers, FormOf(r),
-                           "application/x-www-form-urlencoded");
+                            "application/x-www-form-urlencoded");
     }
     api::RequestContext Device(const std::string& device) {
         api::RequestContext ctx;

@@ -10,8 +10,8 @@ constexpr int kLimited = static_cast<int>(Code::RateLimited);
 class RateLimitTest : public ServerTest {
   protected:
     void Adjust(ServerOptions& o) override {
-        for (const char* limit : {"signup-address=2/3600", "login-account=3/3600",
-                                  "write-account=3/3600"})
+        for (const char* limit :
+             {"signup-address=2/3600", "login-account=3/3600", "write-account=3/3600"})
             ASSERT_TRUE(o.rateLimits.Apply(limit).ok()) << limit;
     }
 };
@@ -34,7 +34,8 @@ TEST_P(RateLimitTest, SignUpsPerAddressCountOnlyNewAccounts) {
 
 TEST_P(RateLimitTest, SignInsPerClaimedId) {
     Player x = Login("device-x");
-    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Send(api::Login(x.ctx, LoginProvider::Guest, ""), "").Ok());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(Send(api::Login(x.ctx, LoginProvider::Guest, ""), "").Ok());
     EXPECT_EQ(Send(api::Login(x.ctx, LoginProvider::Guest, ""), "").http, 429);
     EXPECT_FALSE(Login("device-y").userId.empty()) << "another device signs in";
 

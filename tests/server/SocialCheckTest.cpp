@@ -21,26 +21,26 @@ class SocialCheckTest : public ::testing::Test {
     void SetUp() override {
         // Enough threads that the stand-in never hides a verifier over its cap.
         standIn.Routes().new_task_queue = [] { return new httplib::ThreadPool(32); };
-        standIn.Routes().Get("/777/friends", [this](const httplib::Request&,
-                                                    httplib::Response& res) {
-            Hold();
-            res.set_content(R"({"data":[]})", "application/json");
-        });
-        standIn.Routes().Get("/debug_token", [this](const httplib::Request& req,
-                                                    httplib::Response& res) {
-            Hold();
-            std::string token = req.get_param_value("input_token");
-            if (token == "down") {
-                res.status = 503;
-                return;
-            }
-            bool good = token.rfind("good", 0) == 0;
-            std::string expires = token == "good-short" ? std::to_string(kNow + 30) : "0";
-            res.set_content(std::string(R"({"data":{"app_id":"app1","is_valid":)") +
-                                (good ? "true" : "false") + R"(,"user_id":"777","expires_at":)" +
-                                expires + "}}",
-                            "application/json");
-        });
+        standIn.Routes().Get("/777/friends",
+                             [this](const httplib::Request&, httplib::Response& res) {
+                                 Hold();
+                                 res.set_content(R"({"data":[]})", "application/json");
+                             });
+        standIn.Routes().Get(
+            "/debug_token", [this](const httplib::Request& req, httplib::Response& res) {
+                Hold();
+                std::string token = req.get_param_value("input_token");
+                if (token == "down") {
+                    res.status = 503;
+                    return;
+                }
+                bool good = token.rfind("good", 0) == 0;
+                std::string expires = token == "good-short" ? std::to_string(kNow + 30) : "0";
+                res.set_content(std::string(R"({"data":{"app_id":"app1","is_valid":)") +
+                                    (good ? "true" : "false") +
+                                    R"(,"user_id":"777","expires_at":)" + expires + "}}",
+                                "application/json");
+            });
         standIn.Start();
     }
 
@@ -120,8 +120,7 @@ TEST_F(SocialCheckTest, AtMostTheLimitInFlightAndTheOverflowIsBusy) {
     std::vector<Status> results(kLogins);
     std::vector<std::thread> threads;
     for (int i = 0; i < kLogins; ++i)
-        threads.emplace_back(
-            [&, i] { results[i] = v.Verify("777", "good-" + std::to_string(i)); });
+        threads.emplace_back([&, i] { results[i] = v.Verify("777", "good-" + std::to_string(i)); });
     for (auto& t : threads) t.join();
 
     EXPECT_LE(mostInFlight.load(), 3);
