@@ -25,7 +25,8 @@ doc["tournament"]["epoch"] = int(time.time()) - 60
 json.dump(doc, open(sys.argv[2], "w"))
 PY
 "$BUILD/bin/quillmoor-server" make-dev-secrets "$WORK/secrets.json" >/dev/null
-ARGS=(--listen 127.0.0.1:$PORT --content "$WORK/game.json" --quiet --threads 64 --dev --secrets "$WORK/secrets.json")
+# Every client comes from 127.0.0.1: the per-address limits would stop the run.
+ARGS=(--listen 127.0.0.1:$PORT --content "$WORK/game.json" --quiet --threads 64 --dev --secrets "$WORK/secrets.json" --rate-limit off)
 GEN=()
 case "$MODE" in
   sqlite) ARGS+=(--db "sqlite:$WORK/load.db") ;;

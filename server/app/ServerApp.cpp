@@ -33,6 +33,7 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     front.threads = o.threads;
     front.noop = o.noop;
     front.dev = o.dev;
+    front.limits = o.rateLimits;
 
     if (o.noop) {
         app->_front =
@@ -86,8 +87,11 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
             return Status(Code::BadRequest, "--dev needs hmacKeyHex in the secrets file");
         app->_social = std::make_unique<DevSocialVerifier>(secrets.hmacKey, *app->_clock);
     } else {
+        SocialCheckLimits checks;
+        checks.maxInFlight = o.socialChecks;
         app->_social = std::make_unique<FacebookSocialVerifier>(
-            o.facebookGraphUrl, secrets.facebookAppId, secrets.facebookAppSecret);
+            o.facebookGraphUrl, secrets.facebookAppId, secrets.facebookAppSecret, app->_clock,
+            checks);
     }
 
     std::vector<std::string> paths;

@@ -34,6 +34,10 @@ const char* ServerOptions::Usage() {
            "  --facebook-graph-url URL  token-debug service for production sign-in\n"
            "  --threads N            request threads (default 32)\n"
            "  --quiet                no request log lines\n"
+           "  --rate-limit KIND=N/S  at most N requests per S seconds (repeatable; KIND=off,\n"
+           "                         or off for all); KIND: login-address, login-account,\n"
+           "                         signup-address, write-address, write-account\n"
+           "  --social-checks N      social-network sign-in checks in flight at most (default 8)\n"
            "  --noop                 answer every POST with an empty OK (measures the HTTP stack)\n"
            "  --help                 this text\n"
            "\n"
@@ -121,6 +125,13 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
             QUILL_TRY(value(v));
             if (!ParseInt(v, 1, 4096, o.threads))
                 return Status(Code::BadRequest, "--threads takes 1 to 4096");
+        } else if (a == "--rate-limit") {
+            QUILL_TRY(value(v));
+            QUILL_TRY(o.rateLimits.Apply(v));
+        } else if (a == "--social-checks") {
+            QUILL_TRY(value(v));
+            if (!ParseInt(v, 1, 1024, o.socialChecks))
+                return Status(Code::BadRequest, "--social-checks takes 1 to 1024");
         } else {
             return Status(Code::BadRequest, "unknown option " + a);
         }

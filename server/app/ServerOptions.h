@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server/core/Status.h"
+#include "server/http/RequestLimits.h"
 
 namespace quill::server {
 
@@ -27,6 +28,8 @@ struct ServerOptions {
     // writes on a power cut; commit-each is for measuring the batched commit.
     bool sqliteSyncNormal = false;
     bool sqliteCommitEach = false;
+    RateLimits rateLimits;  // --rate-limit KIND=N/SECONDS, repeatable
+    int socialChecks = 8;   // production social-network calls in flight at most
     bool help = false;
     // make-dev-secrets FILE
     std::string makeDevSecrets;

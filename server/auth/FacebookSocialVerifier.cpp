@@ -4,24 +4,103 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 
+#include "common/util/Crypto.h"
+
 namespace quill::server {
+
+FacebookSocialVerifier::Turn::Turn(FacebookSocialVerifier& v) : _v(v) {
+    std::unique_lock<std::mutex> lock(_v._mutex);
+    int most = std::max(_v._limits.maxInFlight, 1);
+    if (_v._inFlight >= most) {
+        // A short queue rides out a burst; a longer one would only hold
+        // request threads that the rest of the game needs.
+        if (_v._waiting >= most) return;
+        ++_v._waiting;
+        bool got = _v._turnFreed.wait_for(lock, std::chrono::milliseconds(_v._limits.waitMs),
+                                          [&] { return _v._inFlight < most; });
+        --_v._waiting;
+        if (!got) return;
+    }
+    ++_v._inFlight;
+    _held = true;
+}
+
+FacebookSocialVerifier::Turn::~Turn() {
+    if (!_held) return;
+    {
+        std::lock_guard<std::mutex> lock(_v._mutex);
+        --_v._inFlight;
+    }
+    _v._turnFreed.notify_one();
+}
+
+std::optional<Status> FacebookSocialVerifier::Recall(const std::string& key, int64_t now) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _remembered.find(key);
+    if (it == _remembered.end()) return std::nullopt;
+    if (it->second.until <= now) {
+        _remembered.erase(it);
+        return std::nullopt;
+    }
+    if (it->second.ok) return Status::Ok();
+    return Status(Code::Unauthorized, it->second.why);
+}
+
+void FacebookSocialVerifier::Remember(const std::string& key, const Status& s, int64_t until,
+                                      int64_t now) {
+    if (until <= now) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_remembered.size() >= _limits.maxRemembered) {
+        for (auto it = _remembered.begin(); it != _remembered.end();)
+            it = it->second.until <= now ? _remembered.erase(it) : std::next(it);
+        // Still full of live answers: forget them all rather than grow; the
+        // next logins ask again.
+        if (_remembered.size() >= _limits.maxRemembered) _remembered.clear();
+    }
+    _remembered[key] = Remembered{s.ok(), s.message(), until};
+}
 
 Status FacebookSocialVerifier::Verify(const std::string& facebookId, const std::string& token) {
     if (_appId.empty() || _appSecret.empty())
         return Status(Code::Unauthorized, "social sign-in is not configured on this server");
+    // Only a digest is kept: the memory holds no usable token.
+    const std::string key = Sha256Hex(facebookId + "\n" + token);
+    if (auto known = Recall(key, _clock->Now())) return *known;
+    Turn turn(*this);
+    if (!turn) return Status(Code::RateLimited, "social network checks busy");
+    // Another login with the same token may have asked while this one waited.
+    if (auto known = Recall(key, _clock->Now())) return *known;
+    int64_t expiresAt = 0;
+    bool forget = false;
+    Status s = Ask(facebookId, token, &expiresAt, &forget);
+    if (forget) return s;
+    int64_t now = _clock->Now();
+    int64_t until = now + (s.ok() ? _limits.okSeconds : _limits.refusedSeconds);
+    if (s.ok() && expiresAt > 0) until = std::min(until, expiresAt);
+    Remember(key, s, until, now);
+    return s;
+}
+
+Status FacebookSocialVerifier::Ask(const std::string& facebookId, const std::string& token,
+                                   int64_t* expiresAt, bool* forget) {
     httplib::Client client(_baseUrl);
     client.set_connection_timeout(5);
     client.set_read_timeout(5);
     httplib::Params query{{"input_token", token}, {"access_token", _appId + "|" + _appSecret}};
     auto res = client.Get("/debug_token", query, httplib::Headers{});
+    *forget = !res || res->status >= 500;
     if (!res) return Status(Code::Unauthorized, "social network did not answer");
     if (res->status != 200) return Status(Code::Unauthorized, "social network refused the token");
     auto doc = nlohmann::json::parse(res->body, nullptr, false);
-    if (!doc.is_object() || !doc.contains("data") || !doc["data"].is_object())
+    if (!doc.is_object() || !doc.contains("data") || !doc["data"].is_object()) {
+        *forget = true;
         return Status(Code::Unauthorized, "social network answer unreadable");
+    }
     const auto& d = doc["data"];
     auto text = [&](const char* k) {
         auto it = d.find(k);
@@ -32,6 +111,9 @@ Status FacebookSocialVerifier::Verify(const std::string& facebookId, const std::
     if (text("app_id") != _appId) return Status(Code::Unauthorized, "social token of another app");
     if (text("user_id") != facebookId)
         return Status(Code::Unauthorized, "social token of another user");
+    // 0 or missing: the token does not expire.
+    auto exp = d.find("expires_at");
+    if (exp != d.end() && exp->is_number_integer()) *expiresAt = exp->get<int64_t>();
     return Status::Ok();
 }
 
@@ -66,6 +148,8 @@ std::optional<std::vector<SocialFriend>> FacebookSocialVerifier::Friends(
     for (char c : facebookId)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
             return fail("odd id");
+    Turn turn(*this);
+    if (!turn) return fail("social network busy");
     httplib::Client client(_baseUrl);
     client.set_connection_timeout(5);
     client.set_read_timeout(5);

@@ -23,7 +23,8 @@ enum class Code : int {
     UnknownEndpoint = 10,
     WrongMethod = 11,
     TooLarge = 12,
-    Internal = 20,  // storage or program fault; details go to the log only
+    RateLimited = 13,  // too many requests, or the social network is busy: try again later
+    Internal = 20,     // storage or program fault; details go to the log only
 };
 
 // nodiscard: a dropped Status is how a failed write gets committed anyway.

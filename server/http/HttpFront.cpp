@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -35,6 +36,9 @@ int HttpStatusFor(Code code) {
             return 405;
         case Code::TooLarge:
             return 413;
+        // An HTTP failure: the game retries a sign-in or a round report.
+        case Code::RateLimited:
+            return 429;
         case Code::Internal:
             return 500;
         // Refusals of well-formed requests travel as a failed result, so the
@@ -59,7 +63,8 @@ HttpFront::HttpFront(FrontConfig config, const GameService* service, Storage* st
       _service(service),
       _storage(storage),
       _metrics(metrics),
-      _log(log) {}
+      _log(log),
+      _limits(std::make_unique<RequestLimits>(_config.limits)) {}
 
 HttpFront::~HttpFront() = default;
 
@@ -209,6 +214,7 @@ void HttpFront::Install() {
                 "# TYPE quill_store_syncs_total counter\nquill_store_syncs_total " +
                 std::to_string(c->syncs) + "\n";
         }
+        text += _limits->MetricsText();
         SetAnswerBody(req, res, text, "text/plain; version=0.0.4");
     });
 
@@ -336,6 +342,7 @@ void HttpFront::Install() {
         Answer refusal = Answer::object();
         bool threw = false;
         PreparedMembers prepared;
+        int64_t retryAfter = 0;
         if (tooLarge || res.status == 413) {
             answer = Status(Code::TooLarge, "request body too large");
         } else if (!complete) {
@@ -343,10 +350,28 @@ void HttpFront::Install() {
         } else if (endpoint) {
             answer = [&]() -> Result<Answer> {
                 try {
+                    const bool login = endpoint->path == "/User/login";
+                    const bool write = !login && RequestLimits::IsWrite(endpoint->path);
+                    // Before decoding: a flood costs as little as possible.
+                    if (login || write)
+                        QUILL_TRY(
+                            _limits->Take(login ? LimitKind::LoginAddress : LimitKind::WriteAddress,
+                                          req.remote_addr, &retryAfter));
                     auto params =
                         RequestDecoder::Decode(req.get_header_value("Content-Type"), body, &text);
                     if (!params.ok()) return params.status();
                     QUILL_TRY(ValidateMembers(*params, endpoint->members));
+                    if (login) {
+                        // The id the login claims: a social id's token checks cost
+                        // calls to the social network.
+                        const json& p = *params;
+                        auto fb = p.find("facebookId");
+                        std::string who = fb != p.end() && fb->is_string() &&
+                                                  p["provider"].get<std::string>() != "Guest"
+                                              ? "fb:" + fb->get<std::string>()
+                                              : "device:" + p["deviceId"].get<std::string>();
+                        QUILL_TRY(_limits->Take(LimitKind::LoginAccount, who, &retryAfter));
+                    }
                     if (endpoint->needsSession) {
                         auto who = _service->Authenticate(BearerToken(req));
                         if (!who.ok()) return who.status();
@@ -354,8 +379,16 @@ void HttpFront::Install() {
                             (*params)["userId"].get<std::string>() != std::to_string(*who))
                             return Status(Code::Unauthorized, "session belongs to another account");
                         account = *who;
+                        if (write)
+                            QUILL_TRY(_limits->Take(LimitKind::WriteAccount,
+                                                    std::to_string(account), &retryAfter));
                     }
-                    Call call{*params, text, account, &account, &refusal, &prepared};
+                    Call call{*params, text, account, &account, &refusal, &prepared, {}};
+                    if (login)
+                        call.signUpGate = [&] {
+                            return _limits->Take(LimitKind::SignUpAddress, req.remote_addr,
+                                                 &retryAfter);
+                        };
                     return endpoint->handler(call);
                 } catch (const std::exception& e) {
                     threw = true;
@@ -375,6 +408,8 @@ void HttpFront::Install() {
         std::string message = st.code() == Code::Internal ? "server error" : st.message();
         const Answer* members =
             answer.ok() ? &answer.value() : (refusal.empty() ? nullptr : &refusal);
+        if (st.code() == Code::RateLimited)
+            res.set_header("Retry-After", std::to_string(std::max<int64_t>(retryAfter, 1)));
         SetAnswerBody(req, res,
                       Envelope(status, message, members, answer.ok() ? &prepared : nullptr),
                       "application/json");

@@ -8,6 +8,7 @@
 
 #include "server/core/Status.h"
 #include "server/http/Metrics.h"
+#include "server/http/RequestLimits.h"
 #include "server/http/RequestLog.h"
 #include "server/rules/GameService.h"
 
@@ -27,6 +28,7 @@ struct FrontConfig {
     bool noop = false;        // answer every POST with an empty OK (to measure the HTTP stack)
     bool dev = false;         // development pictures for development social ids
     std::string promoFolder;  // served as /promo/<file>; empty: not served
+    RateLimits limits;
 };
 
 class HttpFront {
@@ -52,6 +54,7 @@ class HttpFront {
     Metrics* _metrics;
     RequestLog* _log;
     std::unique_ptr<httplib::Server> _server;
+    std::unique_ptr<RequestLimits> _limits;
     int _port = 0;
     int _listenSocket = -1;
 };

@@ -50,7 +50,8 @@ Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
                                               const std::string& deviceId,
                                               const std::string& facebookId,
                                               const std::string& socialName, int64_t now,
-                                              std::string* guestLink) {
+                                              std::string* guestLink,
+                                              const std::function<Status()>* signUpGate) {
     // Two tries: a concurrent first login of the same device may win the insert.
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto found =
@@ -85,6 +86,8 @@ Result<AccountRow> AccountRules::FindOrCreate(StoreTx& tx, Provider provider,
             return linked;
         }
 
+        // Only a new account is a sign-up; an existing one signs in past the limit.
+        if (signUpGate && *signUpGate) QUILL_TRY((*signUpGate)());
         AccountRow row;
         row.provider = provider;
         row.deviceId = deviceId;
@@ -155,7 +158,8 @@ Result<Answer> AccountRules::Login(const Call& call) {
     std::map<std::string, int> owns;
     std::string guestLink;
     Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
-        auto found = FindOrCreate(tx, provider, deviceId, facebookId, socialName, now, &guestLink);
+        auto found = FindOrCreate(tx, provider, deviceId, facebookId, socialName, now, &guestLink,
+                                  &call.signUpGate);
         QUILL_TRY(found);
         account = *found;
         auto bought = tx.LoadOwns(account.id);

@@ -27,7 +27,8 @@ class AccountRules {
   private:
     Result<AccountRow> FindOrCreate(StoreTx& tx, Provider provider, const std::string& deviceId,
                                     const std::string& facebookId, const std::string& socialName,
-                                    int64_t now, std::string* guestLink);
+                                    int64_t now, std::string* guestLink,
+                                    const std::function<Status()>* signUpGate = nullptr);
     RulesContext _ctx;
     // The members of the login answer that only change with the content,
     // written once per content load.

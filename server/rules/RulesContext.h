@@ -2,6 +2,7 @@
 // What every rule needs: storage, content, the clock and the social verifier.
 // Owned by the server app; the rules only borrow.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ struct Call {
     // Where a rule lists the prepared members of its answer; null: the rule
     // puts their values in the answer itself.
     PreparedMembers* prepared = nullptr;
+    // Asked by login just before it creates an account (the sign-up limit).
+    std::function<Status()> signUpGate;
 };
 
 inline PreparedMember Prepare(std::string name, const Answer& value) {

@@ -116,8 +116,10 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        // Logins as fast as four clients go: no sign-up limit in the way.
         execl(Program().c_str(), "quillmoor-server", "--listen", listen.c_str(), "--db", db.c_str(),
-              "--content", content.c_str(), "--quiet", static_cast<char*>(nullptr));
+              "--content", content.c_str(), "--quiet", "--rate-limit", "off",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     bool up = false;
