@@ -86,7 +86,9 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 7 -subj "/CN=localhost" \
   -keyout "$DIR/tls/key.pem" -out "$DIR/tls/cert.pem" 2>"$DIR/tls/openssl.log" \
   || { cat "$DIR/tls/openssl.log" >&2; exit 1; }
 
-ARGS=(--db "$DB" --threads 64 --db-pool 16)
+# nginx on loopback names each player in X-Forwarded-For; the rate limits
+# count players, not the proxy.
+ARGS=(--db "$DB" --threads 64 --db-pool 16 --trust-proxy 127.0.0.1)
 [ "$QUIET" = 1 ] && ARGS+=(--quiet)
 ARGS+=("${EXTRA[@]}")
 

@@ -34,6 +34,7 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     front.noop = o.noop;
     front.dev = o.dev;
     front.limits = o.rateLimits;
+    front.trustedProxies = o.trustedProxies;
 
     if (o.noop) {
         app->_front =

@@ -38,6 +38,8 @@ const char* ServerOptions::Usage() {
            "                         or off for all); KIND: login-address, login-account,\n"
            "                         signup-address, write-address, write-account\n"
            "  --social-checks N      social-network sign-in checks in flight at most (default 8)\n"
+           "  --trust-proxy ADDR     a proxy at ADDR names its client in X-Forwarded-For\n"
+           "                         (repeatable; the rate limits then count that client)\n"
            "  --noop                 answer every POST with an empty OK (measures the HTTP stack)\n"
            "  --help                 this text\n"
            "\n"
@@ -128,6 +130,9 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
         } else if (a == "--rate-limit") {
             QUILL_TRY(value(v));
             QUILL_TRY(o.rateLimits.Apply(v));
+        } else if (a == "--trust-proxy") {
+            QUILL_TRY(value(v));
+            o.trustedProxies.push_back(v);
         } else if (a == "--social-checks") {
             QUILL_TRY(value(v));
             if (!ParseInt(v, 1, 1024, o.socialChecks))

@@ -28,8 +28,9 @@ struct ServerOptions {
     // writes on a power cut; commit-each is for measuring the batched commit.
     bool sqliteSyncNormal = false;
     bool sqliteCommitEach = false;
-    RateLimits rateLimits;  // --rate-limit KIND=N/SECONDS, repeatable
-    int socialChecks = 8;   // production social-network calls in flight at most
+    RateLimits rateLimits;                    // --rate-limit KIND=N/SECONDS, repeatable
+    int socialChecks = 8;                     // production social-network calls in flight at most
+    std::vector<std::string> trustedProxies;  // --trust-proxy ADDR, repeatable
     bool help = false;
     // make-dev-secrets FILE
     std::string makeDevSecrets;

@@ -11,6 +11,7 @@
 
 #include "server/http/AnswerBody.h"
 #include "server/http/AnswerText.h"
+#include "server/http/ClientAddress.h"
 #include "server/http/DevPicture.h"
 #include "server/http/GamePages.h"
 #include "server/http/InvitePage.h"
@@ -336,6 +337,8 @@ void HttpFront::Install() {
             return true;
         });
         const Endpoint* endpoint = _service->Find(req.path);
+        const std::string client = ClientAddress(
+            req.remote_addr, req.get_header_value("X-Forwarded-For"), _config.trustedProxies);
         int64_t account = 0;
         Result<Answer> answer = Status(Code::UnknownEndpoint, "unknown endpoint");
         std::string text;
@@ -356,7 +359,7 @@ void HttpFront::Install() {
                     if (login || write)
                         QUILL_TRY(
                             _limits->Take(login ? LimitKind::LoginAddress : LimitKind::WriteAddress,
-                                          req.remote_addr, &retryAfter));
+                                          client, &retryAfter));
                     auto params =
                         RequestDecoder::Decode(req.get_header_value("Content-Type"), body, &text);
                     if (!params.ok()) return params.status();
@@ -386,8 +389,7 @@ void HttpFront::Install() {
                     Call call{*params, text, account, &account, &refusal, &prepared, {}};
                     if (login)
                         call.signUpGate = [&] {
-                            return _limits->Take(LimitKind::SignUpAddress, req.remote_addr,
-                                                 &retryAfter);
+                            return _limits->Take(LimitKind::SignUpAddress, client, &retryAfter);
                         };
                     return endpoint->handler(call);
                 } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/core/Status.h"
 #include "server/http/Metrics.h"
@@ -29,6 +30,8 @@ struct FrontConfig {
     bool dev = false;         // development pictures for development social ids
     std::string promoFolder;  // served as /promo/<file>; empty: not served
     RateLimits limits;
+    // Proxies whose X-Forwarded-For names the client (the limits count clients).
+    std::vector<std::string> trustedProxies;
 };
 
 class HttpFront {
