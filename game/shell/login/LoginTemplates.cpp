@@ -58,10 +58,12 @@ void BuildLogin(Node& root) {
     scene->btnApple = anim->CreateChild("btnApple");
     scene->btnApple->SetActive(false);
 
+    // Bar and words below the frame of the connection popup (which reaches
+    // down to -220), so "Loading game data..." still reads while it is up.
     scene->txtLoading =
-        Label(*anim, "txtLoading", "", {0, -203}, 22, engine::Color::White(), {600, 34});
+        Label(*anim, "txtLoading", "", {0, -294}, 22, engine::Color::White(), {600, 34});
     scene->txtLoading->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
-    scene->loading = Picture(*anim, "loading", "art/login/loading_frame", {0, -244});
+    scene->loading = Picture(*anim, "loading", "art/login/loading_frame", {0, -252});
     Node* fill = Picture(*scene->loading, "imgLoadingColor", "art/login/loading_fill", {0, 2});
     scene->imgLoadingColor = fill->GetComponent<engine::Image>();
     scene->imgLoadingColor->fillMethod = engine::FillMethod::Horizontal;

@@ -122,8 +122,10 @@ void BuildSetting(Node& root) {
     p->btnDeleteAccount = button("btnDeleteAccount", "btn_delete_account", {150, BUTTON_ROW_Y[1]},
                                  [p] { p->OnClickDeleteAccount(); });
     p->btnDeleteAccount->SetActive(false);
-    p->txtSupportId = Label(*content, "txtSupportId", "", {0, PANEL_TOP - 500 + 24}, 20,
-                            engine::Color::White(), {500, 30});
+    // A guest's panel has no room under the buttons: the id takes the place
+    // of the delete button, beside SUPPORT (a signed-in panel moves it down).
+    p->txtSupportId = Label(*content, "txtSupportId", "", {150, BUTTON_ROW_Y[1]}, 20,
+                            engine::Color::White(), {280, 30});
 }
 
 // The shared frame of the small popups: title, picture, message.

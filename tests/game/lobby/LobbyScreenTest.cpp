@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
+#include "game/lobby/DailyBonusPopup.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
@@ -25,6 +26,7 @@
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/Effects.h"
 #include "game/ui/PopupParts.h"
+#include "tests/NodeRect.h"
 #include "tests/TestFolder.h"
 
 namespace quill {
@@ -224,6 +226,10 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     ASSERT_NE(wheel, nullptr);
     app->RunFor(0.3);
     Shoot("wheel.png");
+    // The stand's gold foot shows whole under the wheel.
+    const engine::Rect screen{-568, -320, 1136, 640};
+    EXPECT_TRUE(quilltest::Inside(
+        quilltest::RectIn(*wheel->GetNode().Find("popup/stand"), wheel->GetNode()), screen));
     wheel->Close();
     app->RunFrame();
 
@@ -235,6 +241,14 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     wheel->Close();
     app->RunFrame();
 
+    auto* bonus =
+        TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, *lobby->uiPopup);
+    ASSERT_NE(bonus, nullptr);
+    app->RunFor(0.6);
+    Shoot("daily_bonus.png");
+    bonus->Close();
+    app->RunFrame();
+
     auto* calendar =
         TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *lobby->uiPopup);
     ASSERT_NE(calendar, nullptr);
@@ -243,6 +257,15 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     EXPECT_EQ(calendar->monthlyDay, 11);
     EXPECT_EQ(parts::GetText(calendar->txtWeeklyValues[3]), "1");
     Shoot("calendar.png");
+    // COLLECT stays on screen and clear of the 8/15/22/30 labels of the bar.
+    engine::Node& sheet = calendar->GetNode();
+    const engine::Rect collect = quilltest::RectIn(*sheet.Find("panel/btnCollect"), sheet);
+    EXPECT_TRUE(quilltest::Inside(collect, screen));
+    for (int day : DailyCalendarPopup::CHEST_DAYS) {
+        engine::Node* plate = sheet.Find("panel/month/plate" + std::to_string(day));
+        ASSERT_NE(plate, nullptr) << day;
+        EXPECT_FALSE(quilltest::Overlap(quilltest::RectIn(*plate, sheet), collect)) << day;
+    }
 
     DailyCalendarModel prizes;
     prizes.monthly = {{0, 0, 5000, ShopProductType::Coin}, {1, 0, 20, ShopProductType::Ticket}};
