@@ -181,6 +181,9 @@ void BuildDailyWheel(engine::Node& root) {
     popup->txtPriceSuper = Outlined(Label(*popup->btnSpinSuper, "txtPriceSuper", "$0.99", {30, 2},
                                           32, engine::Color::White(), {200, 50}));
 
+    // On the stand's gold foot, once the board has stopped.
+    popup->txtWon = Hidden(Label(*all, "txtWon", "", {0, -286}, 22, parts::PLUM, {320, 34}));
+
     Picture(*all, "titleDaily", "art/wheel/title_daily", {0, 268});
     Hidden(Picture(*all, "titleSuper", "art/wheel/title_super", {0, 268}));
     Hidden(Picture(*all, "badge", "art/wheel/badge_x10", {268, 118}));

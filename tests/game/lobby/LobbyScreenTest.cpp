@@ -5,6 +5,7 @@
 #include <set>
 
 #include "LobbyTestKit.h"
+#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/render/PixelImage.h"
@@ -275,6 +276,33 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     chest->SetData(prizes);
     app->RunFor(0.3);
     Shoot("calendar_chest.png");
+}
+
+TEST_F(LobbyScreenTest, TheWheelSaysWhatItWonOnItsStand) {
+    GameData::Instance().bonusTime.wheelBonusTime = lobbytest::In(-1);
+    auto* wheel =
+        TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    ASSERT_NE(wheel, nullptr);
+    app->RunFor(0.3);
+    // A free spin the server credits: once the board stops the popup says
+    // what it won, on the stand's foot.
+    http.answers[std::string(lobbytest::LobbyFixture::BASE) + "/User/collectWheelBonus"] =
+        testing::FakeHttpClient::Answer(
+            200, R"({"result":{"status":0},"user":{"userId":"42","level":12,"coin":2000},)"
+                 R"("bonusTime":{"wheelBonusTime":"2999-01-01T00:00:00Z"}})");
+    Random::Seed(4);
+    wheel->OnClickSpinNormal();
+    for (int i = 0; i < 10; ++i) {
+        http.Pump();
+        app->RunFrame();
+    }
+    app->RunFor(3.4);
+    ASSERT_TRUE(wheel->txtWon->ActiveInHierarchy());
+    EXPECT_EQ(parts::GetText(wheel->txtWon).rfind("You won ", 0), 0u);
+    EXPECT_TRUE(quilltest::Inside(
+        quilltest::RectIn(*wheel->txtWon, wheel->GetNode()),
+        quilltest::RectIn(*wheel->GetNode().Find("popup/stand"), wheel->GetNode())));
+    Shoot("wheel_won.png");
 }
 
 // A room the server sent no pieces of reads as an empty collection: its

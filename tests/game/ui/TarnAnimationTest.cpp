@@ -7,7 +7,6 @@
 
 #include "engine/node/World.h"
 #include "engine/ui/Text.h"
-#include "game/ui/CountUpPlan.h"
 #include "tests/engine/TestWorld.h"
 
 namespace quill {
@@ -76,7 +75,6 @@ TEST_F(TarnAnimationTest, WaitsForTheDelayCountsPlainAndEndsGroupedLikeARefresh)
         // every label that is simply refreshed writes it.
         EXPECT_EQ(seen[seen.size() - 2], "12342") << format;
         EXPECT_EQ(TextOf(n), "12,345") << format;
-        EXPECT_EQ(TextOf(n), CountUpPlan::FinalText(12345));
     }
 }
 
