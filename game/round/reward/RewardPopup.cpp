@@ -292,6 +292,7 @@ void RewardPopup::OnReward(const std::optional<std::string>& text) {
     const api::ServerAnswer answer = api::ServerAnswer::Check(text);
     const RoundReportStore::Verdict verdict = RoundReportStore::Judge(answer);
     if (verdict == RoundReportStore::Verdict::Accepted) {
+        _levelBefore = GameData::Instance().user.level;
         api::RoundReportOutcome outcome = api::ApplyRoundReport(answer, GameData::Instance());
         RoundReportStore::Default().Clear();
         _reported = true;
@@ -339,8 +340,10 @@ void RewardPopup::Continue() {
         // The reward stays under the level-up popup, but its own continue
         // would show through beside the new one.
         Show(btnContinue, false);
-        if (engine::Node* parent = GetNode().Parent())
-            TarnPopup::Create<LevelUpPopup>(POPUP_LEVEL_UP, *parent);
+        if (engine::Node* parent = GetNode().Parent()) {
+            if (auto* levelUp = TarnPopup::Create<LevelUpPopup>(POPUP_LEVEL_UP, *parent))
+                levelUp->fromLevel = _levelBefore;
+        }
         return;
     }
     const ThemeModel room = data.currentTheme.value_or(ThemeModel{});

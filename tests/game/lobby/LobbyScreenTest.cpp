@@ -6,6 +6,7 @@
 
 #include "LobbyTestKit.h"
 #include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/render/PixelImage.h"
@@ -414,7 +415,9 @@ TEST_P(LobbyEffectsScreenTest, CoinsWonOnTheWheelFlyIntoTheTopBarsCounter) {
     engine::NodeHandle alive = flight->Handle();
     app->RunFor(2.5);
     EXPECT_FALSE(alive.Get()) << "the coins never all arrived";
-    EXPECT_EQ(parts::GetText(bar.txtCoin), Define::numFormat(GameData::Instance().user.coin));
+    // Landed, the figure reads as a refreshed one would.
+    EXPECT_EQ(parts::GetText(bar.txtCoin),
+              TarnMisc::ToNumberString(GameData::Instance().user.coin));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyEffectsScreenTest,

@@ -413,6 +413,7 @@ TEST_F(RewardPopupTest, ContinueGoesByTheTicketsTheRoomAndTheLevel) {
             // Its continue does not show through beside the level-up's own.
             LevelUpPopup* levelUp = shell.TopPopup<LevelUpPopup>();
             ASSERT_NE(levelUp, nullptr);
+            EXPECT_EQ(levelUp->fromLevel, 5) << "it shows every level the round passed";
             EXPECT_EQ(OverlappingButtons({&popup->GetNode(), &levelUp->GetNode()},
                                          *popup->GetNode().Parent()),
                       std::vector<std::string>{});
