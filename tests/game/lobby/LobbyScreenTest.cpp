@@ -420,6 +420,48 @@ TEST_P(LobbyEffectsScreenTest, CoinsWonOnTheWheelFlyIntoTheTopBarsCounter) {
               TarnMisc::ToNumberString(GameData::Instance().user.coin));
 }
 
+// The bonus popups on both screen shapes: the wheel's stand, the bonus
+// pills and the calendar's COLLECT stay whole on the screen.
+TEST_P(LobbyEffectsScreenTest, TheBonusPopupsDrawWholeOnEveryScreenShape) {
+    http.Pump();
+    app->RunFor(0.5);
+    const std::string shape = Landscape() ? "" : "_portrait";
+    const engine::Vec2 size = GetParam();
+    auto onScreen = [&](const engine::Node& n) {
+        const engine::Vec2 a =
+            app->WorldToScreen().Apply(n.LocalToWorld().Apply({n.LocalRect().x, n.LocalRect().y}));
+        const engine::Vec2 b = app->WorldToScreen().Apply(
+            n.LocalToWorld().Apply({n.LocalRect().MaxX(), n.LocalRect().MaxY()}));
+        return std::min(a.x, b.x) >= -0.5f && std::min(a.y, b.y) >= -0.5f &&
+               std::max(a.x, b.x) <= size.x + 0.5f && std::max(a.y, b.y) <= size.y + 0.5f;
+    };
+    GameData::Instance().bonusTime.wheelBonusTime = lobbytest::In(-1);
+    auto* wheel =
+        TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    ASSERT_NE(wheel, nullptr);
+    app->RunFor(0.4);
+    EXPECT_TRUE(onScreen(*wheel->GetNode().Find("popup/stand")));
+    Shoot("wheel" + shape + ".png");
+    wheel->Close();
+    app->RunFrame();
+
+    auto* bonus =
+        TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, *lobby->uiPopup);
+    ASSERT_NE(bonus, nullptr);
+    app->RunFor(0.6);
+    EXPECT_TRUE(onScreen(*bonus->btnCollect));
+    Shoot("daily_bonus" + shape + ".png");
+    bonus->Close();
+    app->RunFrame();
+
+    auto* calendar =
+        TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *lobby->uiPopup);
+    ASSERT_NE(calendar, nullptr);
+    app->RunFor(0.6);
+    EXPECT_TRUE(onScreen(*calendar->GetNode().Find("panel/btnCollect")));
+    Shoot("calendar" + shape + ".png");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyEffectsScreenTest,
                          ::testing::Values(engine::Vec2{1136, 640}, engine::Vec2{720, 1560}));
 
