@@ -68,9 +68,10 @@ void BuildDailyBonus(engine::Node& root) {
         Label(*panel, "txtLevelBonus", "", {208, 2}, 28, engine::Color::White(), {160, 36}));
     popup->txtCollectionBonus = Outlined(
         Label(*panel, "txtCollectionBonus", "", {208, -68}, 28, engine::Color::White(), {160, 36}));
-    // Right of the words TOTAL and the ticket on the gold pill.
-    popup->txtTotalTicket = Outlined(
-        Label(*panel, "txtTotalTicket", "", {98, -150}, 30, engine::Color::White(), {172, 40}));
+    // Right of the words TOTAL and the ticket on the gold pill, in dark ink:
+    // white vanishes on gold.
+    popup->txtTotalTicket =
+        Label(*panel, "txtTotalTicket", "", {98, -150}, 30, parts::PLUM, {172, 40});
     popup->btnCollect =
         &PictureButton(*panel, "btnCollect", "art/lobby/btn_collect", {0, -230}, [popup] {
              popup->OnClickCollect();

@@ -88,8 +88,15 @@ void BuildDeleteAccount(Node& root) {
     p->anim = f;
     Label(*f, "txtMessage", Localization::Get("Account_Text"), {0, 40}, 24, parts::INK, {520, 150},
           true);
-    parts::SpriteButton(*f, "btnDelete", "buttonYellow", {-135, -140}, {240, 80},
-                        Localization::Get("Account_Delete"), [p] { p->OnClickDelete(); });
+    engine::Button* del =
+        parts::SpriteButton(*f, "btnDelete", "buttonYellow", {-135, -140}, {240, 80},
+                            Localization::Get("Account_Delete"), [p] { p->OnClickDelete(); });
+    // Dark words on the yellow button, as white ones vanish on it.
+    if (Node* words = del->GetNode().Find("caption")) {
+        words->SetColor(parts::PLUM);
+        if (auto* rim = words->GetComponent<engine::Outline>())
+            rim->effectColor = engine::Color::White().WithAlpha(0.6f);
+    }
     parts::SpriteButton(*f, "btnClose", "buttonBlue", {135, -140}, {240, 80},
                         Localization::Get("Account_Cancel"), [p] { p->OnClickClose(); });
 }

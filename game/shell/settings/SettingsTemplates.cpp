@@ -140,7 +140,17 @@ Node* SystemFrame(Node& root, const std::string& title, const char* picture,
 
 engine::Button* FrameButton(Node& frame, const char* name, const char* sprite, float x,
                             const std::string& caption, std::function<void()> fn) {
-    return parts::SpriteButton(frame, name, sprite, {x, -140}, {240, 80}, caption, std::move(fn));
+    engine::Button* b =
+        parts::SpriteButton(frame, name, sprite, {x, -140}, {240, 80}, caption, std::move(fn));
+    // White words vanish on the yellow button: dark ink with a light rim.
+    if (std::string(sprite) == "buttonYellow") {
+        if (Node* words = b->GetNode().Find("caption")) {
+            words->SetColor(parts::PLUM);
+            if (auto* rim = words->GetComponent<engine::Outline>())
+                rim->effectColor = engine::Color::White().WithAlpha(0.6f);
+        }
+    }
+    return b;
 }
 
 void BuildQuit(Node& root) {

@@ -98,6 +98,12 @@ TEST_F(DailyBonusPopupTest, EachAmountSitsInsideItsPill) {
     }
 }
 
+TEST_F(DailyBonusPopupTest, TheTotalOnTheGoldPillIsInDarkInk) {
+    Open();
+    const engine::Color ink = popup->txtTotalTicket->GetColor();
+    EXPECT_LT(ink.r + ink.g + ink.b, 1.5f);
+}
+
 TEST_F(DailyBonusPopupTest, ACollectTheServerAcceptsReplacesThePlayerAndClosesThePopup) {
     Open();
     const DateTime next = In(86400);

@@ -9,6 +9,7 @@
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/login/NickNamePopup.h"
 #include "game/shell/settings/InternetPopup.h"
+#include "game/shell/settings/QuitPopup.h"
 #include "game/shell/settings/RatePopup.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/shell/settings/UpdatePopup.h"
@@ -122,6 +123,11 @@ TEST_F(ShellScreensTest, TheLoadingWordsShowBelowTheConnectionPopup) {
     ASSERT_NE(popup, nullptr);
     shell.RunFor(0.5);
     ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/shell-login-connection.png"));
+    auto* quit = TarnPopup::Create<QuitPopup>(PrefabPool::POPUP_QUIT, *login->uiPopup);
+    ASSERT_NE(quit, nullptr);
+    shell.RunFor(0.5);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/shell-quit.png"));
+    quit->GetNode().SetActive(false);
     engine::Node& root = login->GetNode();
     const engine::Rect frame = quilltest::RectIn(*popup->rtPopup, root);
     for (engine::Node* n : {login->txtLoading, login->loading}) {
