@@ -62,12 +62,16 @@ void BuildDailyBonus(engine::Node& root) {
     engine::Node* panel = Picture(root, "panel", "art/lobby/daily_bonus_panel", {0, -15});
     popup->anim = panel;
     Picture(*panel, "title", "art/lobby/daily_bonus_title", {0, 235});
+    // Each amount sits inside its pill of the panel's art (the panel is
+    // 700 x 500; the pills' centres measured from its middle).
     popup->txtLevelBonus = Outlined(
-        Label(*panel, "txtLevelBonus", "", {222, 17}, 30, engine::Color::White(), {150, 44}));
+        Label(*panel, "txtLevelBonus", "", {208, 2}, 28, engine::Color::White(), {160, 36}));
     popup->txtCollectionBonus = Outlined(
-        Label(*panel, "txtCollectionBonus", "", {222, -53}, 30, engine::Color::White(), {150, 44}));
-    popup->txtTotalTicket = Outlined(
-        Label(*panel, "txtTotalTicket", "", {60, -135}, 32, engine::Color::White(), {200, 48}));
+        Label(*panel, "txtCollectionBonus", "", {208, -68}, 28, engine::Color::White(), {160, 36}));
+    // Right of the words TOTAL and the ticket on the gold pill, in dark ink:
+    // white vanishes on gold.
+    popup->txtTotalTicket =
+        Label(*panel, "txtTotalTicket", "", {98, -150}, 30, parts::PLUM, {172, 40});
     popup->btnCollect =
         &PictureButton(*panel, "btnCollect", "art/lobby/btn_collect", {0, -230}, [popup] {
              popup->OnClickCollect();
@@ -146,7 +150,7 @@ void BuildDailyWheel(engine::Node& root) {
     auto* popup = root.AddComponent<DailyWheelPopup>();
     parts::Veil(root, 0.6f);
     engine::Node* all = root.CreateChild("popup");
-    Picture(*all, "stand", "art/wheel/stand", {0, -262});
+    Picture(*all, "stand", "art/wheel/stand", {0, -236});
     engine::Node* wheel = all->CreateChild("wheel");
     wheel->SetPosition({0, -4});
     wheel->SetScale(WHEEL_SCALE);
@@ -177,6 +181,9 @@ void BuildDailyWheel(engine::Node& root) {
     popup->btnSpinSuper = &buy->GetNode();
     popup->txtPriceSuper = Outlined(Label(*popup->btnSpinSuper, "txtPriceSuper", "$0.99", {30, 2},
                                           32, engine::Color::White(), {200, 50}));
+
+    // On the stand's gold foot, once the board has stopped.
+    popup->txtWon = Hidden(Label(*all, "txtWon", "", {0, -286}, 22, parts::PLUM, {320, 34}));
 
     Picture(*all, "titleDaily", "art/wheel/title_daily", {0, 268});
     Hidden(Picture(*all, "titleSuper", "art/wheel/title_super", {0, 268}));
@@ -243,7 +250,7 @@ void BuildDailyCalendar(engine::Node& root) {
     popup->imgBlack = Picture(root, "imgBlack", "art/calendar/backdrop");
     popup->imgBlack->SetSize({2400, 1400});
     popup->imgBlack->SetAlpha(0);
-    engine::Node* panel = Picture(root, "panel", "art/calendar/panel", {0, -25});
+    engine::Node* panel = Picture(root, "panel", "art/calendar/panel", {0, -12});
     Picture(*panel, "title", "art/calendar/title", {0, 265});
     engine::Node* tiles = panel->CreateChild("tiles");
     for (int d = 1; d <= 7; ++d) {
@@ -280,8 +287,11 @@ void BuildDailyCalendar(engine::Node& root) {
     engine::Node* head =
         Picture(*popup->rtProgressHead, "marker", "art/calendar/month_head", {0, 26});
     head->SetScale(0.8f);
-    PictureButton(*panel, "btnCollect", "art/calendar/btn_collect", {0, -258},
-                  [popup] { popup->OnClickCollect(); });
+    // On the panel's lower rim, below the day labels of the month bar.
+    PictureButton(*panel, "btnCollect", "art/calendar/btn_collect", {0, -270},
+                  [popup] { popup->OnClickCollect(); })
+        ->GetNode()
+        .SetScale(0.72f);
     popup->anim = root.AddComponent<engine::Animator>();
     AddCalendarStates(*popup->anim, popup);
 }

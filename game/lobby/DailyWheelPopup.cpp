@@ -4,6 +4,7 @@
 
 #include "common/records/Define.h"
 #include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
 #include "common/wire/Requests.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
@@ -18,6 +19,7 @@
 #include "game/net/GameData.h"
 #include "game/net/Indicator.h"
 #include "game/net/TarnWWW.h"
+#include "game/shell/startup/Localization.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/PopupParts.h"
 
@@ -62,6 +64,31 @@ int DailyWheelPopup::WinOfRoll(int roll, const std::vector<DailyWheelDataModel>&
         if (roll < slice.p) return slice.id;
     }
     return NO_WIN;
+}
+
+std::string DailyWheelPopup::WonText(const DailyWheelDataModel& prize, int factor) {
+    const char* one = nullptr;
+    const char* many = nullptr;
+    switch (prize.type) {
+        case ShopProductType::Coin:
+            one = "Wheel_Coin", many = "Wheel_Coins";
+            break;
+        case ShopProductType::Ticket:
+            one = "Wheel_Ticket", many = "Wheel_Tickets";
+            break;
+        case ShopProductType::Power:
+            one = "Wheel_Power", many = "Wheel_Powers";
+            break;
+        case ShopProductType::Key:
+            one = "Wheel_Key", many = "Wheel_Keys";
+            break;
+        default:
+            return {};
+    }
+    const long long amount = static_cast<long long>(prize.value) * factor;
+    const std::string what =
+        Localization::Format(amount == 1 ? one : many, {TarnMisc::ToNumberString(amount)});
+    return Localization::Format("Wheel_Won", {what});
 }
 
 void DailyWheelPopup::CalculateWin() {
@@ -113,6 +140,7 @@ void DailyWheelPopup::OnClickSpinNormal() {
 void DailyWheelPopup::OnSpinAnswer(bool ok, bool userReplaced) {
     if (!ok || !userReplaced) return;
     _prizeUnshown = true;
+    _wonFactor = 1;
     Enable(btnSpinNormal, false);
     if (normalSpin) engine::DoScale(*normalSpin, 0, 0.5)->SetEase(engine::Ease::InBack);
     Play(anim, "SpinNormal", 1);
@@ -148,6 +176,11 @@ void DailyWheelPopup::RunWonAnimation() {
     // A roll past every bound wins no slice, and so no animation.
     std::vector<DailyWheelDataModel> won;
     if (win >= 0 && win < static_cast<int>(wheel.size())) won.push_back(wheel[win]);
+    if (!won.empty()) {
+        const std::string text = WonText(won.front(), _wonFactor);
+        parts::SetText(txtWon, text);
+        parts::Show(txtWon, !text.empty());
+    }
     FlyPrizes(*world, &GetNode(), won, true);
 }
 
@@ -189,6 +222,7 @@ void DailyWheelPopup::OnPurchased(bool success, const OrderedJson& receipt) {
 void DailyWheelPopup::OnPurchaseReport(bool ok, bool userReplaced) {
     if (!ok || !userReplaced) return;
     _prizeUnshown = true;
+    _wonFactor = SUPER_FACTOR;
     Enable(btnSpinSuper, false);
     Enable(btnClose, false);
     if (superSpin) engine::DoScale(*superSpin, 0, 1)->SetEase(engine::Ease::InBack);

@@ -46,12 +46,17 @@ class DailyWheelPopup : public TarnPopup {
     std::vector<engine::Node*> imgNormalIcons;
     std::vector<engine::Node*> imgSuperIcons;
     engine::Node* txtPriceSuper = nullptr;
+    // Says what the spin won once the board stops (hidden before).
+    engine::Node* txtWon = nullptr;
     int win = NO_WIN;
     bool isSuper = false;
 
     // The slice a roll of 0-999 wins: the first record whose p exceeds it,
     // NO_WIN when none does.
     static int WinOfRoll(int roll, const std::vector<DailyWheelDataModel>& wheel);
+    // "You won 5,000 coins!": the prize times `factor` (10 on a super spin);
+    // empty for a kind the wheel cannot give.
+    static std::string WonText(const DailyWheelDataModel& prize, int factor);
     // How far a turn rotates the board, relative to where it starts.
     static float TurnDegrees(int slice) {
         return static_cast<float>(SLICE_DEGREES * slice - FULL_TURNS_DEGREES);
@@ -75,6 +80,7 @@ class DailyWheelPopup : public TarnPopup {
     void RunWonAnimation();
     // A credited spin whose prize the top bar has not shown yet.
     bool _prizeUnshown = false;
+    int _wonFactor = 1;  // the spin that won: free 1, super SUPER_FACTOR
     engine::Routine coSuperSpin();
 };
 

@@ -129,12 +129,13 @@ void BuildWinner(engine::Node& root) {
     SetSprite(&root, "winnerRow", true);
     auto* w = root.AddComponent<Winner>();
     // Dark on the row's light plate: white figures vanish into it.
-    w->txtRank = Label(root, "txtRank", {-58, 0}, 18, PLUM, {40, 40});
+    // The ordinal keeps clear of the face beside it: "22nd" fits its box.
+    w->txtRank = Label(root, "txtRank", {-59, 0}, 15, PLUM, {38, 40});
     w->picture = root.CreateChild("picture");
     w->picture->AddComponent<engine::Image>();
     w->picture->AddComponent<TarnPicture>();
-    w->picture->SetSize({40, 40});
-    w->picture->SetPosition({-20, 0});
+    w->picture->SetSize({36, 36});
+    w->picture->SetPosition({-19, 0});
     Picture(root, "ticket", "topbarTicket", {15, 12})->SetScale(0.3f);
     Picture(root, "coin", "topbarCoin", {15, -10})->SetScale(0.3f);
     w->txtTicket = Label(root, "txtTicket", {52, 12}, 14, PLUM, {60, 20});
@@ -176,7 +177,7 @@ void BuildRoundOver(engine::Node& root) {
     root.SetSize(engine::REFERENCE_SIZE);
     auto* popup = root.AddComponent<RoundOver>();
     popup->rtPopup = Picture(root, "rtPopup", "roundOverPanel");
-    popup->rtText = Picture(root, "rtText", "roundOverText");
+    popup->rtText = Picture(*popup->rtPopup, "rtText", "roundOverText");
 }
 
 void BuildSummary(engine::Node& root) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/records/Define.h"
+#include "common/util/TarnMisc.h"
 
 namespace quill {
 
@@ -36,6 +37,10 @@ CountUpPlan::Step CountUpPlan::Next(int current) const {
 
 std::string CountUpPlan::Format(int value, const std::string& /*format*/) {
     return Define::numFormat(value);
+}
+
+std::string CountUpPlan::FinalText(int value) {
+    return TarnMisc::ToNumberString(value);
 }
 
 }  // namespace quill

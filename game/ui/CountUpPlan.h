@@ -28,6 +28,10 @@ struct CountUpPlan {
     // A value as a count-up label shows it: the game's number format has no
     // group separator, so "N0" and "#,##0" both give plain digits.
     static std::string Format(int value, const std::string& format);
+    // The text a count ends on: the grouped figure ("2,100") every label
+    // shows when it is simply refreshed, so a count never leaves "2100"
+    // beside a "2,000" drawn later.
+    static std::string FinalText(int value);
 };
 
 }  // namespace quill

@@ -97,7 +97,8 @@ engine::Routine TarnAnimation::Step(engine::NodeHandle label, unsigned long id, 
         }
         const CountUpPlan::Step step = plan.Next(current);
         if (auto* t = node->GetComponent<engine::Text>())
-            t->SetText(CountUpPlan::Format(step.value, format));
+            t->SetText(step.last ? CountUpPlan::FinalText(step.value)
+                                 : CountUpPlan::Format(step.value, format));
         if (step.last) {
             RemoveOne(_runningObjects, id);
             co_return;

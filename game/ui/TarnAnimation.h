@@ -28,9 +28,10 @@ class TarnAnimation : public engine::Component {
     void Init();
 
     // Counts `text` (a node with a label) from fromValue to toValue in about
-    // 60 steps over `duration` seconds, after `delay` seconds. The label ends
-    // on toValue written with `format` under the game's number format (no
-    // group separators). Equal values leave the label untouched.
+    // 60 steps over `duration` seconds, after `delay` seconds. The steps are
+    // written with `format` under the game's number format (no group
+    // separators); the last one in the grouped figure every refreshed label
+    // shows (CountUpPlan::FinalText). Equal values leave the label untouched.
     void AnimateNumberUGUI(engine::Node* text, int fromValue, int toValue, float duration,
                            float delay, const std::string& format);
 

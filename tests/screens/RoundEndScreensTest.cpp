@@ -11,6 +11,9 @@
 #include "game/lobby/collection/CollectionPopup.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/lobby/level/UnlockThemePopup.h"
+#include "game/round/GameScene.h"
+#include "game/round/RoundLayout.h"
+#include "game/round/RoundOver.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/round/select/CardSelectScene.h"
 #include "game/shell/SpritePool.h"
@@ -120,6 +123,19 @@ TEST_F(RoundEndScreensTest, RewardAfterTheChestOpened) {
     shell.RunFor(3.2);
     Save("reward.png", {{"the keys-spent pill", {655, 450, 90, 25}, quilltest::Hue::Red},
                         {"the panel", {215, 230, 150, 200}, quilltest::Hue::Blue}});
+}
+
+// The round-over banner mid-slide and at rest: its words ride on the ribbon.
+TEST_F(RoundEndScreensTest, TheRoundOverBannerCarriesItsWords) {
+    RegisterRoundTemplates(shell.app->GetWorld().GetTemplates());
+    RoomBehind(2);
+    auto* banner = shell.Open<RoundOver>(GameScene::POPUP_ROUND_OVER);
+    ASSERT_NE(banner, nullptr);
+    shell.RunFor(0.45);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/round_over_sliding.png"));
+    shell.RunFor(0.9);
+    Save("round_over.png");
+    EXPECT_NEAR(banner->rtText->WorldPosition().x, banner->rtPopup->WorldPosition().x, 0.5);
 }
 
 TEST_F(RoundEndScreensTest, RewardRefusedByTheServer) {

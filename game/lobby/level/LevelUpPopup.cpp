@@ -2,6 +2,8 @@
 
 #include "common/records/Define.h"
 #include "engine/node/Node.h"
+#include "engine/routine/Waits.h"
+#include "engine/tween/NodeTweens.h"
 #include "engine/ui/Image.h"
 #include "game/audio/SFXManager.h"
 #include "game/lobby/level/LevelGames.h"
@@ -19,20 +21,61 @@ std::vector<int> LevelUpPopup::Digits(int level) {
     return digits;
 }
 
+std::vector<int> LevelUpPopup::LevelsReached(int fromLevel, int level) {
+    if (fromLevel <= 0 || fromLevel >= level) return {level};
+    std::vector<int> levels;
+    for (int l = fromLevel + 1; l <= level; ++l) levels.push_back(l);
+    return levels;
+}
+
+std::vector<ThemeModel> LevelUpPopup::RoomsOpened(const std::vector<ThemeModel>& rooms,
+                                                  int fromLevel, int level) {
+    const std::vector<int> reached = LevelsReached(fromLevel, level);
+    std::vector<ThemeModel> opened;
+    for (const ThemeModel& room : rooms) {
+        if (room.openLevel >= reached.front() && room.openLevel <= reached.back())
+            opened.push_back(room);
+    }
+    return opened;
+}
+
+void LevelUpPopup::ShowLevel(int level) {
+    if (!levelParent) return;
+    // The digits of the level before go at the end of the frame; hidden now
+    // so the row lays out only the new ones.
+    for (std::size_t i = 0; i < levelParent->ChildCount(); ++i) {
+        levelParent->Child(i)->SetActive(false);
+        levelParent->Child(i)->Destroy();
+    }
+    for (int d : Digits(level)) {
+        engine::Node* num = levelParent->CreateChild("num");
+        auto* img = num->AddComponent<engine::Image>();
+        img->raycastTarget = false;
+        if (static_cast<std::size_t>(d) < spLevelNums.size() && img->SetPicture(spLevelNums[d]))
+            img->SetNativeSize();
+        num->SetScale(1);
+    }
+}
+
+engine::Routine LevelUpPopup::coStepLevels(std::vector<int> levels) {
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+        co_await engine::WaitSeconds(LEVEL_STEP_SECONDS);
+        ShowLevel(levels[i]);
+        if (levelParent) {
+            levelParent->SetScale(1.25f);
+            engine::DoScale(*levelParent, 1, 0.3)->SetEase(engine::Ease::OutBack);
+        }
+        SFXManager::Instance().PlayEffect("LevelUp");
+    }
+}
+
 void LevelUpPopup::Start() {
     TarnPopup::Start();
     const int level = GameData::Instance().user.level;
-    if (levelParent) {
-        for (int d : Digits(level)) {
-            engine::Node* num = levelParent->CreateChild("num");
-            auto* img = num->AddComponent<engine::Image>();
-            img->raycastTarget = false;
-            if (static_cast<std::size_t>(d) < spLevelNums.size() && img->SetPicture(spLevelNums[d]))
-                img->SetNativeSize();
-            num->SetScale(1);
-        }
-    }
+    const std::vector<int> levels = LevelsReached(fromLevel, level);
+    ShowLevel(levels.front());
     SFXManager::Instance().PlayEffect("LevelUp");
+    if (levels.size() > 1) StartRoutine(coStepLevels(levels));
     LevelGames::ReportLevel(level);
 }
 
@@ -44,16 +87,17 @@ void LevelUpPopup::Continue() {
         SceneFlow::FadeScene(Define::SCENE_TOURNAMENT);
         return;
     }
-    for (const ThemeModel& room : data.normalThemes) {
-        if (room.openLevel != data.user.level) continue;
+    // Every room the levels passed have opened, one popup each, each named.
+    std::vector<ThemeModel> opened = RoomsOpened(data.normalThemes, fromLevel, data.user.level);
+    if (!opened.empty()) {
         engine::Node* parent = GetNode().Parent();
         if (auto* unlock = parent ? TarnPopup::Create<UnlockThemePopup>(POPUP_UNLOCK_THEME, *parent)
                                   : nullptr) {
-            unlock->SetTheme(room);
+            unlock->SetTheme(opened.front());
+            unlock->queued.assign(opened.begin() + 1, opened.end());
             Close();
             return;
         }
-        break;
     }
     SceneFlow::FadeScene(Define::SCENE_CARD_SELECT);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/records/ThemeModel.h"
+#include "engine/routine/Routine.h"
 #include "game/ui/TarnPopup.h"
 
 namespace quill {
@@ -22,6 +24,9 @@ class LevelUpPopup : public TarnPopup {
     engine::Node* levelParent = nullptr;  // lays the digits out side by side
     // Digit pictures, index = digit.
     std::vector<std::string> spLevelNums;
+    // The level before the round (set by the opener before the popup
+    // starts); 0 when unknown: one level up.
+    int fromLevel = 0;
 
     void Start() override;
     void Continue();
@@ -29,8 +34,16 @@ class LevelUpPopup : public TarnPopup {
 
     // The digit pictures that spell a level, left to right.
     static std::vector<int> Digits(int level);
+    // Each level reached, in turn: a round that raised two levels shows both.
+    static std::vector<int> LevelsReached(int fromLevel, int level);
+    // The classic rooms those levels open, in list order.
+    static std::vector<ThemeModel> RoomsOpened(const std::vector<ThemeModel>& rooms, int fromLevel,
+                                               int level);
+    static constexpr double LEVEL_STEP_SECONDS = 0.7;
 
   private:
+    void ShowLevel(int level);
+    engine::Routine coStepLevels(std::vector<int> levels);
     bool _continued = false;
 };
 

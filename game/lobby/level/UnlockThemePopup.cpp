@@ -31,11 +31,21 @@ void UnlockThemePopup::Start() {
 void UnlockThemePopup::OnClickPlay() {
     if (IsClosed()) return;
     if (theme) GameData::Instance().currentTheme = theme;
+    queued.clear();  // the player chose a room to play now
     Close();
 }
 
 void UnlockThemePopup::Close() {
     if (IsClosed()) return;
+    engine::Node* parent = GetNode().Parent();
+    if (!queued.empty() && parent) {
+        if (auto* next = TarnPopup::Create<UnlockThemePopup>(GetNode().Name(), *parent)) {
+            next->SetTheme(queued.front());
+            next->queued.assign(queued.begin() + 1, queued.end());
+            TarnPopup::Close();
+            return;
+        }
+    }
     SceneFlow::FadeScene(Define::SCENE_CARD_SELECT);
     TarnPopup::Close();
 }

@@ -135,17 +135,21 @@ RewardPopup* BuildRewardPopup(engine::Node& root) {
 
     popup->txtOpenChest = Figure(root, "txtOpenChest", {0, 82}, 22, {600, 34});
     parts::SetText(popup->txtOpenChest, "Open your chests with keys!");
-    popup->btnSkip = &parts::PictureButton(root, "btnSkip", Art("btn_skip"), {24, -236}, [popup] {
+    // The buttons stay inside the panel's inner box, in one row with the
+    // key plate and below the chest count.
+    popup->btnSkip = &parts::PictureButton(root, "btnSkip", Art("btn_skip"), {20, -208}, [popup] {
                           popup->OnClickSkip();
                       })->GetNode();
-    popup->btnSkip->SetScale(0.9f);
-    popup->btnOpen = &parts::PictureButton(root, "btnOpen", Art("btn_open"), {252, -230}, [popup] {
+    popup->btnSkip->SetScale(0.8f);
+    popup->btnOpen = &parts::PictureButton(root, "btnOpen", Art("btn_open"), {250, -208}, [popup] {
                           popup->OpenChest();
                       })->GetNode();
+    popup->btnOpen->SetScale(0.75f);
     popup->btnContinue =
-        &parts::PictureButton(root, "btnContinue", Art("btn_continue"), {242, -228}, [popup] {
+        &parts::PictureButton(root, "btnContinue", Art("btn_continue"), {243, -208}, [popup] {
              popup->Continue();
          })->GetNode();
+    popup->btnContinue->SetScale(0.75f);
     return popup;
 }
 

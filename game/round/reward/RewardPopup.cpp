@@ -46,10 +46,10 @@ void RewardPopup::Start() {
     EarnProperty& earn = data.earnProperty;
     if (earn.Chest() <= 0) earn.SetChest(1);
     KeepRoundReport();
-    SetLabel(txtXp, std::to_string(earn.Exp()));
-    SetLabel(txtTicket, std::to_string(earn.Ticket()));
-    SetLabel(txtCoin, std::to_string(earn.Coin()));
-    SetLabel(txtKey, std::to_string(earn.Key()));
+    SetLabel(txtXp, TarnMisc::ToNumberString(earn.Exp()));
+    SetLabel(txtTicket, TarnMisc::ToNumberString(earn.Ticket()));
+    SetLabel(txtCoin, TarnMisc::ToNumberString(earn.Coin()));
+    SetLabel(txtKey, TarnMisc::ToNumberString(earn.Key()));
     SetLabel(txtChest, "x" + std::to_string(earn.Chest()));
     const int themeId = data.currentTheme ? data.currentTheme->id : 0;
     SetLabel(txtThemeName, Localization::Get("Theme_" + std::to_string(themeId)));
@@ -292,6 +292,7 @@ void RewardPopup::OnReward(const std::optional<std::string>& text) {
     const api::ServerAnswer answer = api::ServerAnswer::Check(text);
     const RoundReportStore::Verdict verdict = RoundReportStore::Judge(answer);
     if (verdict == RoundReportStore::Verdict::Accepted) {
+        _levelBefore = GameData::Instance().user.level;
         api::RoundReportOutcome outcome = api::ApplyRoundReport(answer, GameData::Instance());
         RoundReportStore::Default().Clear();
         _reported = true;
@@ -336,8 +337,13 @@ void RewardPopup::Continue() {
     _continued = true;
     GameData& data = GameData::Instance();
     if (isLevelUp) {
-        if (engine::Node* parent = GetNode().Parent())
-            TarnPopup::Create<LevelUpPopup>(POPUP_LEVEL_UP, *parent);
+        // The reward stays under the level-up popup, but its own continue
+        // would show through beside the new one.
+        Show(btnContinue, false);
+        if (engine::Node* parent = GetNode().Parent()) {
+            if (auto* levelUp = TarnPopup::Create<LevelUpPopup>(POPUP_LEVEL_UP, *parent))
+                levelUp->fromLevel = _levelBefore;
+        }
         return;
     }
     const ThemeModel room = data.currentTheme.value_or(ThemeModel{});

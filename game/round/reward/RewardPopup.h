@@ -114,6 +114,7 @@ class RewardPopup : public TarnPopup {
 
     std::optional<api::ApiRequest> _report;
     bool _reported = false;
+    int _levelBefore = 0;  // the level before the accepted report
     bool _refused = false;
     bool _sending = false;
     bool _continued = false;

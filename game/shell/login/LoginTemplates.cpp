@@ -58,10 +58,12 @@ void BuildLogin(Node& root) {
     scene->btnApple = anim->CreateChild("btnApple");
     scene->btnApple->SetActive(false);
 
+    // Bar and words below the frame of the connection popup (which reaches
+    // down to -220), so "Loading game data..." still reads while it is up.
     scene->txtLoading =
-        Label(*anim, "txtLoading", "", {0, -203}, 22, engine::Color::White(), {600, 34});
+        Label(*anim, "txtLoading", "", {0, -294}, 22, engine::Color::White(), {600, 34});
     scene->txtLoading->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
-    scene->loading = Picture(*anim, "loading", "art/login/loading_frame", {0, -244});
+    scene->loading = Picture(*anim, "loading", "art/login/loading_frame", {0, -252});
     Node* fill = Picture(*scene->loading, "imgLoadingColor", "art/login/loading_fill", {0, 2});
     scene->imgLoadingColor = fill->GetComponent<engine::Image>();
     scene->imgLoadingColor->fillMethod = engine::FillMethod::Horizontal;
@@ -86,8 +88,15 @@ void BuildDeleteAccount(Node& root) {
     p->anim = f;
     Label(*f, "txtMessage", Localization::Get("Account_Text"), {0, 40}, 24, parts::INK, {520, 150},
           true);
-    parts::SpriteButton(*f, "btnDelete", "buttonYellow", {-135, -140}, {240, 80},
-                        Localization::Get("Account_Delete"), [p] { p->OnClickDelete(); });
+    engine::Button* del =
+        parts::SpriteButton(*f, "btnDelete", "buttonYellow", {-135, -140}, {240, 80},
+                            Localization::Get("Account_Delete"), [p] { p->OnClickDelete(); });
+    // Dark words on the yellow button, as white ones vanish on it.
+    if (Node* words = del->GetNode().Find("caption")) {
+        words->SetColor(parts::PLUM);
+        if (auto* rim = words->GetComponent<engine::Outline>())
+            rim->effectColor = engine::Color::White().WithAlpha(0.6f);
+    }
     parts::SpriteButton(*f, "btnClose", "buttonBlue", {135, -140}, {240, 80},
                         Localization::Get("Account_Cancel"), [p] { p->OnClickClose(); });
 }

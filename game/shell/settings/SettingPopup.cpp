@@ -34,9 +34,11 @@ void SettingPopup::Start() {
             // The panel hangs from its top edge, so it grows downwards over the delete button.
             parts::SetPicture(rtBack, spPanelSignedIn);
             rtBack->SetSize({rtBack->Size().x, SIGNED_IN_HEIGHT});
-            if (txtSupportId)
-                txtSupportId->SetPositionY(rtBack->Position().y - SIGNED_IN_HEIGHT +
-                                           SUPPORT_ID_MARGIN);
+            if (txtSupportId) {
+                txtSupportId->SetPosition(
+                    {0, rtBack->Position().y - SIGNED_IN_HEIGHT + SUPPORT_ID_MARGIN});
+                txtSupportId->SetSize({500, txtSupportId->Size().y});
+            }
         }
     } else {
         parts::SetPicture(btnFacebook, spFacebookConnect);

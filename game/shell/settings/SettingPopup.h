@@ -22,7 +22,8 @@ class SettingPopup : public TarnPopup {
     static constexpr float KNOB_OFF_X = -18.5f;
     static constexpr double KNOB_SECONDS = 0.2;
     static constexpr float SIGNED_IN_HEIGHT = 550;
-    static constexpr float SUPPORT_ID_MARGIN = 34;  // from the panel's bottom edge
+    // From the panel's bottom edge: inside its inner box, under the buttons.
+    static constexpr float SUPPORT_ID_MARGIN = 60;
 
     // Set by a round while it runs: the card layout switch re-lays its cards
     // at once. The shell knows no round, so the round hands this in.

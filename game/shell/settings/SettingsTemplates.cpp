@@ -122,8 +122,10 @@ void BuildSetting(Node& root) {
     p->btnDeleteAccount = button("btnDeleteAccount", "btn_delete_account", {150, BUTTON_ROW_Y[1]},
                                  [p] { p->OnClickDeleteAccount(); });
     p->btnDeleteAccount->SetActive(false);
-    p->txtSupportId = Label(*content, "txtSupportId", "", {0, PANEL_TOP - 500 + 24}, 20,
-                            engine::Color::White(), {500, 30});
+    // A guest's panel has no room under the buttons: the id takes the place
+    // of the delete button, beside SUPPORT (a signed-in panel moves it down).
+    p->txtSupportId = Label(*content, "txtSupportId", "", {150, BUTTON_ROW_Y[1]}, 20,
+                            engine::Color::White(), {280, 30});
 }
 
 // The shared frame of the small popups: title, picture, message.
@@ -138,7 +140,17 @@ Node* SystemFrame(Node& root, const std::string& title, const char* picture,
 
 engine::Button* FrameButton(Node& frame, const char* name, const char* sprite, float x,
                             const std::string& caption, std::function<void()> fn) {
-    return parts::SpriteButton(frame, name, sprite, {x, -140}, {240, 80}, caption, std::move(fn));
+    engine::Button* b =
+        parts::SpriteButton(frame, name, sprite, {x, -140}, {240, 80}, caption, std::move(fn));
+    // White words vanish on the yellow button: dark ink with a light rim.
+    if (std::string(sprite) == "buttonYellow") {
+        if (Node* words = b->GetNode().Find("caption")) {
+            words->SetColor(parts::PLUM);
+            if (auto* rim = words->GetComponent<engine::Outline>())
+                rim->effectColor = engine::Color::White().WithAlpha(0.6f);
+        }
+    }
+    return b;
 }
 
 void BuildQuit(Node& root) {

@@ -69,6 +69,41 @@ TEST_F(DailyBonusPopupTest, ShowsTheLevelCollectionAndTotalTickets) {
     EXPECT_EQ(parts::GetText(popup->txtTotalTicket), "x 13");
 }
 
+// The amounts are written inside the pills drawn on the panel's art, not
+// above them. The pills as the art draws them, measured from the 700 x 500
+// panel's middle (y up); the total's from the right of its ticket.
+TEST_F(DailyBonusPopupTest, EachAmountSitsInsideItsPill) {
+    Open();
+    RunFor(1.0);
+    struct Case {
+        const char* what;
+        engine::Node* label;
+        engine::Rect pill;
+    };
+    const Case cases[] = {
+        {"level", popup->txtLevelBonus, {120, -18, 176, 40}},
+        {"collection", popup->txtCollectionBonus, {120, -88, 176, 40}},
+        {"total", popup->txtTotalTicket, {6, -176, 190, 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.label->Parent(), popup->anim);
+        const engine::Rect r = c.label->LocalRect();
+        const engine::Vec2 lo = c.label->LocalToParent().Apply({r.x, r.y});
+        const engine::Vec2 hi = c.label->LocalToParent().Apply({r.MaxX(), r.MaxY()});
+        EXPECT_GE(lo.x, c.pill.x);
+        EXPECT_GE(lo.y, c.pill.y);
+        EXPECT_LE(hi.x, c.pill.MaxX());
+        EXPECT_LE(hi.y, c.pill.MaxY());
+    }
+}
+
+TEST_F(DailyBonusPopupTest, TheTotalOnTheGoldPillIsInDarkInk) {
+    Open();
+    const engine::Color ink = popup->txtTotalTicket->GetColor();
+    EXPECT_LT(ink.r + ink.g + ink.b, 1.5f);
+}
+
 TEST_F(DailyBonusPopupTest, ACollectTheServerAcceptsReplacesThePlayerAndClosesThePopup) {
     Open();
     const DateTime next = In(86400);

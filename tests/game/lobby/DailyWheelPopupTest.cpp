@@ -6,9 +6,11 @@
 #include "game/lobby/DailyWheelPopup.h"
 #include "game/net/Indicator.h"
 #include "game/shell/PrefabPool.h"
+#include "game/shell/startup/Localization.h"
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/shell/topbar/UserDisplayLayout.h"
 #include "game/ui/PopupParts.h"
+#include "tests/game/shell/ServiceTestKit.h"
 
 namespace quill {
 namespace {
@@ -127,6 +129,45 @@ TEST_F(DailyWheelPopupTest,
     const char* earn[] = {"EarnCoin", "EarnTicket", "EarnKey", "EarnPower",
                           "EarnCoin", "EarnTicket", "EarnKey", "EarnCoin"};
     EXPECT_EQ(RunUntilEarnAnimation(), earn[win]) << "the prize flies in, then its counter pulses";
+}
+
+// Once the board stops the popup says what the spin won, the super spin's
+// prize ten times the slice; nothing is said before.
+TEST(DailyWheelWonText, NamesTheAmountAndKindOfThePrize) {
+    ASSERT_TRUE(Localization::Load(servicetest::AssetsRoot() + "/i18n/en.json"));
+    struct Case {
+        DailyWheelDataModel prize;
+        int factor;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0, 300, 500, ShopProductType::Coin}, 1, "You won 500 coins!"},
+        {{0, 300, 500, ShopProductType::Coin}, 10, "You won 5,000 coins!"},
+        {{2, 700, 1, ShopProductType::Key}, 1, "You won 1 key!"},
+        {{1, 550, 5, ShopProductType::Ticket}, 10, "You won 50 tickets!"},
+        {{3, 800, 2, ShopProductType::Power}, 1, "You won 2 power-ups!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DailyWheelPopup::WonText(c.prize, c.factor), c.text);
+    Localization::Reset();
+}
+
+TEST_F(DailyWheelPopupTest, TheWheelSaysWhatItWonWhenTheBoardStops) {
+    ASSERT_TRUE(Localization::Load(servicetest::AssetsRoot() + "/i18n/en.json"));
+    Data().bonusTime.wheelBonusTime = In(0);
+    Answer("/User/collectWheelBonus",
+           std::string(R"({"result":{"status":0},)") + USER +
+               R"(,"bonusTime":{"wheelBonusTime":"2999-01-01T00:00:00Z"}})");
+    Open();
+    ASSERT_NE(popup->txtWon, nullptr);
+    popup->OnClickSpinNormal();
+    Frame();
+    RunFor(2.0);
+    EXPECT_FALSE(popup->txtWon->ActiveInHierarchy()) << "not while the board turns";
+    RunFor(1.5);
+    ASSERT_TRUE(popup->txtWon->ActiveInHierarchy());
+    EXPECT_EQ(parts::GetText(popup->txtWon), DailyWheelPopup::WonText(Wheel()[popup->win], 1));
+    EXPECT_FALSE(parts::GetText(popup->txtWon).empty());
+    Localization::Reset();
 }
 
 TEST_F(DailyWheelPopupTest, AFailedFreeSpinLeavesTheWheelStillAndTheButtonUsable) {

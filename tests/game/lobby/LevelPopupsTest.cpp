@@ -7,6 +7,7 @@
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/lobby/level/UnlockThemePopup.h"
 #include "game/shell/SpritePool.h"
+#include "game/shell/startup/Localization.h"
 #include "game/ui/Widgets.h"
 #include "platform/games/GamesService.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
@@ -121,6 +122,62 @@ TEST_F(LevelPopupsTest, ContinueLeadsToTheRoomThatOpensOrBackToCardSelection) {
         }
         TarnPopup::listPopup.clear();
     }
+}
+
+// A round that raised the level from 5 to 8 shows 6, 7 and 8 in turn; the
+// rooms those levels opened (6 and, in this case, 8) each get their popup
+// with their name, one after the other.
+TEST_F(LevelPopupsTest, SeveralLevelsAtOnceShowEachLevelAndEveryRoomTheyOpened) {
+    EXPECT_EQ(LevelUpPopup::LevelsReached(5, 8), (std::vector<int>{6, 7, 8}));
+    EXPECT_EQ(LevelUpPopup::LevelsReached(0, 8), (std::vector<int>{8}));
+    EXPECT_EQ(LevelUpPopup::LevelsReached(8, 8), (std::vector<int>{8}));
+    ThemeModel eight = roundendtest::Room(4, 8);
+    Rooms().push_back(eight);
+    ASSERT_TRUE(shell.app->Scenes().LoadScene(Define::SCENE_LOBBY));
+    shell.Frames();
+    GameData::Instance().currentTheme = roundendtest::Room(0);
+    GameData::Instance().user.level = 8;
+    auto* popup = TarnPopup::Create<LevelUpPopup>("POPUP_LEVEL_UP", *shell.layer);
+    ASSERT_NE(popup, nullptr);
+    popup->fromLevel = 5;
+    auto shown = [&] {
+        std::vector<int> digits;
+        for (std::size_t i = 0; i < popup->levelParent->ChildCount(); ++i) {
+            if (!popup->levelParent->Child(i)->ActiveSelf()) continue;
+            auto* img = popup->levelParent->Child(i)->GetComponent<engine::Image>();
+            for (int d = 0; d < 10; ++d)
+                if (img->GetPicture() ==
+                    shell.app->GetResources().GetPicture(popup->spLevelNums[d]))
+                    digits.push_back(d);
+        }
+        return digits;
+    };
+    shell.Frames(2);
+    EXPECT_EQ(shown(), std::vector<int>{6});
+    shell.RunFor(LevelUpPopup::LEVEL_STEP_SECONDS);
+    EXPECT_EQ(shown(), std::vector<int>{7});
+    shell.RunFor(LevelUpPopup::LEVEL_STEP_SECONDS);
+    EXPECT_EQ(shown(), std::vector<int>{8});
+
+    shell.Press(popup->GetNode().FindDeep("btnContinue"));
+    shell.RunFor(0.6);
+    auto* first = shell.TopPopup<UnlockThemePopup>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->theme);
+    EXPECT_EQ(first->theme->openLevel, 6);
+    EXPECT_EQ(GetLabel(first->txtThemeName),
+              Localization::Get("Theme_" + std::to_string(first->theme->id)));
+    first->Close();
+    shell.RunFor(0.6);
+    auto* second = shell.TopPopup<UnlockThemePopup>();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->theme);
+    EXPECT_EQ(second->theme->id, eight.id);
+    EXPECT_FALSE(GetLabel(second->txtThemeName).empty());
+    EXPECT_EQ(shell.SceneName(), Define::SCENE_LOBBY) << "card selection waits for the last";
+    second->Close();
+    shell.RunFor(1.0);
+    EXPECT_EQ(shell.SceneName(), Define::SCENE_CARD_SELECT);
 }
 
 TEST_F(LevelPopupsTest, TheBackKeyContinuesLikeTheButton) {

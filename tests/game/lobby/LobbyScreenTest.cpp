@@ -5,6 +5,8 @@
 #include <set>
 
 #include "LobbyTestKit.h"
+#include "common/util/Random.h"
+#include "common/util/TarnMisc.h"
 #include "engine/app/App.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/render/PixelImage.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
+#include "game/lobby/DailyBonusPopup.h"
 #include "game/lobby/DailyCalendarItemPopup.h"
 #include "game/lobby/DailyCalendarPopup.h"
 #include "game/lobby/DailyWheelPopup.h"
@@ -25,6 +28,7 @@
 #include "game/shell/topbar/UserDisplay.h"
 #include "game/ui/Effects.h"
 #include "game/ui/PopupParts.h"
+#include "tests/NodeRect.h"
 #include "tests/TestFolder.h"
 
 namespace quill {
@@ -224,6 +228,10 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     ASSERT_NE(wheel, nullptr);
     app->RunFor(0.3);
     Shoot("wheel.png");
+    // The stand's gold foot shows whole under the wheel.
+    const engine::Rect screen{-568, -320, 1136, 640};
+    EXPECT_TRUE(quilltest::Inside(
+        quilltest::RectIn(*wheel->GetNode().Find("popup/stand"), wheel->GetNode()), screen));
     wheel->Close();
     app->RunFrame();
 
@@ -235,6 +243,14 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     wheel->Close();
     app->RunFrame();
 
+    auto* bonus =
+        TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, *lobby->uiPopup);
+    ASSERT_NE(bonus, nullptr);
+    app->RunFor(0.6);
+    Shoot("daily_bonus.png");
+    bonus->Close();
+    app->RunFrame();
+
     auto* calendar =
         TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *lobby->uiPopup);
     ASSERT_NE(calendar, nullptr);
@@ -243,6 +259,15 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     EXPECT_EQ(calendar->monthlyDay, 11);
     EXPECT_EQ(parts::GetText(calendar->txtWeeklyValues[3]), "1");
     Shoot("calendar.png");
+    // COLLECT stays on screen and clear of the 8/15/22/30 labels of the bar.
+    engine::Node& sheet = calendar->GetNode();
+    const engine::Rect collect = quilltest::RectIn(*sheet.Find("panel/btnCollect"), sheet);
+    EXPECT_TRUE(quilltest::Inside(collect, screen));
+    for (int day : DailyCalendarPopup::CHEST_DAYS) {
+        engine::Node* plate = sheet.Find("panel/month/plate" + std::to_string(day));
+        ASSERT_NE(plate, nullptr) << day;
+        EXPECT_FALSE(quilltest::Overlap(quilltest::RectIn(*plate, sheet), collect)) << day;
+    }
 
     DailyCalendarModel prizes;
     prizes.monthly = {{0, 0, 5000, ShopProductType::Coin}, {1, 0, 20, ShopProductType::Ticket}};
@@ -252,6 +277,33 @@ TEST_F(LobbyScreenTest, TheWheelAndTheCalendarDraw) {
     chest->SetData(prizes);
     app->RunFor(0.3);
     Shoot("calendar_chest.png");
+}
+
+TEST_F(LobbyScreenTest, TheWheelSaysWhatItWonOnItsStand) {
+    GameData::Instance().bonusTime.wheelBonusTime = lobbytest::In(-1);
+    auto* wheel =
+        TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    ASSERT_NE(wheel, nullptr);
+    app->RunFor(0.3);
+    // A free spin the server credits: once the board stops the popup says
+    // what it won, on the stand's foot.
+    http.answers[std::string(lobbytest::LobbyFixture::BASE) + "/User/collectWheelBonus"] =
+        testing::FakeHttpClient::Answer(
+            200, R"({"result":{"status":0},"user":{"userId":"42","level":12,"coin":2000},)"
+                 R"("bonusTime":{"wheelBonusTime":"2999-01-01T00:00:00Z"}})");
+    Random::Seed(4);
+    wheel->OnClickSpinNormal();
+    for (int i = 0; i < 10; ++i) {
+        http.Pump();
+        app->RunFrame();
+    }
+    app->RunFor(3.4);
+    ASSERT_TRUE(wheel->txtWon->ActiveInHierarchy());
+    EXPECT_EQ(parts::GetText(wheel->txtWon).rfind("You won ", 0), 0u);
+    EXPECT_TRUE(quilltest::Inside(
+        quilltest::RectIn(*wheel->txtWon, wheel->GetNode()),
+        quilltest::RectIn(*wheel->GetNode().Find("popup/stand"), wheel->GetNode())));
+    Shoot("wheel_won.png");
 }
 
 // A room the server sent no pieces of reads as an empty collection: its
@@ -363,7 +415,51 @@ TEST_P(LobbyEffectsScreenTest, CoinsWonOnTheWheelFlyIntoTheTopBarsCounter) {
     engine::NodeHandle alive = flight->Handle();
     app->RunFor(2.5);
     EXPECT_FALSE(alive.Get()) << "the coins never all arrived";
-    EXPECT_EQ(parts::GetText(bar.txtCoin), Define::numFormat(GameData::Instance().user.coin));
+    // Landed, the figure reads as a refreshed one would.
+    EXPECT_EQ(parts::GetText(bar.txtCoin),
+              TarnMisc::ToNumberString(GameData::Instance().user.coin));
+}
+
+// The bonus popups on both screen shapes: the wheel's stand, the bonus
+// pills and the calendar's COLLECT stay whole on the screen.
+TEST_P(LobbyEffectsScreenTest, TheBonusPopupsDrawWholeOnEveryScreenShape) {
+    http.Pump();
+    app->RunFor(0.5);
+    const std::string shape = Landscape() ? "" : "_portrait";
+    const engine::Vec2 size = GetParam();
+    auto onScreen = [&](const engine::Node& n) {
+        const engine::Vec2 a =
+            app->WorldToScreen().Apply(n.LocalToWorld().Apply({n.LocalRect().x, n.LocalRect().y}));
+        const engine::Vec2 b = app->WorldToScreen().Apply(
+            n.LocalToWorld().Apply({n.LocalRect().MaxX(), n.LocalRect().MaxY()}));
+        return std::min(a.x, b.x) >= -0.5f && std::min(a.y, b.y) >= -0.5f &&
+               std::max(a.x, b.x) <= size.x + 0.5f && std::max(a.y, b.y) <= size.y + 0.5f;
+    };
+    GameData::Instance().bonusTime.wheelBonusTime = lobbytest::In(-1);
+    auto* wheel =
+        TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    ASSERT_NE(wheel, nullptr);
+    app->RunFor(0.4);
+    EXPECT_TRUE(onScreen(*wheel->GetNode().Find("popup/stand")));
+    Shoot("wheel" + shape + ".png");
+    wheel->Close();
+    app->RunFrame();
+
+    auto* bonus =
+        TarnPopup::Create<DailyBonusPopup>(PrefabPool::POPUP_DAILY_BONUS, *lobby->uiPopup);
+    ASSERT_NE(bonus, nullptr);
+    app->RunFor(0.6);
+    EXPECT_TRUE(onScreen(*bonus->btnCollect));
+    Shoot("daily_bonus" + shape + ".png");
+    bonus->Close();
+    app->RunFrame();
+
+    auto* calendar =
+        TarnPopup::Create<DailyCalendarPopup>(PrefabPool::POPUP_DAILY_CALENDAR, *lobby->uiPopup);
+    ASSERT_NE(calendar, nullptr);
+    app->RunFor(0.6);
+    EXPECT_TRUE(onScreen(*calendar->GetNode().Find("panel/btnCollect")));
+    Shoot("calendar" + shape + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyEffectsScreenTest,

@@ -34,20 +34,26 @@ TEST_F(RoundPopupsTest, TheCountdownSaysItsFiveWordsASecondApartAndClosesAtSix) 
     EXPECT_FALSE(h.Get());
 }
 
-TEST_F(RoundPopupsTest, TheRoundOverBannerSlidesInAndOffToTheRight) {
+TEST_F(RoundPopupsTest, TheRoundOverBannerSlidesInAndOffToTheRightWithItsText) {
     engine::Node* node = Layer().CreateChild("POPUP_ROUND_OVER");
     auto* popup = node->AddComponent<RoundOver>();
     popup->rtPopup = node->CreateChild("panel");
-    popup->rtText = node->CreateChild("text");
+    popup->rtText = popup->rtPopup->CreateChild("text");
     const double t0 = Now();
     enginetest::Frame(world);
     EXPECT_LT(popup->rtPopup->Position().x, -2000);
-    RunUntil(t0 + 1.5);
-    EXPECT_NEAR(popup->rtPopup->Position().x, 0, 1);
-    EXPECT_NEAR(popup->rtText->Position().x, 0, 1);
-    RunUntil(t0 + 2.6);
+    // At every moment of the slide the words sit centred on their ribbon.
+    while (Now() < t0 + 2.6) {
+        enginetest::Frame(world);
+        ASSERT_NEAR(popup->rtText->WorldPosition().x, popup->rtPopup->WorldPosition().x, 0.5)
+            << "at " << Now() - t0 << " s";
+        ASSERT_NEAR(popup->rtText->WorldPosition().y, popup->rtPopup->WorldPosition().y, 0.5);
+        if (Now() > t0 + 1.2 && Now() < t0 + 2.0) {
+            EXPECT_NEAR(popup->rtPopup->Position().x, 0, 1);
+            EXPECT_NEAR(popup->rtText->Scale().x, 1, 0.01);
+        }
+    }
     EXPECT_NEAR(popup->rtPopup->Position().x, 2500, 1);
-    EXPECT_NEAR(popup->rtText->Position().x, 2500, 1);
     EXPECT_TRUE(node->ActiveSelf());
 }
 

@@ -7,7 +7,10 @@
 #include "RoundTestKit.h"
 #include "engine/ui/Image.h"
 #include "game/net/GameData.h"
+#include "game/round/GameScene.h"
+#include "game/round/RoundLayout.h"
 #include "game/shell/picture/TarnPicture.h"
+#include "tests/NodeRect.h"
 
 namespace quill {
 namespace {
@@ -37,6 +40,21 @@ TEST_F(WinnerTest, ARowShowsTheOrdinalAndThePrizeOfItsPlace) {
         EXPECT_EQ(w.TicketText(), c.ticket) << c.rank;
         EXPECT_EQ(w.CoinText(), c.coin) << c.rank;
     }
+}
+
+// The ordinal of a row keeps clear of the face beside it, and of the prize
+// figures: "2nd" was drawn over the avatar.
+TEST_F(WinnerTest, TheRowsOrdinalKeepsClearOfTheFace) {
+    RegisterRoundTemplates(world.GetTemplates());
+    engine::Node* row =
+        world.GetTemplates().Instantiate(GameScene::GAME_WINNER, world.SceneLayer());
+    ASSERT_NE(row, nullptr);
+    auto* w = row->GetComponent<Winner>();
+    ASSERT_NE(w, nullptr);
+    const engine::Rect rank = quilltest::RectIn(*w->txtRank, *row);
+    EXPECT_TRUE(quilltest::Inside(rank, row->LocalRect()));
+    for (engine::Node* other : {w->picture, w->txtTicket, w->txtCoin})
+        EXPECT_FALSE(quilltest::Overlap(rank, quilltest::RectIn(*other, *row))) << other->Name();
 }
 
 TEST_F(WinnerTest, OpponentsGetRandomAvatarsAndThePlayerKeepsTheirs) {

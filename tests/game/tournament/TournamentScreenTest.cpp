@@ -284,8 +284,8 @@ TEST_F(TournamentScreenTest, AfterARoundTheSummaryShowsOnceAndAWaitingRewardIsCo
     auto* summary = dynamic_cast<TournamentSummaryPopup*>(TarnPopup::listPopup.back());
     ASSERT_NE(summary, nullptr);
     app->RunFor(1.5);
-    EXPECT_EQ(parts::GetText(summary->txtTotalScore), Define::numFormat(2820));
-    EXPECT_EQ(parts::GetText(summary->txtBingoScore), Define::numFormat(2000));
+    EXPECT_EQ(parts::GetText(summary->txtTotalScore), TarnMisc::ToNumberString(2820));
+    EXPECT_EQ(parts::GetText(summary->txtBingoScore), TarnMisc::ToNumberString(2000));
     EXPECT_FALSE(data.isTournamentPlayed) << "shown once";
     Shoot("tournament_summary.png");
     summary->OnClickClose();

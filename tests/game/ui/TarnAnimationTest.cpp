@@ -63,13 +63,19 @@ TEST_F(TarnAnimationTest, CountsDownInLargeStepsToExactlyZero) {
     EXPECT_EQ(seen.back(), "0");
 }
 
-TEST_F(TarnAnimationTest, WaitsForTheDelayAndPrintsNoSeparators) {
-    engine::Node* n = Label("start");
-    anim().AnimateNumberUGUI(n, 12000, 12345, 0.1f, 0.5f, "N0");
-    enginetest::Frames(world, 25);
-    EXPECT_EQ(TextOf(n), "start");
-    Watch(n);
-    EXPECT_EQ(TextOf(n), "12345");
+TEST_F(TarnAnimationTest, WaitsForTheDelayCountsPlainAndEndsGroupedLikeARefresh) {
+    for (const char* format : {"N0", "#,##0"}) {
+        engine::Node* n = Label("start");
+        anim().AnimateNumberUGUI(n, 12000, 12345, 0.1f, 0.5f, format);
+        enginetest::Frames(world, 25);
+        EXPECT_EQ(TextOf(n), "start");
+        const auto seen = Watch(n);
+        ASSERT_GE(seen.size(), 3u);
+        // The steps stay plain digits; the figure it rests on is written as
+        // every label that is simply refreshed writes it.
+        EXPECT_EQ(seen[seen.size() - 2], "12342") << format;
+        EXPECT_EQ(TextOf(n), "12,345") << format;
+    }
 }
 
 TEST_F(TarnAnimationTest, ANewerCountStopsTheOlderOneOnTheSameLabel) {

@@ -9,6 +9,7 @@
 #include "engine/audio/SilentAudio.h"
 #include "game/audio/SoundDevice.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/lobby/level/LevelUpPopup.h"
 #include "game/round/reward/RewardPopup.h"
@@ -16,6 +17,7 @@
 #include "game/shell/SpritePool.h"
 #include "game/shell/settings/InternetPopup.h"
 #include "game/ui/Widgets.h"
+#include "tests/NodeRect.h"
 #include "tests/game/round/reward/RoundEndTestKit.h"
 
 namespace quill {
@@ -25,6 +27,23 @@ using roundendtest::RoundEndApp;
 
 constexpr const char* FINISH = "/Game/finishGame";
 constexpr const char* FINISH_TOURNAMENT = "/Tournament/finishTournament";
+
+// Names of every pair of buttons shown in these popups that cover each other.
+std::vector<std::string> OverlappingButtons(std::initializer_list<engine::Node*> popups,
+                                            const engine::Node& root) {
+    std::vector<engine::Button*> buttons;
+    for (engine::Node* popup : popups)
+        for (engine::Button* b : popup->GetComponentsInChildren<engine::Button>())
+            buttons.push_back(b);
+    std::vector<std::string> pairs;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j)
+            if (quilltest::Overlap(quilltest::RectIn(buttons[i]->GetNode(), root),
+                                   quilltest::RectIn(buttons[j]->GetNode(), root)))
+                pairs.push_back(buttons[i]->GetNode().Name() + " / " +
+                                buttons[j]->GetNode().Name());
+    return pairs;
+}
 
 class RewardPopupTest : public ::testing::Test {
   protected:
@@ -68,7 +87,7 @@ TEST_F(RewardPopupTest, ARoundWithoutChestsStillShowsOne) {
     EXPECT_EQ(GetLabel(popup->txtChest), "x1");
     EXPECT_EQ(GetLabel(popup->txtXp), "240");
     EXPECT_EQ(GetLabel(popup->txtTicket), "12");
-    EXPECT_EQ(GetLabel(popup->txtCoin), "3500");
+    EXPECT_EQ(GetLabel(popup->txtCoin), "3,500");
     EXPECT_EQ(GetLabel(popup->txtKey), "2");
     EXPECT_EQ(GetLabel(popup->txtOwnKey), "1,234");
     EXPECT_EQ(GetLabel(popup->txtThemeName), "Summer Paradise");
@@ -326,6 +345,36 @@ TEST_F(RewardPopupTest, TheReportIsRepeatedUntilAcceptedAndKeptOnTheDeviceMeanwh
     EXPECT_FALSE(std::filesystem::exists(store.Path()));
 }
 
+// OPEN, SKIP and then CONTINUE sit inside the panel's inner box (732 x 426
+// from 34, 96 of the 800 x 560 art), clear of the chest count and the keys.
+TEST_F(RewardPopupTest, TheButtonsStayInsideThePanel) {
+    Earn().SetChest(2);
+    GameData::Instance().user.key = 5;
+    Accept();
+    Open();
+    shell.RunFor(0.5);
+    engine::Node& root = popup->GetNode();
+    const engine::Rect panel = quilltest::RectIn(*root.Find("panel"), root);
+    const float k = panel.w / 800;
+    const engine::Rect inner{panel.x + 34 * k, panel.y + 38 * k, 732 * k, 426 * k};
+    auto check = [&](std::initializer_list<engine::Node*> shown) {
+        for (engine::Node* b : shown) {
+            ASSERT_TRUE(b->ActiveInHierarchy()) << b->Name();
+            const engine::Rect r = quilltest::RectIn(*b, root);
+            EXPECT_TRUE(quilltest::Inside(r, inner)) << b->Name();
+            for (const char* plate : {"chestCount", "ownKey"})
+                EXPECT_FALSE(quilltest::Overlap(r, quilltest::RectIn(*root.Find(plate), root)))
+                    << b->Name() << " on " << plate;
+        }
+    };
+    check({popup->btnOpen, popup->btnSkip});
+    EXPECT_FALSE(quilltest::Overlap(quilltest::RectIn(*popup->btnOpen, root),
+                                    quilltest::RectIn(*popup->btnSkip, root)));
+    ASSERT_TRUE(shell.Press(popup->btnSkip));
+    shell.Frames(2);
+    check({popup->btnContinue});
+}
+
 TEST_F(RewardPopupTest, ContinueGoesByTheTicketsTheRoomAndTheLevel) {
     struct Case {
         const char* what;
@@ -361,6 +410,13 @@ TEST_F(RewardPopupTest, ContinueGoesByTheTicketsTheRoomAndTheLevel) {
         } else {
             EXPECT_NE(shell.TopPopup<LevelUpPopup>(), nullptr);
             EXPECT_FALSE(popup->IsClosed()) << "the reward popup stays under it";
+            // Its continue does not show through beside the level-up's own.
+            LevelUpPopup* levelUp = shell.TopPopup<LevelUpPopup>();
+            ASSERT_NE(levelUp, nullptr);
+            EXPECT_EQ(levelUp->fromLevel, 5) << "it shows every level the round passed";
+            EXPECT_EQ(OverlappingButtons({&popup->GetNode(), &levelUp->GetNode()},
+                                         *popup->GetNode().Parent()),
+                      std::vector<std::string>{});
         }
         TarnPopup::listPopup.clear();
     }

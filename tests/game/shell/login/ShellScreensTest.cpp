@@ -8,9 +8,13 @@
 #include "engine/log/Log.h"
 #include "game/shell/login/LoginScene.h"
 #include "game/shell/login/NickNamePopup.h"
+#include "game/shell/settings/InternetPopup.h"
+#include "game/shell/settings/QuitPopup.h"
 #include "game/shell/settings/RatePopup.h"
 #include "game/shell/settings/SettingPopup.h"
 #include "game/shell/settings/UpdatePopup.h"
+#include "game/ui/PopupParts.h"
+#include "tests/NodeRect.h"
 #include "tests/game/shell/startup/ShellTestKit.h"
 
 namespace quill {
@@ -104,6 +108,32 @@ TEST_F(ShellScreensTest, SystemPopupsDrawWithEveryPicture) {
         engine::Log::Count(engine::LogLevel::Error) + engine::Log::Count(engine::LogLevel::Warning),
         errorsBefore)
         << ProblemLines();
+}
+
+// The connection popup opens over the login while it loads: the words and
+// the bar stay readable below its frame.
+TEST_F(ShellScreensTest, TheLoadingWordsShowBelowTheConnectionPopup) {
+    LoginScene* login = EnterLogin();
+    ASSERT_NE(login, nullptr);
+    // As the scene shows them while it loads the game data.
+    parts::SetText(login->txtLoading, "Loading game data...");
+    login->txtLoading->SetActive(true);
+    login->loading->SetActive(true);
+    auto* popup = TarnPopup::Create<InternetPopup>(PrefabPool::POPUP_INTERNET, *login->uiPopup);
+    ASSERT_NE(popup, nullptr);
+    shell.RunFor(0.5);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/shell-login-connection.png"));
+    auto* quit = TarnPopup::Create<QuitPopup>(PrefabPool::POPUP_QUIT, *login->uiPopup);
+    ASSERT_NE(quit, nullptr);
+    shell.RunFor(0.5);
+    ASSERT_TRUE(shell.app->SaveScreenshot(QUILL_BUILD_DIR "/shell-quit.png"));
+    quit->GetNode().SetActive(false);
+    engine::Node& root = login->GetNode();
+    const engine::Rect frame = quilltest::RectIn(*popup->rtPopup, root);
+    for (engine::Node* n : {login->txtLoading, login->loading}) {
+        ASSERT_TRUE(n->ActiveInHierarchy()) << n->Name();
+        EXPECT_FALSE(quilltest::Overlap(quilltest::RectIn(*n, root), frame)) << n->Name();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/records/PrefKeys.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -11,6 +12,7 @@
 #include "game/audio/SoundDevice.h"
 #include "game/audio/VoiceManager.h"
 #include "game/shell/login/AccountPopup.h"
+#include "tests/NodeRect.h"
 #include "tests/game/shell/startup/ShellTestKit.h"
 
 namespace quill {
@@ -32,6 +34,36 @@ class SettingPopupTest : public ::testing::Test {
     SettingPopup* Open() { return shell.Open<SettingPopup>(PrefabPool::POPUP_SETTING); }
     ShellApp shell;
 };
+
+// The support id reads inside the panel's inner box, clear of every button
+// shown: not on the panel's rim. The inner box of both panel pictures starts
+// 80 below their top and ends 30 above their foot (art 500 and 570 high).
+TEST_F(SettingPopupTest, TheSupportIdSitsInsideThePanelClearOfTheButtons) {
+    for (LoginProvider provider : {LoginProvider::Guest, LoginProvider::Facebook}) {
+        SCOPED_TRACE(provider == LoginProvider::Guest ? "guest" : "signed in");
+        GameData::Instance().loginProvider = provider;
+        GameData::Instance().user.supportId = "48213";
+        SettingPopup* p = Open();
+        ASSERT_NE(p, nullptr);
+        shell.RunFor(0.5);
+        engine::Node& root = p->GetNode();
+        const float art = provider == LoginProvider::Guest ? 500 : 570;
+        const engine::Rect back = quilltest::RectIn(*p->rtBack, root);
+        const float k = back.h / art;
+        const engine::Rect inner{back.x + 30 * k, back.y + 30 * k, back.w - 60 * k,
+                                 back.h - 110 * k};
+        const engine::Rect id = quilltest::RectIn(*p->txtSupportId, root);
+        EXPECT_TRUE(quilltest::Inside(id, inner))
+            << id.x << "," << id.y << " " << id.w << "x" << id.h << " in " << inner.x << ","
+            << inner.y << " " << inner.w << "x" << inner.h;
+        const auto buttons = root.GetComponentsInChildren<engine::Button>();
+        for (engine::Button* b : buttons)
+            EXPECT_FALSE(quilltest::Overlap(quilltest::RectIn(b->GetNode(), root), id))
+                << b->GetNode().Name();
+        p->Close();
+        shell.Frames(2);
+    }
+}
 
 TEST_F(SettingPopupTest, GuestSeesConnectAndNoDeleteWhileSignedInPlayersSeeBoth) {
     GameData::Instance().user.supportId = "48213";

@@ -31,6 +31,26 @@ TEST_F(SystemPopupsTest, EveryTemplateMakesItsPopup) {
     EXPECT_EQ(TarnPopup::GetPopupCount(), 7);
 }
 
+// The words on the yellow buttons are dark: white ones vanish on yellow.
+TEST_F(SystemPopupsTest, TheYellowButtonsCarryDarkWords) {
+    struct Case {
+        const char* popup;
+        const char* button;
+    };
+    const Case cases[] = {{PrefabPool::POPUP_QUIT, "rtPopup/btnQuit"},
+                          {PrefabPool::POPUP_LEAVE_GAME, "rtPopup/btnLeave"},
+                          {PrefabPool::POPUP_DELETE_ACCOUNT, "rtPopup/btnDelete"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        TarnPopup* popup = shell.Open<TarnPopup>(c.popup);
+        ASSERT_NE(popup, nullptr);
+        engine::Node* words = popup->GetNode().Find(std::string(c.button) + "/caption");
+        ASSERT_NE(words, nullptr);
+        const engine::Color ink = words->GetColor();
+        EXPECT_LT(ink.r + ink.g + ink.b, 1.5f);
+    }
+}
+
 TEST_F(SystemPopupsTest, ForcedUpdateCannotBeLeftAndContinueOpensOnlyWebAddresses) {
     UpdatePopup* forced = shell.Open<UpdatePopup>(PrefabPool::POPUP_UPDATE);
     forced->SetData("https://play.example/quillmoor", true);

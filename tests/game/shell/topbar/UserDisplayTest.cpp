@@ -95,10 +95,14 @@ TEST_F(UserDisplayTest, AnimatedRefreshCountsFromTheLastShownValues) {
     EXPECT_GT(halfway, 12450);
     EXPECT_LT(halfway, 13000);
     App().RunFor(2);
-    // Counted labels end in the count-up format, without separators.
-    EXPECT_EQ(TextOf(bar.txtCoin), "13000");
+    // A counted figure ends as a refreshed one is written: "13,000" beside a
+    // later "13,000", never "13000".
+    const std::string counted = TextOf(bar.txtCoin);
+    EXPECT_EQ(counted, "13,000");
     EXPECT_EQ(TextOf(bar.txtKey), "1");
     EXPECT_EQ(TextOf(bar.txtTicket), "40");  // unchanged figures are left alone
+    bar.RefreshText(false);
+    EXPECT_EQ(TextOf(bar.txtCoin), counted);
 }
 
 TEST_F(UserDisplayTest, ACardPurchaseCountsTicketsDownBeforeTheServerAnswers) {
@@ -116,7 +120,7 @@ TEST_F(UserDisplayTest, ACardPurchaseCountsTicketsDownBeforeTheServerAnswers) {
 
     bar.RunCoinUseAnimation(450);
     App().RunFor(2.5);
-    EXPECT_EQ(TextOf(bar.txtCoin), "12000");
+    EXPECT_EQ(TextOf(bar.txtCoin), "12,000");
     EXPECT_EQ(bar.anim->CurrentState(0), "EarnCoinReverse");
 }
 
