@@ -21,6 +21,7 @@
 
 #include "common/wire/Requests.h"
 #include "tests/TestFolder.h"
+#include "tests/server/ProgramKit.h"
 
 namespace quill::server::test {
 namespace {
@@ -33,21 +34,6 @@ std::string ReadAll(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string FormOf(const api::ApiRequest& r) {
-    std::string out = "params=";
-    for (char c : r.Params()) {
-        if (c == '+')
-            out += "%2B";
-        else if (c == '/')
-            out += "%2F";
-        else if (c == '=')
-            out += "%3D";
-        else
-            out += c;
-    }
-    return out;
 }
 
 // Request log lines ("… POST /User/login user=… status=0 …") in a server's log.

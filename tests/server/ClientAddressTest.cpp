@@ -5,6 +5,7 @@
 
 #include "common/wire/Requests.h"
 #include "server/http/ClientAddress.h"
+#include "tests/server/ProgramKit.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {
@@ -46,10 +47,9 @@ class ProxiedLimitTest : public ServerTest {
     int SignUp(const std::string& device, const std::string& forwardedFor) {
         httplib::Client client("127.0.0.1", port);
         httplib::Headers headers{{"X-Forwarded-For", forwardedFor}};
-        std::string form = "params=";
-        for (char c : api::Login(Device(device), LoginProvider::Guest, "").Params())
-            form += c == '+' ? "%2B" : c == '/' ? "%2F" : c == '=' ? "%3D" : std::string(1, c);
-        auto res = client.Post("/User/login", headers, form, "application/x-www-form-urlencoded");
+        auto res = client.Post("/User/login", headers,
+                               FormOf(api::Login(Device(device), LoginProvider::Guest, "")),
+                               "application/x-www-form-urlencoded");
         return res ? res->status : -1;
     }
 };

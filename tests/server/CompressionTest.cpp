@@ -19,28 +19,10 @@
 #include "common/wire/Requests.h"
 #include "server/http/AnswerBody.h"
 #include "tests/TestFolder.h"
+#include "tests/server/ProgramKit.h"
 
 namespace quill::server {
 namespace {
-
-std::string Program() {
-    return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server";
-}
-
-std::string FormOf(const api::ApiRequest& r) {
-    std::string out = "params=";
-    for (char c : r.Params()) {
-        if (c == '+')
-            out += "%2B";
-        else if (c == '/')
-            out += "%2F";
-        else if (c == '=')
-            out += "%3D";
-        else
-            out += c;
-    }
-    return out;
-}
 
 std::optional<std::string> Gunzip(const std::string& packed) {
     z_stream z{};

@@ -19,29 +19,15 @@
 #include "common/wire/Requests.h"
 #include "server/core/Status.h"
 #include "tests/TestFolder.h"
+#include "tests/server/ProgramKit.h"
 
 namespace quill::server {
 namespace {
 
 using nlohmann::json;
 
-std::string Program() {
-    return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server";
-}
-
 std::string Form(const std::string& params) {
-    std::string out = "params=";
-    for (char c : Base64Encode(params)) {
-        if (c == '+')
-            out += "%2B";
-        else if (c == '/')
-            out += "%2F";
-        else if (c == '=')
-            out += "%3D";
-        else
-            out += c;
-    }
-    return out;
+    return FormOfEncoded(Base64Encode(params));
 }
 
 class ProgramInputTest : public ::testing::TestWithParam<std::string> {

@@ -17,6 +17,7 @@
 #include "server/app/ServerOptions.h"
 #include "server/store/Storage.h"
 #include "tests/TestFolder.h"
+#include "tests/server/ProgramKit.h"
 
 namespace quill::server {
 namespace {
@@ -60,25 +61,6 @@ TEST(ServerOptionsTest, ParsesTheCommandLine) {
                                          {"--frobnicate"},
                                          {"make-dev-secrets"}})
         EXPECT_FALSE(ServerOptions::Parse(bad).ok()) << bad[0];
-}
-
-std::string Program() {
-    return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server";
-}
-
-std::string FormOf(const api::ApiRequest& r) {
-    std::string out = "params=";
-    for (char c : r.Params()) {
-        if (c == '+')
-            out += "%2B";
-        else if (c == '/')
-            out += "%2F";
-        else if (c == '=')
-            out += "%3D";
-        else
-            out += c;
-    }
-    return out;
 }
 
 TEST(ServerProgramTest, HelpDescribesTheOptions) {

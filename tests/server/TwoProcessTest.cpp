@@ -25,29 +25,11 @@
 #include "server/rules/ShopRules.h"
 #include "server/store/Storage.h"
 #include "tests/TestFolder.h"
+#include "tests/server/ProgramKit.h"
 #include "tests/server/StoreKeys.h"
 
 namespace quill::server::test {
 namespace {
-
-std::string Program() {
-    return std::string(QUILL_BUILD_DIR) + "/bin/quillmoor-server";
-}
-
-std::string FormOf(const api::ApiRequest& r) {
-    std::string out = "params=";
-    for (char c : r.Params()) {
-        if (c == '+')
-            out += "%2B";
-        else if (c == '/')
-            out += "%2F";
-        else if (c == '=')
-            out += "%3D";
-        else
-            out += c;
-    }
-    return out;
-}
 
 struct Process {
     pid_t pid = -1;
