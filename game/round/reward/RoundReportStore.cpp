@@ -1,14 +1,12 @@
 #include "game/round/reward/RoundReportStore.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/DataFolder.h"
 #include "game/net/Answers.h"
 #include "game/net/GameData.h"
+#include "game/net/KeptRequest.h"
 #include "game/net/TarnWWW.h"
 
 namespace quill {
@@ -21,44 +19,24 @@ RoundReportStore RoundReportStore::Default() {
     return RoundReportStore(folder);
 }
 
+KeptRequest RoundReportStore::File() const {
+    return KeptRequest(_folder, FILE_NAME, "RoundReportStore");
+}
+
 std::string RoundReportStore::Path() const {
-    return _folder.empty() ? std::string() : engine::DataFolder::Join(_folder, FILE_NAME);
+    return File().Path();
 }
 
 bool RoundReportStore::Keep(const api::ApiRequest& report) const {
-    if (_folder.empty()) return false;
-    OrderedJson file = OrderedJson::object();
-    file["path"] = report.path;
-    file["body"] = report.body;
-    std::string error;
-    if (!engine::AtomicFile::Write(Path(), file.dump(), error)) {
-        engine::LogError("RoundReportStore: could not keep the report: ", error);
-        return false;
-    }
-    return true;
+    return File().Keep(report);
 }
 
 std::optional<api::ApiRequest> RoundReportStore::Load() const {
-    if (_folder.empty()) return std::nullopt;
-    std::string bytes, error;
-    if (engine::AtomicFile::Read(Path(), bytes, error) != engine::AtomicFile::ReadResult::Ok)
-        return std::nullopt;
-    OrderedJson file = OrderedJson::parse(bytes, nullptr, false);
-    if (file.is_discarded() || !file.is_object()) return std::nullopt;
-    auto path = file.find("path");
-    auto body = file.find("body");
-    if (path == file.end() || !path->is_string() || body == file.end() || !body->is_object())
-        return std::nullopt;
-    api::ApiRequest request;
-    request.path = path->get<std::string>();
-    request.body = *body;
-    return request;
+    return File().Load();
 }
 
 void RoundReportStore::Clear() const {
-    if (_folder.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove(Path(), ec);
+    File().Clear();
 }
 
 namespace {

@@ -31,6 +31,7 @@
 
 #include "common/wire/ApiRequest.h"
 #include "common/wire/ServerAnswer.h"
+#include "game/net/KeptRequest.h"
 
 namespace quill {
 
@@ -71,6 +72,8 @@ class RoundReportStore {
     static Verdict Judge(const api::ServerAnswer& answer);
 
   private:
+    KeptRequest File() const;
+
     std::string _folder;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/wire/ApiRequest.h"
+#include "game/net/KeptRequest.h"
 #include "game/round/reward/RoundReportStore.h"
 
 namespace quill {
@@ -36,6 +37,8 @@ class TutorialReportStore {
     static void ResendPending(std::function<void(Resend)> done = nullptr);
 
   private:
+    KeptRequest File() const;
+
     std::string _folder;
 };
 
