@@ -174,6 +174,48 @@ CREATE TABLE short_links (
     created_at BIGINT NOT NULL
 );
 )sql"},
+        {8, "tournament score buckets", R"sql(
+-- Ranked entries per 1024 points of best score, kept by the trigger in the
+-- transaction that changes the score: a rank sums the buckets above and
+-- counts only its own bucket in the rank index. A best score only rises, so
+-- a transaction locks its old bucket's row before the higher new one.
+CREATE TABLE tournament_score_buckets (
+    tournament_id INTEGER NOT NULL,
+    bucket BIGINT NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (tournament_id, bucket)
+);
+INSERT INTO tournament_score_buckets (tournament_id, bucket, players)
+    SELECT tournament_id, best_score >> 10, COUNT(*) FROM tournament_entries
+    WHERE best_score > 0 GROUP BY tournament_id, best_score >> 10;
+CREATE FUNCTION tournament_entries_bucket() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    old_bucket BIGINT;
+    new_bucket BIGINT;
+BEGIN
+    IF TG_OP <> 'INSERT' AND OLD.best_score > 0 THEN old_bucket := OLD.best_score >> 10; END IF;
+    IF TG_OP <> 'DELETE' AND NEW.best_score > 0 THEN new_bucket := NEW.best_score >> 10; END IF;
+    IF TG_OP = 'UPDATE' AND old_bucket IS NOT DISTINCT FROM new_bucket
+       AND OLD.tournament_id = NEW.tournament_id THEN
+        RETURN NULL;
+    END IF;
+    IF old_bucket IS NOT NULL THEN
+        UPDATE tournament_score_buckets SET players = players - 1
+            WHERE tournament_id = OLD.tournament_id AND bucket = old_bucket;
+    END IF;
+    IF new_bucket IS NOT NULL THEN
+        INSERT INTO tournament_score_buckets (tournament_id, bucket, players)
+            VALUES (NEW.tournament_id, new_bucket, 1)
+            ON CONFLICT (tournament_id, bucket)
+            DO UPDATE SET players = tournament_score_buckets.players + 1;
+    END IF;
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER tournament_entries_bucket
+    AFTER INSERT OR UPDATE OF best_score, tournament_id OR DELETE ON tournament_entries
+    FOR EACH ROW EXECUTE FUNCTION tournament_entries_bucket();
+)sql"},
     };
     return steps;
 }

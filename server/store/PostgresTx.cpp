@@ -94,23 +94,34 @@ std::vector<PostgresStatement> MakeStatements() {
         {"list_trounds",
          "SELECT round_id, cards, score FROM tournament_rounds WHERE tournament_id = $1 AND "
          "account_id = $2 ORDER BY round_id"},
+        // The buckets above, then the own bucket's entries ahead on the rank
+        // index: neither grows with the ranked players.
         {"rank_of",
-         "SELECT COUNT(*) FROM tournament_entries WHERE tournament_id = $1 AND "
-         "(best_score > $2 OR (best_score = $2 AND account_id < $3)) AND best_score > 0"},
+         "SELECT (SELECT COALESCE(SUM(players), 0) FROM tournament_score_buckets WHERE "
+         "tournament_id = $1 AND bucket > $4)::BIGINT + (SELECT COUNT(*) FROM tournament_entries "
+         "WHERE tournament_id = $1 AND best_score BETWEEN $5 AND $6 AND (best_score > $2 OR "
+         "(best_score = $2 AND account_id < $3)) AND best_score > 0)"},
         {"count_ranked",
-         "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND e.best_score > "
-         "0"},
+         "SELECT COALESCE(SUM(players), 0)::BIGINT FROM tournament_score_buckets WHERE "
+         "tournament_id = $1"},
         {"count_ranked_social",
          "SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = $1 AND "
          "e.best_score > 0  AND e.account_id IN (SELECT id FROM accounts WHERE facebook_id <> '' "
          "AND deleted_at = 0)"},
         // The page is cut from the rank index first; only its rows meet accounts.
+        // Pages start in the bucket holding their first row: the skip stays
+        // inside that bucket, on the rank index alone; only the page's rows
+        // meet their entries and accounts.
+        {"rank_buckets",
+         "SELECT bucket, players FROM tournament_score_buckets WHERE tournament_id = $1 AND "
+         "players > 0 ORDER BY bucket DESC"},
         {"rank_page",
          "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
-         "e.best_records FROM (SELECT account_id, best_score, best_records FROM tournament_entries "
-         "e WHERE e.tournament_id = $1 AND e.best_score > 0 ORDER BY e.best_score DESC, "
-         "e.account_id LIMIT $2 OFFSET $3) e JOIN accounts a ON a.id = e.account_id ORDER BY "
-         "e.best_score DESC, e.account_id"},
+         "e.best_records FROM (SELECT account_id, best_score FROM tournament_entries WHERE "
+         "tournament_id = $1 AND best_score > 0 AND best_score <= $4 ORDER BY best_score DESC, "
+         "account_id LIMIT $2 OFFSET $3) k JOIN tournament_entries e ON e.tournament_id = $1 AND "
+         "e.account_id = k.account_id JOIN accounts a ON a.id = k.account_id ORDER BY "
+         "k.best_score DESC, k.account_id"},
         {"rank_page_social",
          "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
          "e.best_records FROM (SELECT account_id, best_score, best_records FROM tournament_entries "
@@ -463,7 +474,10 @@ Result<std::vector<TournamentRoundRow>> PostgresTx::TournamentRounds(int tournam
 
 Result<int64_t> PostgresTx::RankOf(int tournamentId, int64_t bestScore, int64_t accountId) {
     return Guard([&]() -> Result<int64_t> {
-        return Exec("rank_of", tournamentId, bestScore, accountId)[0][0].as<int64_t>() + 1;
+        const ScoreBucket b = ScoreBucketOf(bestScore);
+        return Exec("rank_of", tournamentId, bestScore, accountId, b.bucket, b.low, b.high)[0][0]
+                   .as<int64_t>() +
+               1;
     });
 }
 
@@ -478,8 +492,18 @@ Result<std::vector<RankRow>> PostgresTx::RankPage(int tournamentId, bool socialO
                                                   int limit) {
     return Guard([&]() -> Result<std::vector<RankRow>> {
         std::vector<RankRow> out;
-        for (const auto& r : Exec(socialOnly ? "rank_page_social" : "rank_page", tournamentId,
-                                  int64_t(limit), offset))
+        pqxx::result rows;
+        if (socialOnly) {
+            rows = Exec("rank_page_social", tournamentId, int64_t(limit), offset);
+        } else {
+            std::vector<std::pair<int64_t, int64_t>> buckets;
+            for (const auto& b : Exec("rank_buckets", tournamentId))
+                buckets.emplace_back(b[0].as<int64_t>(), b[1].as<int64_t>());
+            auto start = StartInBuckets(buckets, offset);
+            if (!start) return out;
+            rows = Exec("rank_page", tournamentId, int64_t(limit), start->skip, start->high);
+        }
+        for (const auto& r : rows)
             out.push_back({r[0].as<int64_t>(), r[1].as<std::string>(), r[2].as<std::string>(),
                            r[3].as<int>(), r[4].as<int>(), r[5].as<int64_t>(),
                            RecordsFromText(r[6].as<std::string>())});

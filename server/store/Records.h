@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +131,39 @@ struct TournamentRoundRow {
     int cards = 0;
     int64_t score = -1;
 };
+
+// Ranked entries are counted per bucket of 1024 points of best score
+// (tournament_score_buckets); a score of 0 or less is in no bucket, below
+// them all. low..high are the scores of the bucket.
+struct ScoreBucket {
+    int64_t bucket = -1;
+    int64_t low = 0;
+    int64_t high = -1;
+};
+constexpr int kScoreBucketBits = 10;
+inline ScoreBucket ScoreBucketOf(int64_t bestScore) {
+    if (bestScore <= 0) return {};
+    const int64_t bucket = bestScore >> kScoreBucketBits;
+    return {bucket, bucket << kScoreBucketBits, ((bucket + 1) << kScoreBucketBits) - 1};
+}
+
+// Where a ranking page starts: the bucket holding its first row (its top
+// score, high) and that row's place inside the bucket. Buckets come highest
+// first with their counts; nullopt past the last ranked entry.
+struct PageStart {
+    int64_t high = 0;
+    int64_t skip = 0;
+};
+inline std::optional<PageStart> StartInBuckets(
+    const std::vector<std::pair<int64_t, int64_t>>& bucketsDesc, int64_t offset) {
+    int64_t above = 0;
+    for (const auto& [bucket, players] : bucketsDesc) {
+        if (above + players > offset)
+            return PageStart{((bucket + 1) << kScoreBucketBits) - 1, offset - above};
+        above += players;
+    }
+    return std::nullopt;
+}
 
 // One row of a ranking page.
 struct RankRow {

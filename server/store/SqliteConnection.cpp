@@ -429,20 +429,28 @@ Result<std::vector<TournamentRoundRow>> SqliteConnection::TournamentRounds(int t
 
 Result<int64_t> SqliteConnection::RankOf(int tournamentId, int64_t bestScore, int64_t accountId) {
     return Guard([&]() -> Result<int64_t> {
+        // The buckets above, then the own bucket's entries ahead on the rank
+        // index: neither grows with the ranked players.
+        const ScoreBucket b = ScoreBucketOf(bestScore);
         SqliteStatement s = Prepare(
-            "SELECT COUNT(*) FROM tournament_entries WHERE tournament_id = ? AND "
-            "(best_score > ? OR (best_score = ? AND account_id < ?)) AND best_score > 0");
-        s.Bind(int64_t(tournamentId)).Bind(bestScore).Bind(bestScore).Bind(accountId);
+            "SELECT (SELECT COALESCE(SUM(players), 0) FROM tournament_score_buckets WHERE "
+            "tournament_id = ?1 AND bucket > ?2) + (SELECT COUNT(*) FROM tournament_entries WHERE "
+            "tournament_id = ?1 AND best_score BETWEEN ?3 AND ?4 AND (best_score > ?5 OR "
+            "(best_score = ?5 AND account_id < ?6)) AND best_score > 0)");
+        s.Bind(int64_t(tournamentId)).Bind(b.bucket).Bind(b.low).Bind(b.high);
+        s.Bind(bestScore).Bind(accountId);
         return s.Step() ? s.Int(0) + 1 : int64_t(1);
     });
 }
 
 Result<int64_t> SqliteConnection::CountRanked(int tournamentId, bool socialOnly) {
     return Guard([&]() -> Result<int64_t> {
-        SqliteStatement s = Prepare(
-            std::string("SELECT COUNT(*) FROM tournament_entries e WHERE e.tournament_id = ? "
-                        "AND e.best_score > 0") +
-            (socialOnly ? kSocialOnly : ""));
+        SqliteStatement s =
+            Prepare(socialOnly ? std::string("SELECT COUNT(*) FROM tournament_entries e WHERE "
+                                             "e.tournament_id = ? AND e.best_score > 0") +
+                                     kSocialOnly
+                               : std::string("SELECT COALESCE(SUM(players), 0) FROM "
+                                             "tournament_score_buckets WHERE tournament_id = ?"));
         s.Bind(int64_t(tournamentId));
         return s.Step() ? s.Int(0) : int64_t(0);
     });
@@ -451,22 +459,48 @@ Result<int64_t> SqliteConnection::CountRanked(int tournamentId, bool socialOnly)
 Result<std::vector<RankRow>> SqliteConnection::RankPage(int tournamentId, bool socialOnly,
                                                         int64_t offset, int limit) {
     return Guard([&]() -> Result<std::vector<RankRow>> {
-        // The page is cut from the rank index first; only its rows meet accounts.
-        SqliteStatement s = Prepare(
-            std::string(
-                "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
-                "e.best_records "
-                "FROM (SELECT account_id, best_score, best_records FROM tournament_entries e "
-                "WHERE e.tournament_id = ? AND e.best_score > 0") +
-            (socialOnly ? kSocialOnly : "") +
-            " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?) e JOIN accounts a ON a.id "
-            "= e.account_id "
-            "ORDER BY e.best_score DESC, e.account_id");
-        s.Bind(int64_t(tournamentId)).Bind(int64_t(limit)).Bind(offset);
         std::vector<RankRow> out;
-        while (s.Step())
-            out.push_back({s.Int(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)),
-                           static_cast<int>(s.Int(4)), s.Int(5), RecordsFromText(s.Text(6))});
+        auto read = [&](SqliteStatement& s) {
+            while (s.Step())
+                out.push_back({s.Int(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)),
+                               static_cast<int>(s.Int(4)), s.Int(5), RecordsFromText(s.Text(6))});
+        };
+        if (socialOnly) {
+            // The page is cut from the rank index first; only its rows meet accounts.
+            SqliteStatement s = Prepare(
+                std::string("SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, "
+                            "e.best_score, e.best_records FROM (SELECT account_id, best_score, "
+                            "best_records FROM tournament_entries e WHERE e.tournament_id = ? "
+                            "AND e.best_score > 0") +
+                kSocialOnly +
+                " ORDER BY e.best_score DESC, e.account_id LIMIT ? OFFSET ?) e JOIN accounts a "
+                "ON a.id = e.account_id ORDER BY e.best_score DESC, e.account_id");
+            s.Bind(int64_t(tournamentId)).Bind(int64_t(limit)).Bind(offset);
+            read(s);
+            return out;
+        }
+        // The page starts in the bucket holding its first row: the skip stays
+        // inside that bucket, on the rank index alone; only the page's rows
+        // meet their entries and accounts.
+        std::vector<std::pair<int64_t, int64_t>> buckets;
+        {
+            SqliteStatement b = Prepare(
+                "SELECT bucket, players FROM tournament_score_buckets WHERE tournament_id = ? AND "
+                "players > 0 ORDER BY bucket DESC");
+            b.Bind(int64_t(tournamentId));
+            while (b.Step()) buckets.emplace_back(b.Int(0), b.Int(1));
+        }
+        auto start = StartInBuckets(buckets, offset);
+        if (!start) return out;
+        SqliteStatement s = Prepare(
+            "SELECT e.account_id, a.facebook_id, a.name, a.level, a.avatar, e.best_score, "
+            "e.best_records FROM (SELECT account_id, best_score FROM tournament_entries "
+            "INDEXED BY tournament_entries_rank WHERE tournament_id = ?1 AND best_score > 0 AND "
+            "best_score <= ?4 ORDER BY best_score DESC, account_id LIMIT ?2 OFFSET ?3) k "
+            "JOIN tournament_entries e ON e.tournament_id = ?1 AND e.account_id = k.account_id "
+            "JOIN accounts a ON a.id = k.account_id ORDER BY k.best_score DESC, k.account_id");
+        s.Bind(int64_t(tournamentId)).Bind(int64_t(limit)).Bind(start->skip).Bind(start->high);
+        read(s);
         return out;
     });
 }

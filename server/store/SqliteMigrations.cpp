@@ -174,6 +174,43 @@ CREATE TABLE short_links (
     created_at INTEGER NOT NULL
 );
 )sql"},
+        {8, "tournament score buckets", R"sql(
+-- Ranked entries per 1024 points of best score, kept by the triggers in the
+-- transaction that changes the score: a rank sums the buckets above and
+-- counts only its own bucket in the rank index.
+CREATE TABLE tournament_score_buckets (
+    tournament_id INTEGER NOT NULL,
+    bucket INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (tournament_id, bucket)
+) WITHOUT ROWID;
+INSERT INTO tournament_score_buckets (tournament_id, bucket, players)
+    SELECT tournament_id, best_score >> 10, COUNT(*) FROM tournament_entries
+    WHERE best_score > 0 GROUP BY tournament_id, best_score >> 10;
+CREATE TRIGGER tournament_entries_bucket_in AFTER INSERT ON tournament_entries
+WHEN NEW.best_score > 0 BEGIN
+    INSERT INTO tournament_score_buckets (tournament_id, bucket, players)
+        VALUES (NEW.tournament_id, NEW.best_score >> 10, 1)
+        ON CONFLICT (tournament_id, bucket) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER tournament_entries_bucket_move AFTER UPDATE OF best_score, tournament_id
+ON tournament_entries
+WHEN (CASE WHEN OLD.best_score > 0 THEN OLD.best_score >> 10 END) IS NOT
+     (CASE WHEN NEW.best_score > 0 THEN NEW.best_score >> 10 END)
+  OR OLD.tournament_id <> NEW.tournament_id BEGIN
+    UPDATE tournament_score_buckets SET players = players - 1
+        WHERE OLD.best_score > 0 AND tournament_id = OLD.tournament_id
+        AND bucket = OLD.best_score >> 10;
+    INSERT INTO tournament_score_buckets (tournament_id, bucket, players)
+        SELECT NEW.tournament_id, NEW.best_score >> 10, 1 WHERE NEW.best_score > 0
+        ON CONFLICT (tournament_id, bucket) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER tournament_entries_bucket_out AFTER DELETE ON tournament_entries
+WHEN OLD.best_score > 0 BEGIN
+    UPDATE tournament_score_buckets SET players = players - 1
+        WHERE tournament_id = OLD.tournament_id AND bucket = OLD.best_score >> 10;
+END;
+)sql"},
     };
     return steps;
 }
