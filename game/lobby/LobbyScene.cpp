@@ -10,6 +10,7 @@
 #include "common/util/TarnMisc.h"
 #include "common/wire/Requests.h"
 #include "engine/app/App.h"
+#include "engine/input/Input.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -180,20 +181,38 @@ void LobbyScene::SetThemeIndex(int index, bool isAnimate) {
             PlaceCard(i, i < index ? -CARD_SPACING : i == index ? 0 : CARD_SPACING);
         }
     } else {
-        const double seconds = std::fabs(themes[index]->GetNode().Position().x) * SECONDS_PER_UNIT;
+        // A jump of several rooms first lines the rooms between up as one
+        // strip from the card in view, so the whole strip slides across.
+        const int from = std::clamp(_themeIndex, 0, _themeCount - 1);
+        const bool far = std::abs(index - from) > 1;
+        if (far) {
+            const float base = themes[from]->GetNode().Position().x;
+            for (int i = std::min(from, index) - 1; i <= std::max(from, index) + 1; ++i) {
+                if (i < 0 || i >= _themeCount) continue;
+                PlaceCard(i, base + static_cast<float>(i - from) * CARD_SPACING);
+            }
+        }
+        double seconds = std::fabs(themes[index]->GetNode().Position().x) * SECONDS_PER_UNIT;
+        if (far) seconds = std::min(seconds, FLING_MAX_SECONDS);
         auto move = [&](int i, float x) {
             if (_moves[i]) _moves[i]->Kill();
             _moves[i] = engine::DoMoveX(themes[i]->GetNode(), x, seconds);
         };
-        if (index > 0) move(index - 1, -CARD_SPACING);
-        move(index, 0);
-        if (index < _themeCount - 1) move(index + 1, CARD_SPACING);
+        const int first = far ? std::max(0, std::min(from, index) - 1) : std::max(0, index - 1);
+        const int last = far ? std::min(_themeCount - 1, std::max(from, index) + 1)
+                             : std::min(_themeCount - 1, index + 1);
+        for (int i = first; i <= last; ++i) {
+            move(i, i < index ? -CARD_SPACING : i == index ? 0 : CARD_SPACING);
+        }
     }
     for (int i = 0; i < _themeCount; ++i) {
         const bool near = i >= index - 1 && i <= index + 1;
         themes[i]->GetNode().SetActive(near || IsMoving(i));
     }
     _themeIndex = index;
+    // No arrow at an end the carousel cannot go past.
+    parts::Show(rtButtonLeft, index > 0);
+    parts::Show(rtButtonRight, index < _themeCount - 1);
     const ThemeModel& theme = GameData::Instance().normalThemes[index];
     parts::SetText(txtPayoutExp, TarnMisc::ToNumberString(theme.daubExp));
     parts::SetText(txtPayoutCoin, TarnMisc::ToNumberString(theme.bingoCoin));
@@ -212,23 +231,61 @@ void LobbyScene::NextTheme() {
     LobbyHost::Current().PlayEffect("PaperFlip");
 }
 
+void LobbyScene::Update(double) {
+    engine::App* app = engine::App::Current();
+    if (_leaving || !app || TarnPopup::GetPopupCount() > 0) return;
+    const engine::Input& input = app->GetInput();
+    if (input.GetKeyDown(engine::Key::Left) || input.GetKeyDown(engine::Key::A)) PreviousTheme();
+    if (input.GetKeyDown(engine::Key::Right) || input.GetKeyDown(engine::Key::D)) NextTheme();
+}
+
+double LobbyScene::Now() {
+    engine::World* world = GetWorld();
+    return world ? world->GetClock().RealTime() : 0;
+}
+
+float LobbyScene::ScreenToUnits() {
+    float screenHeight = 640;
+    if (engine::App* app = engine::App::Current())
+        screenHeight = static_cast<float>(app->Options().height);
+    return 640.0f / screenHeight;
+}
+
+float LobbyScene::ReleaseSpeed(float releaseX) {
+    // Speed over the last moments of the drag; a finger that stopped before
+    // lifting has none.
+    const double now = Now();
+    const DragSample* oldest = nullptr;
+    for (const DragSample& s : _dragSamples) {
+        if (now - s.at <= FLING_WINDOW) {
+            oldest = &s;
+            break;
+        }
+    }
+    if (!oldest || now - oldest->at <= 0) return 0;
+    return (oldest->x - releaseX) * ScreenToUnits() / static_cast<float>(now - oldest->at);
+}
+
 void LobbyScene::OnDrag(const engine::PointerEventData& e) {
     if (!_dragging || e.pressScreenPosition != _dragPress) {
         _dragging = true;
         _dragPress = e.pressScreenPosition;
         _dragLastX = e.pressScreenPosition.x;
+        _dragSamples.clear();
     }
     const float pixels = e.screenPosition.x - _dragLastX;
     _dragLastX = e.screenPosition.x;
-    float screenHeight = 640;
-    if (engine::App* app = engine::App::Current())
-        screenHeight = static_cast<float>(app->Options().height);
-    DragBy(pixels * 640.0f / screenHeight);
+    const double now = Now();
+    std::erase_if(_dragSamples, [&](const DragSample& s) { return now - s.at > FLING_WINDOW; });
+    _dragSamples.push_back({now, e.screenPosition.x});
+    DragBy(pixels * ScreenToUnits());
 }
 
 void LobbyScene::OnDragEnd(const engine::PointerEventData& e) {
     _dragging = false;
-    ReleaseDrag(e.pressScreenPosition.x - e.screenPosition.x);
+    const float speed = ReleaseSpeed(e.screenPosition.x);
+    _dragSamples.clear();
+    ReleaseDrag(e.pressScreenPosition.x - e.screenPosition.x, speed);
 }
 
 void LobbyScene::DragBy(float units) {
@@ -245,11 +302,18 @@ void LobbyScene::DragBy(float units) {
     }
 }
 
-void LobbyScene::ReleaseDrag(float pixels) {
-    if (pixels > SWIPE_PIXELS && _themeIndex < _themeCount - 1) {
-        NextTheme();
-    } else if (pixels < -SWIPE_PIXELS && _themeIndex > 0) {
-        PreviousTheme();
+void LobbyScene::ReleaseDrag(float pixels, float unitsPerSecond) {
+    if (_themeCount == 0) return;
+    int steps = pixels > SWIPE_PIXELS ? 1 : pixels < -SWIPE_PIXELS ? -1 : 0;
+    // A fling carries a room per step of its speed, in its own direction
+    // unless the swipe itself went the other way.
+    const int carried = static_cast<int>(std::fabs(unitsPerSecond) / FLING_UNITS_PER_ROOM);
+    const int direction = unitsPerSecond > 0 ? 1 : -1;
+    if (carried > 0 && steps * direction >= 0) steps = direction * carried;
+    const int target = std::clamp(_themeIndex + steps, 0, _themeCount - 1);
+    if (target != _themeIndex) {
+        SetThemeIndex(target, true);
+        LobbyHost::Current().PlayEffect("PaperFlip");
     } else {
         SetThemeIndex(_themeIndex, true);
     }

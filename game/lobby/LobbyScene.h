@@ -32,6 +32,13 @@ class LobbyScene : public engine::Component {
     static constexpr float SWIPE_PIXELS = 200;
     static constexpr float RUBBER_BAND_UNITS = 240;
     static constexpr float RUBBER_BAND_FACTOR = 0.1f;
+    // A release this fast (layout units per second) carries one room per
+    // step of it; slower swipes page by the 200-pixel rule alone.
+    static constexpr float FLING_UNITS_PER_ROOM = 1500;
+    // Only the finger's last moments count towards its speed.
+    static constexpr double FLING_WINDOW = 0.1;
+    // A fling over several rooms settles within this, however far it went.
+    static constexpr double FLING_MAX_SECONDS = 0.8;
     static constexpr double CHAIN_DELAY = 0.2;
     static constexpr int LAST_STEP = 11;
 
@@ -68,6 +75,8 @@ class LobbyScene : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Left / A and Right / D page the carousel while no popup is open.
+    void Update(double dt) override;
     ~LobbyScene() override;
 
     void InitThemeContainer(ThemeMode mode);
@@ -81,9 +90,11 @@ class LobbyScene : public engine::Component {
     void OnDrag(const engine::PointerEventData& e);
     void OnDragEnd(const engine::PointerEventData& e);
     // The same in numbers: a move of the cards in layout units, and the end
-    // of a swipe, press x minus release x in screen pixels.
+    // of a swipe, press x minus release x in screen pixels, with the finger's
+    // speed at release in layout units per second (positive towards the
+    // next room).
     void DragBy(float units);
-    void ReleaseDrag(float pixels);
+    void ReleaseDrag(float pixels, float unitsPerSecond = 0);
 
     void DrawUI(int step);
     void RefreshInboxCount();
@@ -124,6 +135,15 @@ class LobbyScene : public engine::Component {
     bool _dragging = false;
     engine::Vec2 _dragPress;
     float _dragLastX = 0;
+    // Recent pointer x (pixels) by real time, for the speed at release.
+    struct DragSample {
+        double at;
+        float x;
+    };
+    std::vector<DragSample> _dragSamples;
+    double Now();
+    float ReleaseSpeed(float releaseX);
+    static float ScreenToUnits();
 };
 
 }  // namespace quill

@@ -462,6 +462,128 @@ TEST_P(LobbyEffectsScreenTest, TheBonusPopupsDrawWholeOnEveryScreenShape) {
     Shoot("calendar" + shape + ".png");
 }
 
+// A finger on the carousel: pressed on the room in view, moved `dx` screen
+// pixels a frame for `frames` frames, held still for `held` frames, lifted.
+void Fling(engine::App& app, LobbyScene& lobby, float dx, int frames, int held) {
+    engine::Vec2 px = app.WorldToScreen().Apply(lobby.themesContainer->WorldPosition());
+    app.Headless()->Inject(engine::InputEvent::PointerDown(px));
+    app.RunFrame();
+    for (int i = 0; i < frames; ++i) {
+        px.x += dx;
+        app.Headless()->Inject(engine::InputEvent::PointerMove(px));
+        app.RunFrame();
+    }
+    for (int i = 0; i < held; ++i) app.RunFrame();
+    app.Headless()->Inject(engine::InputEvent::PointerUp(px));
+    app.RunFrame();
+}
+
+// A slow swipe pages one room; a fling carries as far as its speed does,
+// never past the ends, and settles with the room it reached centred.
+TEST_P(LobbyEffectsScreenTest, AFlingCarriesAsFarAsItsSpeedAndStopsAtTheEnds) {
+    http.Pump();
+    app->RunFor(0.5);
+    // Layout units per screen pixel here; the cases are in layout units.
+    const float k = 640.0f / GetParam().y;
+    struct Case {
+        int from;
+        float unitsPerFrame;  // negative: towards the next room
+        int frames, held;     // frames moving, then frames held still
+        int to;
+    };
+    const Case cases[] = {
+        {2, -10, 30, 0, 3},    // slow, 500 units/s at the end: one room
+        {2, 10, 30, 0, 1},     // slow, back
+        {5, -60, 2, 0, 6},     // a quick flick shorter than a swipe: one room
+        {2, -70, 8, 0, 4},     // about 3400 units/s: two rooms
+        {2, -120, 3, 0, 5},    // 4800 units/s: three rooms
+        {2, -120, 3, 12, 3},   // the same, but stopped before lifting: the swipe alone
+        {14, -120, 3, 0, 15},  // never past the last room
+        {1, 120, 3, 0, 0},     // nor the first
+    };
+    for (const Case& c : cases) {
+        lobby->SetThemeIndex(c.from, false);
+        app->RunFrame();
+        const int flips = host->Count("effect PaperFlip");
+        Fling(*app, *lobby, c.unitsPerFrame / k, c.frames, c.held);
+        EXPECT_EQ(lobby->ThemeIndex(), c.to) << c.from << " " << c.unitsPerFrame << "x" << c.frames;
+        EXPECT_EQ(host->Count("effect PaperFlip"), flips + 1);
+        app->RunFor(LobbyScene::FLING_MAX_SECONDS + 0.1);
+        const auto x = [&](int i) { return lobby->themes[i]->GetNode().Position().x; };
+        EXPECT_NEAR(x(c.to), 0, 0.01) << c.from << " -> " << c.to;
+        if (c.to > 0) EXPECT_NEAR(x(c.to - 1), -1000, 0.01);
+        if (c.to < lobby->ThemeCount() - 1) EXPECT_NEAR(x(c.to + 1), 1000, 0.01);
+    }
+    EXPECT_EQ(host->Count("fade Scene_CardSelect"), 0);
+}
+
+// Left / A and Right / D page one room, not past the ends, and not while a
+// popup is open; the arrow buttons are gone at the end they cannot pass.
+TEST_P(LobbyEffectsScreenTest, TheKeysPageOneRoomAndTheArrowsHideAtTheEnds) {
+    http.Pump();
+    app->RunFor(0.5);
+    auto key = [&](engine::Key k) {
+        app->Headless()->Inject(engine::InputEvent::KeyDown(k));
+        app->RunFrame();
+        app->Headless()->Inject(engine::InputEvent::KeyUp(k));
+        app->RunFrame();
+    };
+    struct Step {
+        engine::Key key;
+        int to;
+        bool left, right;  // arrow buttons shown
+    };
+    const int last = lobby->ThemeCount() - 1;
+    lobby->SetThemeIndex(1, false);
+    const Step steps[] = {
+        {engine::Key::Left, 0, false, true}, {engine::Key::A, 0, false, true},
+        {engine::Key::Right, 1, true, true}, {engine::Key::D, 2, true, true},
+        {engine::Key::A, 1, true, true},
+    };
+    for (const Step& s : steps) {
+        key(s.key);
+        EXPECT_EQ(lobby->ThemeIndex(), s.to) << static_cast<int>(s.key);
+        EXPECT_EQ(lobby->rtButtonLeft->ActiveSelf(), s.left) << s.to;
+        EXPECT_EQ(lobby->rtButtonRight->ActiveSelf(), s.right) << s.to;
+    }
+    lobby->SetThemeIndex(last - 1, false);
+    key(engine::Key::D);
+    EXPECT_EQ(lobby->ThemeIndex(), last);
+    EXPECT_TRUE(lobby->rtButtonLeft->ActiveSelf());
+    EXPECT_FALSE(lobby->rtButtonRight->ActiveSelf());
+    key(engine::Key::Right);
+    EXPECT_EQ(lobby->ThemeIndex(), last);
+    // The hidden arrow's place takes no tap.
+    Click(lobby->rtButtonRight->WorldPosition());
+    EXPECT_EQ(lobby->ThemeIndex(), last);
+    // A popup on top keeps the keys to itself.
+    auto* wheel =
+        TarnPopup::Create<DailyWheelPopup>(PrefabPool::POPUP_DAILY_WHEEL, *lobby->uiPopup);
+    ASSERT_NE(wheel, nullptr);
+    app->RunFor(0.4);
+    ASSERT_GT(TarnPopup::GetPopupCount(), 0);
+    key(engine::Key::Left);
+    EXPECT_EQ(lobby->ThemeIndex(), last);
+    wheel->Close();
+    app->RunFor(0.5);
+    key(engine::Key::Left);
+    EXPECT_EQ(lobby->ThemeIndex(), last - 1);
+    EXPECT_TRUE(lobby->rtButtonRight->ActiveSelf());
+}
+
+// The lobby at its first and its last room, each with the one arrow it has.
+TEST_P(LobbyEffectsScreenTest, TheLobbyDrawsAtTheFirstAndTheLastRoom) {
+    http.Pump();
+    app->RunFor(0.5);
+    const std::string shape = Landscape() ? "" : "_portrait";
+    lobby->SetThemeIndex(0, false);
+    app->RunFor(0.2);
+    Shoot("lobby_first_room" + shape + ".png");
+    lobby->SetThemeIndex(lobby->ThemeCount() - 1, false);
+    app->RunFor(0.2);
+    Shoot("lobby_last_room" + shape + ".png");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyEffectsScreenTest,
                          ::testing::Values(engine::Vec2{1136, 640}, engine::Vec2{720, 1560}));
 
