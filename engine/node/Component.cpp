@@ -29,6 +29,7 @@ void Component::Destroy() {
     // Marked now (queries stop finding it); OnDestroy and the free come at the
     // end of the frame.
     _destroyed = true;
+    Node::StructureChanged();
     StopAllRoutines();
     if (World* w = GetWorld()) w->QueueComponentFree(_node);
 }

@@ -81,8 +81,9 @@ class Component {
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update(double /*dt*/) {}
-    virtual void LateUpdate(double /*dt*/) {}
+    // The empty defaults mark the component so the frame walk stops calling them.
+    virtual void Update(double /*dt*/) { _noUpdate = true; }
+    virtual void LateUpdate(double /*dt*/) { _noLateUpdate = true; }
     virtual void OnDestroy() {}
 
     // Drawing and pointer hooks (widgets). Draw paints this component's graphic
@@ -98,11 +99,16 @@ class Component {
     virtual bool BlocksRaycasts() const { return true; }
     // False makes controls in the subtree ignore the player.
     virtual bool SubtreeInteractable() const { return true; }
+    // True for components whose SubtreeInteractable can answer false; controls
+    // keep a list of those above them instead of walking up every frame.
+    virtual bool GatesInteraction() const { return false; }
 
     // Internal to the engine.
     const std::shared_ptr<Component*>& Life() const { return _life; }
     void Attach(Node* node) { _node = node; }
     bool StartedFlag() const { return _started; }
+    bool HasUpdateWork() const { return !_noUpdate; }
+    bool HasLateUpdateWork() const { return !_noLateUpdate; }
     void MarkStarted() { _started = true; }
     void MarkDestroyed() { _destroyed = true; }
     // True the first time only: OnDestroy runs once however the end comes.
@@ -115,6 +121,8 @@ class Component {
     bool _started = false;
     bool _destroyed = false;
     bool _destroyNoticed = false;
+    bool _noUpdate = false;
+    bool _noLateUpdate = false;
     RoutineOwner _owned;
     std::shared_ptr<Component*> _life;
 };

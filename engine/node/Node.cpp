@@ -65,6 +65,7 @@ void Node::Destroy() {
 void Node::Link(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     raw->_parent = this;
+    ++s_structureGeneration;
     _children.push_back(std::move(child));
     raw->AttachToWorld(_world);
 }
@@ -95,6 +96,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     std::unique_ptr<Node> me = std::move(*it);
     siblings.erase(it);
     _parent = nullptr;
+    ++s_structureGeneration;
     return me;
 }
 
@@ -194,6 +196,7 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->Attach(this);
     _components.push_back(std::move(c));
+    ++s_structureGeneration;
     raw->Awake();
     if (raw->Enabled() && ActiveInHierarchy() && !raw->IsDestroyed()) raw->OnEnable();
 }
@@ -212,6 +215,7 @@ void Node::FreeDestroyedComponents() {
         if (c->IsDestroyed()) dead.push_back(std::move(c));
     }
     std::erase(_components, nullptr);
+    ++s_structureGeneration;
     for (auto& c : dead) {
         if (c->TakeDestroyNotice()) c->OnDestroy();
     }

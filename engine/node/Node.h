@@ -7,6 +7,7 @@
 // Destroy() only marks a node; it is freed at the end of the frame, never
 // while the tree is being walked. Its components, routines, delayed calls and
 // tweens die with it, and Ref handles to it turn null.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -175,6 +176,10 @@ class Node {
     void NotifyDestroyTree();
     void FreeDestroyedComponents();
     bool HasDestroyedComponents() const { return _componentsToFree; }
+    // Bumped whenever any node gains or loses a parent or a component, so
+    // what a component derives from its ancestors can be kept until then.
+    static std::uint64_t StructureGeneration() { return s_structureGeneration; }
+    static void StructureChanged() { ++s_structureGeneration; }
     void MarkComponentToFree() { _componentsToFree = true; }
 
   private:
@@ -183,6 +188,8 @@ class Node {
     Scheduler* GetScheduler() const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+
+    static inline std::uint64_t s_structureGeneration = 0;
 
     std::string _name;
     bool _active = true;

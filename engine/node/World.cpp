@@ -52,8 +52,8 @@ void World::Walk(Node* n, double dt, bool late) {
         // Start may have switched the node off; its other components wait.
         if (!n->ActiveSelf() || n->IsDestroyed()) break;
         if (late) {
-            if (c->StartedFlag()) c->LateUpdate(dt);
-        } else {
+            if (c->StartedFlag() && c->HasLateUpdateWork()) c->LateUpdate(dt);
+        } else if (c->HasUpdateWork()) {
             c->Update(dt);
         }
     }

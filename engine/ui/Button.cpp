@@ -54,15 +54,32 @@ void Button::OnPointerClick(PointerEventData&) {
     InvokeClick();
 }
 
-void Button::ApplyLook() {
+void Button::Refresh() {
+    if (_seenStructure == Node::StructureGeneration()) return;
+    _seenStructure = Node::StructureGeneration();
     Node& n = GetNode();
-    bool enabled = IsInteractable();
+    _graphic = n.GetComponent<Graphic>();
+    _image = n.GetComponent<Image>();
+    _gates.clear();
+    for (const Node* a = &n; a; a = a->Parent()) {
+        for (const auto& c : a->Components()) {
+            if (c->GatesInteraction()) _gates.push_back(c.get());
+        }
+    }
+}
+
+void Button::ApplyLook() {
+    Refresh();
+    bool enabled = _interactable;
+    for (const Component* c : _gates) {
+        if (c->Enabled() && !c->SubtreeInteractable()) enabled = false;
+    }
     bool down = enabled && IsPressed();
-    if (auto* g = n.GetComponent<Graphic>()) {
+    if (auto* g = _graphic) {
         g->SetStateTint(!enabled ? disabledColor : down ? pressedColor : normalColor);
         if (grayWhenDisabled) g->grayscale = !enabled;
     }
-    if (auto* img = n.GetComponent<Image>(); img && (pressedPicture || disabledPicture)) {
+    if (auto* img = _image; img && (pressedPicture || disabledPicture)) {
         if (!_normalCaptured) {
             _normalPicture = img->GetPicture();
             _normalCaptured = true;

@@ -4,6 +4,7 @@
 // The look follows the state: the node's Graphic is tinted (pressed and
 // disabled colours), or its Image swaps pictures when those are given.
 // The node's graphic takes pointer hits once a Button is on it, even a label.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "engine/resource/Picture.h"
 
 namespace engine {
+
+class Graphic;
+class Image;
 
 class Button : public Component,
                public PointerDownHandler,
@@ -59,6 +63,14 @@ class Button : public Component,
 
   private:
     void ApplyLook();
+    // The node's graphic and image and the gating components on it and above
+    // it, found again only after the tree's structure changed.
+    void Refresh();
+
+    std::uint64_t _seenStructure = ~std::uint64_t{0};
+    Graphic* _graphic = nullptr;
+    Image* _image = nullptr;
+    std::vector<const Component*> _gates;
 
     bool _interactable = true;
     bool _pressed = false;

@@ -15,6 +15,7 @@ class CanvasGroup : public Component {
     void EndSubtree(RenderContext& ctx) override;
     bool BlocksRaycasts() const override { return blocksRaycasts; }
     bool SubtreeInteractable() const override { return interactable; }
+    bool GatesInteraction() const override { return true; }
 };
 
 TweenPtr DoFade(CanvasGroup& group, float alpha, double seconds);

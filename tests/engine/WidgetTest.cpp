@@ -171,6 +171,45 @@ TEST_F(Headless, ButtonTintsFollowPressAndDisable) {
     EXPECT_TRUE(img->grayscale);
 }
 
+// The button keeps what it found above it between frames: each later change
+// to the groups, the tree or the node's graphic must still reach its look.
+TEST_F(Headless, ButtonLookFollowsGroupsMovesAndGraphicsAddedLater) {
+    Node* outer = scene.CreateChild("outer");
+    Node* panel = outer->CreateChild("panel");
+    Node* n = panel->CreateChild("b");
+    auto* b = n->AddComponent<Button>();
+    auto* img = n->AddComponent<Image>();  // after the button: found on a later frame
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->normalColor);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->disabledColor);
+    group->SetEnabled(false);
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->normalColor);
+    group->SetEnabled(true);
+    group->interactable = true;
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->normalColor);
+    // A group higher up, then moving the button out from under it.
+    auto* top = outer->AddComponent<CanvasGroup>();
+    top->interactable = false;
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->disabledColor);
+    n->SetParent(&scene);
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->normalColor);
+    n->SetParent(panel);
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->disabledColor);
+    // A destroyed group stops gating once it is freed.
+    top->Destroy();
+    app->RunFrame();
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->normalColor);
+}
+
 TEST_F(Headless, AButtonOnALabelIsPressable) {
     Node* n = scene.CreateChild("link");
     n->SetSize({200, 40});
