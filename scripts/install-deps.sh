@@ -15,6 +15,7 @@ PACKAGES=(
   espeak-ng sox libsox-fmt-all
   xdg-utils
   clang-format clang-tidy
+  clang libclang-rt-14-dev
 )
 
 missing=()

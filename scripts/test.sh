@@ -5,7 +5,9 @@
 # leans on what another left behind fails here. QUILL_SHUFFLE_SEED picks the
 # order (default: a fresh one, printed by each suite). Last, the suites that
 # matter run again built with the address and undefined-behaviour sanitizers
-# (scripts/test-sanitize.sh; QUILL_SKIP_SANITIZE=1 leaves that out).
+# (scripts/test-sanitize.sh; QUILL_SKIP_SANITIZE=1 leaves that out), and the
+# request decoder and member checks are fuzzed for 60 s (scripts/fuzz.sh;
+# QUILL_SKIP_FUZZ=1 leaves that out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Both builds together need about 8 GiB; say so early rather than fail mid-compile.
@@ -35,3 +37,4 @@ run_suites() {
 export -f run_suites
 scripts/test-postgres.sh bash -c run_suites
 [ "${QUILL_SKIP_SANITIZE:-0}" = 1 ] || scripts/test-sanitize.sh
+[ "${QUILL_SKIP_FUZZ:-0}" = 1 ] || scripts/fuzz.sh 60

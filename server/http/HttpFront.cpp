@@ -246,7 +246,7 @@ void HttpFront::Install() {
     // Where the game's RATE and LIKE buttons go unless its settings say otherwise.
     for (const auto& [path, page] :
          {std::pair{"/rate", &RatePage}, std::pair{"/like", &LikePage}}) {
-        s.Get(path, [page](const httplib::Request& req, httplib::Response& res) {
+        s.Get(path, [page = page](const httplib::Request& req, httplib::Response& res) {
             res.set_header("Content-Security-Policy",
                            "default-src 'none'; style-src 'unsafe-inline'");
             SetAnswerBody(req, res, page(), "text/html; charset=utf-8");
