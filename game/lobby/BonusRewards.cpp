@@ -22,22 +22,7 @@ bool Animates(ShopProductType type, bool withKey) {
 }  // namespace
 
 void RunEarnAnimation(UserDisplay& bar, ShopProductType type, bool withKey) {
-    switch (type) {
-        case ShopProductType::Coin:
-            bar.RunCoinAnimation();
-            break;
-        case ShopProductType::Ticket:
-            bar.RunTicketAnimation();
-            break;
-        case ShopProductType::Power:
-            bar.RunPowerAnimation();
-            break;
-        case ShopProductType::Key:
-            if (withKey) bar.RunKeyAnimation();
-            break;
-        default:
-            break;
-    }
+    if (type != ShopProductType::Key || withKey) bar.RunEarnAnimation(type);
 }
 
 void FlyPrizes(engine::World& world, const engine::Node* from,

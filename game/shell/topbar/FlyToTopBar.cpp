@@ -47,22 +47,7 @@ const char* PictureOf(ShopProductType kind) {
 
 void CountOn(UserDisplay& bar, ShopProductType kind) {
     bar.RefreshText(true);
-    switch (kind) {
-        case ShopProductType::Coin:
-            bar.RunCoinAnimation();
-            break;
-        case ShopProductType::Ticket:
-            bar.RunTicketAnimation();
-            break;
-        case ShopProductType::Power:
-            bar.RunPowerAnimation();
-            break;
-        case ShopProductType::Key:
-            bar.RunKeyAnimation();
-            break;
-        default:
-            break;
-    }
+    bar.RunEarnAnimation(kind);
 }
 
 }  // namespace

@@ -193,6 +193,24 @@ void UserDisplay::RunPowerAnimation() {
 void UserDisplay::RunKeyAnimation() {
     RunAnimation("EarnKey", 3);
 }
+void UserDisplay::RunEarnAnimation(ShopProductType kind) {
+    switch (kind) {
+        case ShopProductType::Coin:
+            RunCoinAnimation();
+            break;
+        case ShopProductType::Ticket:
+            RunTicketAnimation();
+            break;
+        case ShopProductType::Power:
+            RunPowerAnimation();
+            break;
+        case ShopProductType::Key:
+            RunKeyAnimation();
+            break;
+        default:
+            break;
+    }
+}
 void UserDisplay::RunKeyAnimationReverse() {
     RunAnimation("EarnKeyReverse", 3);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "common/records/Enums.h"
 #include "engine/node/Component.h"
 #include "engine/node/NodeHandle.h"
 
@@ -83,6 +84,8 @@ class UserDisplay : public engine::Component {
     void RunTicketAnimation();
     void RunPowerAnimation();
     void RunKeyAnimation();
+    // The earn animation of that kind's counter (none for other kinds).
+    void RunEarnAnimation(ShopProductType kind);
     void RunCoinAnimationReverse();
     void RunTicketAnimationReverse();
     void RunKeyAnimationReverse();
