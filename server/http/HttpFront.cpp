@@ -402,6 +402,7 @@ void HttpFront::Install() {
                     return Status(Code::Internal, "exception: unknown");
                 }
             }();
+            _service->EndRequest();
         }
         const Status& st = answer.status();
         int status = static_cast<int>(st.code());

@@ -185,4 +185,8 @@ Result<int64_t> GameService::Authenticate(const std::string& token) const {
     return Sessions::Authenticate(_ctx.storage, token, _ctx.clock.Now());
 }
 
+void GameService::EndRequest() const {
+    _ctx.storage.Release();
+}
+
 }  // namespace quill::server

@@ -33,6 +33,9 @@ class GameService {
     const Endpoint* Find(const std::string& path) const;
     const std::vector<Endpoint>& All() const { return _endpoints; }
     Result<int64_t> Authenticate(const std::string& token) const;
+    // After each request: ends the transaction its session check held open
+    // when the rule did not continue it (a refusal before the rule ran).
+    void EndRequest() const;
 
   private:
     RulesContext _ctx;

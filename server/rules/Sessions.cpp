@@ -16,7 +16,7 @@ Result<std::string> Sessions::Issue(StoreTx& tx, int64_t accountId, int64_t now,
 Result<int64_t> Sessions::Authenticate(Storage& storage, const std::string& token, int64_t now) {
     if (token.size() != 64) return Status(Code::Unauthorized, "missing or malformed session token");
     int64_t account = 0;
-    Status s = storage.Read([&](StoreTx& tx) -> Status {
+    Status s = storage.Hold([&](StoreTx& tx) -> Status {
         auto found = tx.FindSession(Sha256Hex(token));
         QUILL_TRY(found);
         if (!found->has_value() || (*found)->expiresAt <= now)

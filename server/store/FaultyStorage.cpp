@@ -75,7 +75,8 @@ int FaultPlan::Injected() const {
     return _injected;
 }
 
-Status FaultyStorage::Wrap(const char* op, const std::function<Status(StoreTx&)>& body, bool read) {
+Status FaultyStorage::Wrap(const char* op, const std::function<Status(StoreTx&)>& body, bool read,
+                           bool hold) {
     if (_plan.Throws(op)) throw std::runtime_error(std::string("injected exception in ") + op);
     if (_plan.Hit(op))
         return Status(Code::Internal, std::string("injected storage fault in ") + op);
@@ -87,6 +88,7 @@ Status FaultyStorage::Wrap(const char* op, const std::function<Status(StoreTx&)>
             result = Status(Code::Internal, "injected storage fault in Commit");
         return result;
     };
+    if (hold) return _inner->Hold(wrapped);
     return read ? _inner->Read(wrapped) : _inner->Run(wrapped);
 }
 

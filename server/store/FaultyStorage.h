@@ -68,13 +68,19 @@ class FaultyStorage final : public Storage {
     Status Read(const std::function<Status(StoreTx&)>& body) override {
         return Wrap("Read", body, true);
     }
+    // Counted and failed as "Read": it is the request's first read.
+    Status Hold(const std::function<Status(StoreTx&)>& body) override {
+        return Wrap("Read", body, true, true);
+    }
+    void Release() override { _inner->Release(); }
     Status Ping() override { return _inner->Ping(); }
     const char* Kind() const override { return _inner->Kind(); }
     int SchemaVersion() override { return _inner->SchemaVersion(); }
     std::optional<StoreCounters> Counters() const override { return _inner->Counters(); }
 
   private:
-    Status Wrap(const char* op, const std::function<Status(StoreTx&)>& body, bool read);
+    Status Wrap(const char* op, const std::function<Status(StoreTx&)>& body, bool read,
+                bool hold = false);
 
     std::unique_ptr<Storage> _inner;
     FaultPlan& _plan;

@@ -25,6 +25,13 @@ class MeasuredStorage : public Storage {
         _observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         return s;
     }
+    Status Hold(const std::function<Status(StoreTx&)>& body) override {
+        auto start = std::chrono::steady_clock::now();
+        Status s = _inner.Hold(body);
+        _observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return s;
+    }
+    void Release() override { _inner.Release(); }
     Status Ping() override { return _inner.Ping(); }
     const char* Kind() const override { return _inner.Kind(); }
     int SchemaVersion() override { return _inner.SchemaVersion(); }

@@ -1,5 +1,6 @@
 #include "server/store/PostgresStorage.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -15,6 +16,16 @@ namespace {
 std::string QuoteIdent(const std::string& s) {
     return "\"" + s + "\"";
 }
+
+// The transaction a request's session check left open on this thread, and
+// the storage (by serial, never by address) whose pool its connection is of.
+struct HeldTx {
+    uint64_t owner = 0;
+    std::unique_ptr<pqxx::connection> conn;
+    std::unique_ptr<pqxx::work> work;  // ends before its connection
+};
+thread_local HeldTx tHeld;
+std::atomic<uint64_t> gNextSerial{1};
 
 class PgDb final : public Storage {
   public:
@@ -52,12 +63,58 @@ class PgDb final : public Storage {
     }
 
     Status Run(const std::function<Status(StoreTx&)>& body) override {
+        if (Holding()) return Continue(body);
         return Go<pqxx::work>(body);
     }
 
-    // Read only: a body that would write or lock a row fails instead.
+    // Read only: a body that would write or lock a row fails instead. A held
+    // request transaction is continued; its bodies only peek at accounts.
     Status Read(const std::function<Status(StoreTx&)>& body) override {
+        if (Holding()) return Continue(body);
         return Go<pqxx::read_transaction>(body);
+    }
+
+    Status Hold(const std::function<Status(StoreTx&)>& body) override {
+        Release();
+        HeldTx held;
+        Status result;
+        bool checkedOut = false;
+        try {
+            held.conn = Checkout();
+            checkedOut = true;
+            held.work = std::make_unique<pqxx::work>(*held.conn);
+            PostgresTx tx(*held.work);
+            result = body(tx);
+            if (result.ok() && !tx.failed.ok()) result = tx.failed;
+        } catch (const pqxx::broken_connection& e) {
+            held.work.reset();
+            held.conn.reset();
+            result = Status(Code::Internal, std::string("postgresql connection lost: ") + e.what());
+        } catch (const std::exception& e) {
+            result = Status(Code::Internal, std::string("postgresql: ") + e.what());
+        }
+        if (result.ok()) {
+            held.owner = _serial;
+            tHeld = std::move(held);
+            return result;
+        }
+        held.work.reset();  // rolls back
+        if (checkedOut) Return(std::move(held.conn));
+        return result;
+    }
+
+    void Release() override {
+        if (!Holding()) return;
+        HeldTx held = std::move(tHeld);
+        tHeld = HeldTx{};
+        try {
+            held.work->commit();  // it only read
+        } catch (const std::exception&) {
+            held.work.reset();
+            held.conn.reset();  // unknown state: a fresh connection next time
+        }
+        held.work.reset();
+        Return(std::move(held.conn));
     }
 
     Status Ping() override {
@@ -76,12 +133,39 @@ class PgDb final : public Storage {
     }
 
   private:
+    bool Holding() const { return tHeld.owner == _serial && tHeld.work; }
+
+    // Runs body in the held transaction and ends it: committed when body
+    // returns Ok, rolled back otherwise.
+    Status Continue(const std::function<Status(StoreTx&)>& body) {
+        HeldTx held = std::move(tHeld);
+        tHeld = HeldTx{};
+        Status result;
+        try {
+            PostgresTx tx(*held.work);
+            result = body(tx);
+            if (result.ok() && !tx.failed.ok()) result = tx.failed;
+            if (result.ok()) held.work->commit();
+        } catch (const pqxx::broken_connection& e) {
+            held.work.reset();
+            held.conn.reset();
+            result = Status(Code::Internal, std::string("postgresql connection lost: ") + e.what());
+        } catch (const std::exception& e) {
+            result = Status(Code::Internal, std::string("postgresql: ") + e.what());
+        }
+        held.work.reset();
+        Return(std::move(held.conn));
+        return result;
+    }
+
     template <class Transaction>
     Status Go(const std::function<Status(StoreTx&)>& body) {
         std::unique_ptr<pqxx::connection> conn;
         Status result;
+        bool checkedOut = false;
         try {
             conn = Checkout();
+            checkedOut = true;
             Transaction w(*conn);
             PostgresTx tx(w);
             result = body(tx);
@@ -94,7 +178,8 @@ class PgDb final : public Storage {
         } catch (const std::exception& e) {
             result = Status(Code::Internal, std::string("postgresql: ") + e.what());
         }
-        Return(std::move(conn));
+        // A failed checkout gave its slot back itself.
+        if (checkedOut) Return(std::move(conn));
         return result;
     }
 
@@ -150,6 +235,7 @@ class PgDb final : public Storage {
     std::condition_variable _available;
     std::vector<std::unique_ptr<pqxx::connection>> _slots;
     size_t _inUse = 0;
+    const uint64_t _serial = gNextSerial++;
 };
 
 bool ValidSchemaName(const std::string& s) {

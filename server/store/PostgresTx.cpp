@@ -1,5 +1,10 @@
 #include "server/store/PostgresTx.h"
 
+#include <array>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
 namespace quill::server {
 namespace {
 
@@ -30,13 +35,6 @@ std::vector<PostgresStatement> MakeStatements() {
          std::string("INSERT INTO accounts (") + accountValues +
              ") VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20,$21,"
              "$22,$23,$24,$25,$26) ON CONFLICT DO NOTHING RETURNING id"},
-        {"save_account",
-         "UPDATE accounts SET provider=$1, device_id=$2, facebook_id=$3, name=$4, avatar=$5, "
-         "level=$6, exp=$7, coin=$8, ticket=$9, keys=$10, item_coin=$11, item_chest=$12, "
-         "item_single_daub=$13, item_double_daub=$14, item_bomb=$15, item_instant_bingo=$16, "
-         "bingo_count=$17, tutorial=$18, created_at=$19, level_bonus_at=$20, wheel_bonus_at=$21, "
-         "calendar_bonus_at=$22, calendar_day=$23, ads_day=$24, ads_count=$25, deleted_at=$26 "
-         "WHERE id=$27"},
         {"insert_ledger",
          "INSERT INTO ledger (account_id, reason, idempotency_key, d_coin, d_ticket, d_keys, "
          "d_item_coin, d_item_chest, d_item_single_daub, d_item_double_daub, d_item_bomb, "
@@ -203,6 +201,106 @@ std::vector<PostgresStatement> MakeStatements() {
     };
 }
 
+// The 26 stored columns of an account beside its id, in table order, as the
+// text the statements send.
+constexpr size_t kAccountFields = 26;
+constexpr const char* kAccountFieldNames[kAccountFields] = {"provider",
+                                                            "device_id",
+                                                            "facebook_id",
+                                                            "name",
+                                                            "avatar",
+                                                            "level",
+                                                            "exp",
+                                                            "coin",
+                                                            "ticket",
+                                                            "keys",
+                                                            "item_coin",
+                                                            "item_chest",
+                                                            "item_single_daub",
+                                                            "item_double_daub",
+                                                            "item_bomb",
+                                                            "item_instant_bingo",
+                                                            "bingo_count",
+                                                            "tutorial",
+                                                            "created_at",
+                                                            "level_bonus_at",
+                                                            "wheel_bonus_at",
+                                                            "calendar_bonus_at",
+                                                            "calendar_day",
+                                                            "ads_day",
+                                                            "ads_count",
+                                                            "deleted_at"};
+
+std::array<std::string, kAccountFields> AccountFields(const AccountRow& a) {
+    const auto& w = a.wallet;
+    auto n = [](int64_t v) { return std::to_string(v); };
+    return {n(int64_t(a.provider)),
+            a.deviceId,
+            a.facebookId,
+            a.name,
+            n(a.avatar),
+            n(a.level),
+            n(a.exp),
+            n(w.coin),
+            n(w.ticket),
+            n(w.key),
+            n(w.items[0]),
+            n(w.items[1]),
+            n(w.items[2]),
+            n(w.items[3]),
+            n(w.items[4]),
+            n(w.items[5]),
+            n(a.bingoCount),
+            n(a.tutorial),
+            n(a.createdAt),
+            n(a.levelBonusAt),
+            n(a.wheelBonusAt),
+            n(a.calendarBonusAt),
+            n(a.calendarDay),
+            n(a.adsDay),
+            n(a.adsCount),
+            n(a.deletedAt)};
+}
+
+// One prepared UPDATE per set of changed columns, named by that set; a
+// connection prepares each the first time it runs it.
+std::pair<std::string, std::string> SaveStatement(uint32_t changed) {
+    static std::mutex mutex;
+    static std::unordered_map<uint32_t, std::pair<std::string, std::string>> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = made.find(changed);
+    if (it != made.end()) return it->second;
+    std::string sql = "UPDATE accounts SET ";
+    int n = 0;
+    for (size_t i = 0; i < kAccountFields; ++i) {
+        if (!(changed & (1u << i))) continue;
+        if (n > 0) sql += ", ";
+        sql += std::string(kAccountFieldNames[i]) + "=$" + std::to_string(++n);
+    }
+    sql += " WHERE id=$" + std::to_string(n + 1);
+    return made.emplace(changed, std::make_pair("save_account_" + std::to_string(changed), sql))
+        .first->second;
+}
+
+// exec_prepared with as many text parameters as the vector holds.
+using ExecTexts = pqxx::result (*)(pqxx::transaction_base&, const std::string&,
+                                   const std::vector<std::string>&);
+template <size_t... I>
+pqxx::result ExecIndexed(pqxx::transaction_base& w, const std::string& name,
+                         const std::vector<std::string>& v, std::index_sequence<I...>) {
+    return w.exec_prepared(name, v[I]...);
+}
+template <size_t N>
+pqxx::result ExecCount(pqxx::transaction_base& w, const std::string& name,
+                       const std::vector<std::string>& v) {
+    return ExecIndexed(w, name, v, std::make_index_sequence<N>());
+}
+template <size_t... N>
+constexpr std::array<ExecTexts, sizeof...(N)> ExecTable(std::index_sequence<N...>) {
+    return {&ExecCount<N>...};
+}
+constexpr auto kExecTexts = ExecTable(std::make_index_sequence<kAccountFields + 2>());
+
 AccountRow ReadAccount(const pqxx::row& r) {
     AccountRow a;
     int c = 0;
@@ -241,7 +339,9 @@ const std::vector<PostgresStatement>& PostgresStatements() {
 
 Result<std::optional<AccountRow>> PostgresTx::One(pqxx::result r) {
     if (r.empty()) return std::optional<AccountRow>();
-    return std::optional<AccountRow>(ReadAccount(r[0]));
+    AccountRow a = ReadAccount(r[0]);
+    _seen[a.id] = a;
+    return std::optional<AccountRow>(std::move(a));
 }
 
 Result<std::optional<AccountRow>> PostgresTx::FindGuest(const std::string& deviceId) {
@@ -264,13 +364,34 @@ Result<std::optional<int64_t>> PostgresTx::CreateAccount(const AccountRow& row) 
     return Guard([&]() -> Result<std::optional<int64_t>> {
         pqxx::result r = ExecAccount("create_account", row);
         if (r.empty()) return std::optional<int64_t>();
-        return std::optional<int64_t>(r[0][0].as<int64_t>());
+        int64_t id = r[0][0].as<int64_t>();
+        AccountRow stored = row;
+        stored.id = id;
+        _seen[id] = std::move(stored);
+        return std::optional<int64_t>(id);
     });
 }
 
 Status PostgresTx::SaveAccount(const AccountRow& row) {
     return Guard([&]() -> Status {
-        ExecAccount("save_account", row, row.id);
+        auto fields = AccountFields(row);
+        uint32_t changed = (1u << kAccountFields) - 1;  // a row not read here: every column
+        auto seen = _seen.find(row.id);
+        if (seen != _seen.end()) {
+            auto before = AccountFields(seen->second);
+            changed = 0;
+            for (size_t i = 0; i < kAccountFields; ++i)
+                if (fields[i] != before[i]) changed |= 1u << i;
+            if (changed == 0) return Status::Ok();
+        }
+        std::vector<std::string> values;
+        for (size_t i = 0; i < kAccountFields; ++i)
+            if (changed & (1u << i)) values.push_back(std::move(fields[i]));
+        values.push_back(std::to_string(row.id));
+        auto [name, sql] = SaveStatement(changed);
+        _w.conn().prepare(name, sql);
+        kExecTexts[values.size()](_w, name, values);
+        _seen[row.id] = row;
         return Status::Ok();
     });
 }

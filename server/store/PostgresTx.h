@@ -1,6 +1,8 @@
 #pragma once
 // The StoreTx of one PostgreSQL transaction, on prepared statements.
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ class PostgresTx final : public StoreTx {
     }
 
     Result<std::optional<AccountRow>> One(pqxx::result r);
+    // The account as this transaction read or wrote it last, so a save
+    // writes only the columns the rule changed.
+    std::map<int64_t, AccountRow> _seen;
 
     Result<std::optional<AccountRow>> FindGuest(const std::string& deviceId) override;
     Result<std::optional<AccountRow>> FindSocial(const std::string& facebookId) override;

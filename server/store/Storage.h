@@ -144,6 +144,14 @@ class Storage {
     // connection than Run and sees everything committed before it began.
     virtual Status Read(const std::function<Status(StoreTx&)>& body) = 0;
 
+    // A request's first read (its session check) that keeps its transaction
+    // open for the rest of the request: the next Run or Read on this thread
+    // continues it and commits it, so the request costs one transaction.
+    // Release ends a transaction still held (nothing joined it). Back ends
+    // without a per-request transaction run body as a Read.
+    virtual Status Hold(const std::function<Status(StoreTx&)>& body) { return Read(body); }
+    virtual void Release() {}
+
     virtual Status Ping() = 0;
     virtual const char* Kind() const = 0;
     // Schema version after migrations.
