@@ -66,6 +66,24 @@ Result<AccountRow> Locked(StoreTx& tx, int64_t id) {
     return **account;
 }
 
+// The same without the lock, for answers that change nothing.
+Result<AccountRow> Peeked(StoreTx& tx, int64_t id) {
+    auto account = tx.PeekAccount(id);
+    if (!account.ok()) return account.status();
+    if (!account->has_value()) return Status(Code::NotFound, "account not found");
+    return **account;
+}
+
+// Whether Settle has anything to do for the account.
+template <class Tournament>
+Result<bool> Unsettled(StoreTx& tx, const Tournament& t, int64_t accountId, int64_t now) {
+    int lastSettled = t.CurrentId(now) - 1;
+    if (now < t.Epoch() || lastSettled < t.firstId) return false;
+    auto open = tx.UnsettledEntries(accountId, lastSettled);
+    if (!open.ok()) return open.status();
+    return !open->empty();
+}
+
 }  // namespace
 
 Status TournamentRules::Rescore(StoreTx& tx, TournamentEntryRow& entry,
@@ -118,10 +136,25 @@ Result<Answer> TournamentRules::GetTournamentData(const Call& call) {
     m.endTime = At(t.EndOf(id));
     m.nextStartTime = At(t.SettledAt(id));
     std::optional<TournamentRewardRow> reward;
-    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
-        auto account = Locked(tx, call.accountId);
+    const TournamentModel dates = m;
+    // Most asks find no ended tournament of the player's to settle: those are
+    // answered from a read, without the account's lock or the writer.
+    bool settle = false;
+    auto gather = [&](StoreTx& tx, bool write) -> Status {
+        m = dates;
+        reward.reset();
+        auto account = write ? Locked(tx, call.accountId) : Peeked(tx, call.accountId);
         QUILL_TRY(account);
-        QUILL_TRY(Settle(tx, account->id, now));
+        if (write) {
+            QUILL_TRY(Settle(tx, account->id, now));
+        } else {
+            auto open = Unsettled(tx, t, account->id, now);
+            QUILL_TRY(open);
+            if (*open) {
+                settle = true;
+                return Status::Ok();
+            }
+        }
         auto entry = tx.LoadEntry(id, account->id);
         QUILL_TRY(entry);
         if (entry->has_value()) {
@@ -157,7 +190,9 @@ Result<Answer> TournamentRules::GetTournamentData(const Call& call) {
         QUILL_TRY(pending);
         reward = *pending;
         return Status::Ok();
-    });
+    };
+    Status s = _ctx.storage.Read([&](StoreTx& tx) { return gather(tx, false); });
+    if (s.ok() && settle) s = _ctx.storage.Run([&](StoreTx& tx) { return gather(tx, true); });
     if (!s.ok()) return s;
     Answer answer{{"tournament", ToJson(m)}};
     if (reward) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/wire/Requests.h"
 #include "server/app/ServerApp.h"
 #include "server/store/Storage.h"
 #include "tests/server/ServerHarness.h"
@@ -138,6 +139,56 @@ TEST_P(RankReadTest, AWriteIsAnsweredWhileAReadIsHeldOpenAndLaterReadsSeeIt) {
         return Status::Ok();
     });
     EXPECT_TRUE(s.ok()) << s.message();
+}
+
+// The reverse: a write transaction of the player's own account held open (its
+// row locked, and on SQLite the one writer busy) holds up none of the answers
+// that only read.
+TEST_P(RankReadTest, ReadOnlyAnswersAreGivenWhileTheWriterHoldsTheAccount) {
+    Player p = Login("held-writer");
+    Reply first = Send(api::GetTournamentData(p.ctx), p);
+    ASSERT_TRUE(first.Ok()) << first.text;
+    const int id = first.body["tournament"]["tournamentId"].get<int>();
+    ASSERT_TRUE(app->Store()
+                    .Run([&](StoreTx& tx) {
+                        return tx.SaveEntry({id, p.Id(), 1500, {{1500, 1}}, 1, 0, 0});
+                    })
+                    .ok());
+
+    std::promise<void> inside, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread writer([&] {
+        Status s = app->Store().Run([&](StoreTx& tx) -> Status {
+            QUILL_TRY(tx.LoadAccount(p.Id()));
+            inside.set_value();
+            released.wait();
+            return Status::Ok();
+        });
+        EXPECT_TRUE(s.ok()) << s.message();
+    });
+    inside.get_future().wait();
+    const std::vector<std::pair<const char*, api::ApiRequest>> reads = {
+        {"tournament data", api::GetTournamentData(p.ctx)},
+        {"world rank", api::GetWorldRank(p.ctx, id, 0)},
+        {"friends rank", api::GetFriendsRank(p.ctx, id, 0)},
+        {"inbox", api::GetInbox(p.ctx)},
+        {"inbox count", api::GetInboxCount(p.ctx)},
+    };
+    auto answers = std::async(std::launch::async, [&] {
+        std::vector<Reply> out;
+        for (const auto& [name, request] : reads) out.push_back(Send(request, p));
+        return out;
+    });
+    const bool answered = answers.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    writer.join();
+    ASSERT_TRUE(answered) << "a read waited for the held writer";
+    std::vector<Reply> got = answers.get();
+    for (size_t i = 0; i < reads.size(); ++i) {
+        EXPECT_TRUE(got[i].Ok()) << reads[i].first << ": " << got[i].text;
+    }
+    EXPECT_EQ(got[0].body["tournament"]["bestScore"], 1500);
+    EXPECT_EQ(got[0].body["tournament"]["rank"], 1);
 }
 
 QUILL_ON_BOTH_BACKENDS(RankReadTest);
