@@ -33,8 +33,9 @@ bool ParseId(const std::string& s, int64_t& out) {
 
 Status ShowAccount(Storage& storage, const GameContent& content, int64_t id, int64_t now,
                    std::string& out) {
-    return storage.Run([&](StoreTx& tx) -> Status {
-        auto account = tx.LoadAccount(id);
+    // Only reads: a live server's requests on the account go on meanwhile.
+    return storage.Read([&](StoreTx& tx) -> Status {
+        auto account = tx.PeekAccount(id);
         QUILL_TRY(account);
         if (!account->has_value())
             return Status(Code::NotFound, "no live account " + std::to_string(id));

@@ -163,7 +163,19 @@ Result<Answer> SocialRules::AcceptInvite(const Call& call) {
 Result<Answer> SocialRules::GetShortLink(const Call& call) {
     const int64_t now = _ctx.clock.Now();
     std::string code;
-    Status s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
+    // Once made, the code is only read.
+    Status s = _ctx.storage.Read([&](StoreTx& tx) -> Status {
+        auto account = tx.PeekAccount(call.accountId);
+        QUILL_TRY(account);
+        if (!account->has_value()) return Status(Code::NotFound, "account not found");
+        auto known = tx.ShortLinkOf(call.accountId);
+        QUILL_TRY(known);
+        if (known->has_value()) code = **known;
+        return Status::Ok();
+    });
+    if (!s.ok()) return s;
+    if (!code.empty()) return Answer{{"code", code}};
+    s = _ctx.storage.Run([&](StoreTx& tx) -> Status {
         QUILL_TRY(Locked(tx, call.accountId));
         // A few fresh codes before giving up: 32^8 codes make a clash rare.
         for (int attempt = 0; attempt < 4; ++attempt) {

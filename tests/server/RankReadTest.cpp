@@ -149,6 +149,8 @@ TEST_P(RankReadTest, ReadOnlyAnswersAreGivenWhileTheWriterHoldsTheAccount) {
     Reply first = Send(api::GetTournamentData(p.ctx), p);
     ASSERT_TRUE(first.Ok()) << first.text;
     const int id = first.body["tournament"]["tournamentId"].get<int>();
+    Reply link = Send(api::GetShortLink(p.ctx), p);
+    ASSERT_TRUE(link.Ok()) << link.text;
     ASSERT_TRUE(app->Store()
                     .Run([&](StoreTx& tx) {
                         return tx.SaveEntry({id, p.Id(), 1500, {{1500, 1}}, 1, 0, 0});
@@ -173,6 +175,7 @@ TEST_P(RankReadTest, ReadOnlyAnswersAreGivenWhileTheWriterHoldsTheAccount) {
         {"friends rank", api::GetFriendsRank(p.ctx, id, 0)},
         {"inbox", api::GetInbox(p.ctx)},
         {"inbox count", api::GetInboxCount(p.ctx)},
+        {"short link made before", api::GetShortLink(p.ctx)},
     };
     auto answers = std::async(std::launch::async, [&] {
         std::vector<Reply> out;
@@ -189,6 +192,7 @@ TEST_P(RankReadTest, ReadOnlyAnswersAreGivenWhileTheWriterHoldsTheAccount) {
     }
     EXPECT_EQ(got[0].body["tournament"]["bestScore"], 1500);
     EXPECT_EQ(got[0].body["tournament"]["rank"], 1);
+    EXPECT_EQ(got.back().body["code"], link.body["code"]);
 }
 
 QUILL_ON_BOTH_BACKENDS(RankReadTest);
