@@ -8,36 +8,11 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "common/util/Crypto.h"
 
 namespace quill::server {
-
-FacebookSocialVerifier::Turn::Turn(FacebookSocialVerifier& v) : _v(v) {
-    std::unique_lock<std::mutex> lock(_v._mutex);
-    int most = std::max(_v._limits.maxInFlight, 1);
-    if (_v._inFlight >= most) {
-        // A short queue rides out a burst; a longer one would only hold
-        // request threads that the rest of the game needs.
-        if (_v._waiting >= most) return;
-        ++_v._waiting;
-        bool got = _v._turnFreed.wait_for(lock, std::chrono::milliseconds(_v._limits.waitMs),
-                                          [&] { return _v._inFlight < most; });
-        --_v._waiting;
-        if (!got) return;
-    }
-    ++_v._inFlight;
-    _held = true;
-}
-
-FacebookSocialVerifier::Turn::~Turn() {
-    if (!_held) return;
-    {
-        std::lock_guard<std::mutex> lock(_v._mutex);
-        --_v._inFlight;
-    }
-    _v._turnFreed.notify_one();
-}
 
 std::optional<Status> FacebookSocialVerifier::Recall(const std::string& key, int64_t now) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -71,8 +46,21 @@ Status FacebookSocialVerifier::Verify(const std::string& facebookId, const std::
     // Only a digest is kept: the memory holds no usable token.
     const std::string key = Sha256Hex(facebookId + "\n" + token);
     if (auto known = Recall(key, _clock->Now())) return *known;
-    Turn turn(*this);
-    if (!turn) return Status(Code::RateLimited, "social network checks busy");
+    // The check may outlive this request (its answer is remembered for the
+    // next login), so it holds its own copies.
+    auto result = std::make_shared<Status>();
+    auto outcome = _pool.Run(
+        [this, key, facebookId, token, result] { *result = Check(key, facebookId, token); },
+        std::chrono::milliseconds(_limits.waitMs), std::chrono::milliseconds(_limits.answerMs));
+    if (outcome == SocialCheckPool::Outcome::Busy)
+        return Status(Code::RateLimited, "social network checks busy");
+    if (outcome == SocialCheckPool::Outcome::TooLate)
+        return Status(Code::Unauthorized, "social network did not answer in time");
+    return *result;
+}
+
+Status FacebookSocialVerifier::Check(const std::string& key, const std::string& facebookId,
+                                     const std::string& token) {
     // Another login with the same token may have asked while this one waited.
     if (auto known = Recall(key, _clock->Now())) return *known;
     int64_t expiresAt = 0;
@@ -136,7 +124,6 @@ std::string SameHostPath(const std::string& base, const std::string& url) {
 
 std::optional<std::vector<SocialFriend>> FacebookSocialVerifier::Friends(
     const std::string& facebookId, const std::string& token) {
-    std::vector<SocialFriend> out;
     // No list at all, so the caller keeps the one stored at an earlier login.
     auto fail = [&](const std::string& why) -> std::optional<std::vector<SocialFriend>> {
         std::fprintf(stderr, "quillmoor-server: friends of %s not fetched: %s\n",
@@ -148,8 +135,29 @@ std::optional<std::vector<SocialFriend>> FacebookSocialVerifier::Friends(
     for (char c : facebookId)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
             return fail("odd id");
-    Turn turn(*this);
-    if (!turn) return fail("social network busy");
+    struct Fetched {
+        std::optional<std::vector<SocialFriend>> list;
+        std::string why;
+    };
+    auto fetched = std::make_shared<Fetched>();
+    auto outcome = _pool.Run(
+        [this, facebookId, token, fetched] {
+            fetched->list = FetchFriends(facebookId, token, &fetched->why);
+        },
+        std::chrono::milliseconds(_limits.waitMs), std::chrono::milliseconds(_limits.answerMs));
+    if (outcome == SocialCheckPool::Outcome::Busy) return fail("social network busy");
+    if (outcome == SocialCheckPool::Outcome::TooLate) return fail("no answer in time");
+    if (!fetched->list) return fail(fetched->why);
+    return std::move(fetched->list);
+}
+
+std::optional<std::vector<SocialFriend>> FacebookSocialVerifier::FetchFriends(
+    const std::string& facebookId, const std::string& token, std::string* why) {
+    std::vector<SocialFriend> out;
+    auto fail = [&](const std::string& reason) -> std::optional<std::vector<SocialFriend>> {
+        *why = reason;
+        return std::nullopt;
+    };
     httplib::Client client(_baseUrl);
     client.set_connection_timeout(5);
     client.set_read_timeout(5);

@@ -7,16 +7,17 @@
 //
 // Each answer about a token is remembered (a good one until the token
 // expires, at most okSeconds; a refused one refusedSeconds), so repeated
-// logins, forged or not, do not each cost a call. At most maxInFlight
-// request threads wait on the network at once; as many more wait up to
-// waitMs for a turn, and the rest are refused as busy (RateLimited).
+// logins, forged or not, do not each cost a call. The calls run on a pool of
+// maxInFlight threads of the verifier's own; as many more checks wait up to
+// waitMs for one of them, the rest are refused as busy (RateLimited), and a
+// request waits up to answerMs for a check that has started.
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "server/auth/SocialCheckPool.h"
 #include "server/auth/SocialVerifier.h"
 #include "server/core/Clock.h"
 
@@ -25,6 +26,7 @@ namespace quill::server {
 struct SocialCheckLimits {
     int maxInFlight = 8;
     int waitMs = 2000;
+    int answerMs = 5000;  // the calls' own time-out
     int64_t okSeconds = 600;
     int64_t refusedSeconds = 60;
     size_t maxRemembered = 20000;
@@ -40,7 +42,8 @@ class FacebookSocialVerifier : public SocialVerifier {
           _appId(std::move(appId)),
           _appSecret(std::move(appSecret)),
           _clock(clock ? clock : &_systemClock),
-          _limits(limits) {}
+          _limits(limits),
+          _pool(limits.maxInFlight, limits.maxInFlight) {}
 
     Status Verify(const std::string& facebookId, const std::string& token) override;
     bool EveryoneIsFriend() const override { return false; }
@@ -56,21 +59,16 @@ class FacebookSocialVerifier : public SocialVerifier {
         std::string why;
         int64_t until = 0;
     };
-    // Holds one of the maxInFlight turns on the network while alive.
-    class Turn {
-      public:
-        explicit Turn(FacebookSocialVerifier& v);
-        ~Turn();
-        explicit operator bool() const { return _held; }
-
-      private:
-        FacebookSocialVerifier& _v;
-        bool _held = false;
-    };
     // The token-debug call itself; *forget: the answer says nothing about the
     // token (no answer, a server fault), so it is not remembered.
     Status Ask(const std::string& facebookId, const std::string& token, int64_t* expiresAt,
                bool* forget);
+    // Runs on the pool: the token check that Verify waits for, and the
+    // friends pages (why: the reason when there is no list).
+    Status Check(const std::string& key, const std::string& facebookId, const std::string& token);
+    std::optional<std::vector<SocialFriend>> FetchFriends(const std::string& facebookId,
+                                                          const std::string& token,
+                                                          std::string* why);
     std::optional<Status> Recall(const std::string& key, int64_t now);
     void Remember(const std::string& key, const Status& s, int64_t until, int64_t now);
 
@@ -79,9 +77,9 @@ class FacebookSocialVerifier : public SocialVerifier {
     const Clock* _clock;
     SocialCheckLimits _limits;
     std::mutex _mutex;
-    std::condition_variable _turnFreed;
-    int _inFlight = 0, _waiting = 0;
     std::unordered_map<std::string, Remembered> _remembered;  // by SHA-256 of id and token
+    // Last: its threads end before the members their calls use.
+    SocialCheckPool _pool;
 };
 
 }  // namespace quill::server

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <vector>
 
 #include "tests/server/ServerHarness.h"
@@ -25,6 +27,7 @@ class SocialBusyTest : public ServerTest {
                 while (now > seen && !mostInFlight.compare_exchange_weak(seen, now)) {
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                if (hang) gate.wait();
                 --inFlight;
                 // "token-of-<id>" is that id's real token.
                 std::string token = req.get_param_value("input_token");
@@ -43,6 +46,7 @@ class SocialBusyTest : public ServerTest {
         ServerTest::SetUp();
     }
     void TearDown() override {
+        Open();
         ServerTest::TearDown();
         standIn.Stop();
     }
@@ -84,6 +88,14 @@ class SocialBusyTest : public ServerTest {
     int standInPort = 0;
     int delayMs = 0;
     std::atomic<int> calls{0}, inFlight{0}, mostInFlight{0};
+    // While hang is set the social network answers only once the gate opens.
+    std::atomic<bool> hang{false};
+    void Open() {
+        std::call_once(_opened, [&] { _open.set_value(); });
+    }
+    std::once_flag _opened;
+    std::promise<void> _open;
+    std::shared_future<void> gate = _open.get_future().share();
 };
 
 TEST_P(SocialBusyTest, RepeatedTokensAreRememberedAndTheOverflowIs429) {
@@ -118,6 +130,40 @@ TEST_P(SocialBusyTest, RepeatedTokensAreRememberedAndTheOverflowIs429) {
     }
     EXPECT_GE(busy, 1) << "more logins than the cap and its queue";
     EXPECT_EQ(calls, 2 + kLogins - busy) << "a busy login never reached the network";
+}
+
+TEST_P(SocialBusyTest, OtherRequestsAreAnsweredWhileTheSocialNetworkHangs) {
+    hang = true;
+    std::vector<std::future<Answer>> logins;
+    for (int i = 0; i < 3; ++i)
+        logins.push_back(std::async(std::launch::async, [&, i] {
+            std::string id = std::to_string(700 + i);
+            return Login("hang-" + id, id, "token-of-" + id);
+        }));
+    // One check in flight, one queued behind it, the third refused at once.
+    std::vector<Answer> done;
+    while (done.empty())
+        for (auto& f : logins)
+            if (f.valid() && f.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready)
+                done.push_back(f.get());
+    EXPECT_EQ(done[0].http, 429) << done[0].body;
+
+    Player guest = ServerTest::Login("guest-while-hanging");
+    EXPECT_FALSE(guest.token.empty());
+    Reply update = Send(api::CheckUpdate(guest.ctx), "");
+    EXPECT_TRUE(update.Ok()) << update.text;
+    Reply inbox = Send(api::GetInbox(guest.ctx), guest);
+    EXPECT_TRUE(inbox.Ok()) << inbox.text;
+    EXPECT_EQ(calls, 1);
+
+    Open();
+    for (auto& f : logins)
+        if (f.valid()) done.push_back(f.get());
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[1].status, 0) << done[1].body;
+    EXPECT_EQ(done[2].status, 0) << done[2].body;
+    EXPECT_EQ(mostInFlight.load(), 1);
+    EXPECT_EQ(calls, 2);
 }
 
 QUILL_ON_BOTH_BACKENDS(SocialBusyTest);

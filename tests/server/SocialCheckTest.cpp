@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -44,7 +46,8 @@ class SocialCheckTest : public ::testing::Test {
         standIn.Start();
     }
 
-    // Counts a call and how many are in flight with it.
+    // Counts a call and how many are in flight with it; with a gate, answers
+    // only once the test opens it.
     void Hold() {
         ++calls;
         int now = ++inFlight;
@@ -52,6 +55,7 @@ class SocialCheckTest : public ::testing::Test {
         while (now > seen && !mostInFlight.compare_exchange_weak(seen, now)) {
         }
         if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (gated) gate.wait();
         --inFlight;
     }
 
@@ -63,6 +67,15 @@ class SocialCheckTest : public ::testing::Test {
     ManualClock clock{kNow};
     std::atomic<int> calls{0}, inFlight{0}, mostInFlight{0};
     int delayMs = 0;
+    bool gated = false;
+    void Open() {
+        std::call_once(_opened, [&] { open.set_value(); });
+    }
+    // A failed check must not leave the stand-in's threads at the gate.
+    void TearDown() override { Open(); }
+    std::once_flag _opened;
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
 };
 
 TEST_F(SocialCheckTest, AGoodTokenIsAskedOnceForItsLifetime) {
@@ -147,6 +160,51 @@ TEST_F(SocialCheckTest, AtMostTheLimitInFlightAndTheOverflowIsBusy) {
     EXPECT_LE(mostInFlight.load(), 3);
     EXPECT_EQ(calls, 6);
     EXPECT_EQ(fetched, 6);
+}
+
+TEST_F(SocialCheckTest, AHangingNetworkHoldsThePoolNotTheCallerAndItsAnswerIsKept) {
+    gated = true;
+    SocialCheckLimits limits;
+    limits.maxInFlight = 1;
+    limits.waitMs = 5000;
+    limits.answerMs = 200;
+    auto v = Verifier(limits);
+    Status late = v.Verify("777", "good");
+    EXPECT_EQ(late.code(), Code::Unauthorized) << late.message();
+    EXPECT_EQ(calls, 1) << "the check was asked and is still waiting";
+    Open();
+    // Queued behind the first check, this one finds its answer remembered.
+    EXPECT_TRUE(v.Verify("777", "good").ok());
+    EXPECT_EQ(calls, 1) << "the late answer was kept for the next login";
+}
+
+TEST_F(SocialCheckTest, WhileTheNetworkHangsOneCheckQueuesAndTheRestAreBusyAtOnce) {
+    gated = true;
+    SocialCheckLimits limits;
+    limits.maxInFlight = 1;
+    limits.waitMs = 5000;
+    limits.answerMs = 5000;
+    auto v = Verifier(limits);
+    auto first = std::async(std::launch::async, [&] { return v.Verify("777", "good-1"); });
+    while (calls.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // One of the next two takes the queue's one place, the other is refused
+    // at once, before anything is asked.
+    auto second = std::async(std::launch::async, [&] { return v.Verify("777", "good-2"); });
+    auto third = std::async(std::launch::async, [&] { return v.Verify("777", "good-3"); });
+    auto ready = [](std::future<Status>& f) {
+        return f.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready;
+    };
+    while (!ready(second) && !ready(third)) {
+    }
+    std::future<Status>& refused = ready(second) ? second : third;
+    std::future<Status>& queued = ready(second) ? third : second;
+    EXPECT_EQ(refused.get().code(), Code::RateLimited);
+    EXPECT_EQ(calls, 1);
+    Open();
+    EXPECT_TRUE(first.get().ok());
+    EXPECT_TRUE(queued.get().ok());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(mostInFlight.load(), 1);
 }
 
 }  // namespace
