@@ -94,12 +94,17 @@ ARGS+=("${EXTRA[@]}")
 
 # One process at a time, each up before the next: the first applies the
 # migrations. A port taken meanwhile by another program is tried afresh.
+# QUILL_SERVER_CPUS="0-3 4-7" runs server n on the n-th CPU list (taskset),
+# so a measurement gives each process cores of its own.
+read -ra CPUS <<<"${QUILL_SERVER_CPUS:-}"
 PORTS=()
 for n in $(seq 1 "$SERVERS"); do
   up=0
+  PIN=()
+  [ -z "${CPUS[$((n - 1))]:-}" ] || PIN=(taskset -c "${CPUS[$((n - 1))]}")
   for _ in 1 2 3; do
     port=$(free_port)
-    "$SERVER_BIN" --listen "127.0.0.1:$port" "${ARGS[@]}" 2>>"$DIR/server-$n.log" &
+    "${PIN[@]}" "$SERVER_BIN" --listen "127.0.0.1:$port" "${ARGS[@]}" 2>>"$DIR/server-$n.log" &
     pid=$!
     for _ in $(seq 300); do
       kill -0 "$pid" 2>/dev/null || break

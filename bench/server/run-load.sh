@@ -40,7 +40,7 @@ esac
 if [[ "$MODE" == nginx* ]]; then
   "$ROOT/deploy/up.sh" --servers "${MODE#nginx}" --workers "${QUILL_NGINX_WORKERS:-4}" --quiet \
     --build "$BUILD" --dir "$WORK/deploy" --db "${QUILL_TEST_PG_URL:?}" -- --db-schema "load_$PORT" \
-    --content "$WORK/game.json" --dev --secrets "$WORK/secrets.json" >"$WORK/up.log" 2>&1 &
+    --content "$WORK/game.json" --dev --secrets "$WORK/secrets.json" --rate-limit off >"$WORK/up.log" 2>&1 &
 else
   "$BUILD/bin/quillmoor-server" "${ARGS[@]}" 2>"$WORK/server.log" &
 fi
