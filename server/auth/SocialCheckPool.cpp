@@ -27,8 +27,7 @@ SocialCheckPool::Outcome SocialCheckPool::Run(std::function<void()> work,
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
     std::unique_lock<std::mutex> lock(_mutex);
-    if (_stopping || _queue.size() + _running >= size_t(_threads) + _queueMax)
-        return Outcome::Busy;
+    if (_stopping || _queue.size() + _running >= size_t(_threads) + _queueMax) return Outcome::Busy;
     if (_workers.empty())
         for (int i = 0; i < _threads; ++i) _workers.emplace_back([this] { Serve(); });
     _queue.push_back(job);

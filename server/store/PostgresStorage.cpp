@@ -77,22 +77,13 @@ class PgDb final : public Storage {
     Status Hold(const std::function<Status(StoreTx&)>& body) override {
         Release();
         HeldTx held;
-        Status result;
         bool checkedOut = false;
-        try {
+        Status result = Attempt(held, [&] {
             held.conn = Checkout();
             checkedOut = true;
             held.work = std::make_unique<pqxx::work>(*held.conn);
-            PostgresTx tx(*held.work);
-            result = body(tx);
-            if (result.ok() && !tx.failed.ok()) result = tx.failed;
-        } catch (const pqxx::broken_connection& e) {
-            held.work.reset();
-            held.conn.reset();
-            result = Status(Code::Internal, std::string("postgresql connection lost: ") + e.what());
-        } catch (const std::exception& e) {
-            result = Status(Code::Internal, std::string("postgresql: ") + e.what());
-        }
+            return InTx(*held.work, body);
+        });
         if (result.ok()) {
             held.owner = _serial;
             tHeld = std::move(held);
@@ -135,24 +126,37 @@ class PgDb final : public Storage {
   private:
     bool Holding() const { return tHeld.owner == _serial && tHeld.work; }
 
+    static Status InTx(pqxx::transaction_base& w, const std::function<Status(StoreTx&)>& body) {
+        PostgresTx tx(w);
+        Status result = body(tx);
+        if (result.ok() && !tx.failed.ok()) result = tx.failed;
+        return result;
+    }
+
+    // A storage fault of step as a status; a lost connection is dropped, so
+    // the next checkout connects afresh.
+    static Status Attempt(HeldTx& held, const std::function<Status()>& step) {
+        try {
+            return step();
+        } catch (const pqxx::broken_connection& e) {
+            held.work.reset();
+            held.conn.reset();
+            return Status(Code::Internal, std::string("postgresql connection lost: ") + e.what());
+        } catch (const std::exception& e) {
+            return Status(Code::Internal, std::string("postgresql: ") + e.what());
+        }
+    }
+
     // Runs body in the held transaction and ends it: committed when body
     // returns Ok, rolled back otherwise.
     Status Continue(const std::function<Status(StoreTx&)>& body) {
         HeldTx held = std::move(tHeld);
         tHeld = HeldTx{};
-        Status result;
-        try {
-            PostgresTx tx(*held.work);
-            result = body(tx);
-            if (result.ok() && !tx.failed.ok()) result = tx.failed;
-            if (result.ok()) held.work->commit();
-        } catch (const pqxx::broken_connection& e) {
-            held.work.reset();
-            held.conn.reset();
-            result = Status(Code::Internal, std::string("postgresql connection lost: ") + e.what());
-        } catch (const std::exception& e) {
-            result = Status(Code::Internal, std::string("postgresql: ") + e.what());
-        }
+        Status result = Attempt(held, [&] {
+            Status s = InTx(*held.work, body);
+            if (s.ok()) held.work->commit();
+            return s;
+        });
         held.work.reset();
         Return(std::move(held.conn));
         return result;
