@@ -1,8 +1,7 @@
-#include "game/round/PlayerBoard.h"
+#include "roundcore/PlayerBoard.h"
 
 #include "common/records/ThemeModel.h"
-#include "common/util/Random.h"
-#include "common/util/TarnMisc.h"
+#include "roundcore/RuleRandom.h"
 
 namespace quill {
 
@@ -19,7 +18,7 @@ PlayerBoard::PlayerBoard() {
 float PlayerBoard::DrawReactionDelay() {
     // The shared source draws integers only; 24 bits of one draw give an
     // even spread over the range in single precision.
-    const float unit = static_cast<float>(Random::Next() >> 40) / 16777216.0f;
+    const float unit = static_cast<float>(rules::Next() >> 40) / 16777216.0f;
     return 2.0f + 3.0f * unit;
 }
 
@@ -28,10 +27,10 @@ PlayerBoard::Reaction PlayerBoard::React(int number, const ThemeModel& theme) {
     // The charge alone decides; with playerPower 0 it fires even while cooling.
     if (_power >= theme.playerPower) {
         r.powerFired = true;
-        if (Random::Range(0, 999) < theme.playerFree) {
-            r.freeDaubIndex = Random::Range(0, CARD_CELL_COUNT - 1);
+        if (rules::Range(0, 999) < theme.playerFree) {
+            r.freeDaubIndex = rules::Range(0, CARD_CELL_COUNT - 1);
             _cells[r.freeDaubIndex].FreeDaub();
-        } else if (Random::Range(0, 999) < theme.playerInstant) {
+        } else if (rules::Range(0, 999) < theme.playerInstant) {
             r.instantClaim = true;
         }
         _power = 0;
@@ -48,7 +47,7 @@ PlayerBoard::Reaction PlayerBoard::React(int number, const ThemeModel& theme) {
     }
 
     r.completePatterns = CountCompletePatterns(theme.winPatterns);
-    if (r.completePatterns > 0) r.patternClaim = Random::Range(0, 999) > theme.playerMiss;
+    if (r.completePatterns > 0) r.patternClaim = rules::Range(0, 999) > theme.playerMiss;
     return r;
 }
 
