@@ -36,10 +36,13 @@ void RoomStats::Add(const RoundOutcome& r, const ThemeModel& room) {
     chests += r.chests;
     pieces += r.piece;
     Purse c;
-    if (room.cardPriceType == "Ticket") c.ticket = double(room.cardPrice) * cards;
-    else c.coin = double(room.cardPrice) * cards;
+    if (room.cardPriceType == "Ticket")
+        c.ticket = double(room.cardPrice) * cards;
+    else
+        c.coin = double(room.cardPrice) * cards;
     c.coin += double(room.autoPrice) * autoDaub;
     c.key = r.chests;
+    c.items = r.itemsUsed;
     cost += c;
 }
 
@@ -112,6 +115,7 @@ RoundOutcome PlayOneRound(RoundCore& core, PlayerModel& player, const ThemeModel
     r.earned.key = e.Key() + chest.key;
     r.earned.exp = e.Exp() + chest.exp;
     r.chests = chest.chests;
+    r.itemsUsed = c.usedProperty.UsedItemCount();
     r.piece = chest.piece;
     return r;
 }
@@ -180,14 +184,16 @@ BalanceReport RunBalance(const std::vector<SimContent>& contents, const BalanceO
     std::vector<Job> jobs;
     for (std::size_t ci = 0; ci < contents.size(); ++ci) {
         for (const ThemeModel& room : contents[ci].rooms) {
-            if (!o.rooms.empty() && std::find(o.rooms.begin(), o.rooms.end(), room.id) == o.rooms.end())
+            if (!o.rooms.empty() &&
+                std::find(o.rooms.begin(), o.rooms.end(), room.id) == o.rooms.end())
                 continue;
             std::vector<int> seen;
             for (int want : o.cards) {
                 const int cards = std::clamp(want, 1, std::max(1, room.cardCountMax));
                 if (std::find(seen.begin(), seen.end(), cards) != seen.end()) continue;
                 seen.push_back(cards);
-                jobs.push_back({static_cast<int>(ci), &room, cards, o.autoDaub && cards >= 3 ? cards : 0});
+                jobs.push_back(
+                    {static_cast<int>(ci), &room, cards, o.autoDaub && cards >= 3 ? cards : 0});
             }
         }
     }

@@ -18,15 +18,15 @@
 namespace quill {
 
 struct BalanceOptions {
-    std::vector<int> rooms;         // room ids; empty: every room
-    std::vector<int> cards{1, 6};   // card counts (clamped to each room's maximum)
-    bool autoDaub = false;          // every card daubs itself (rounds of 3+ cards)
-    long rounds = 2000;             // per room and card count
+    std::vector<int> rooms;        // room ids; empty: every room
+    std::vector<int> cards{1, 6};  // card counts (clamped to each room's maximum)
+    bool autoDaub = false;         // every card daubs itself (rounds of 3+ cards)
+    long rounds = 2000;            // per room and card count
     std::uint64_t seed = 1;
-    int threads = 0;                // 0: every core
+    int threads = 0;  // 0: every core
     PlayerStyle player = PlayerStyle::Casual();
-    double betweenRounds = 30;      // seconds of card selection, countdown and popups per round
-    double hoursPerDay = 1;         // play per day, over which the daily bonuses spread
+    double betweenRounds = 30;  // seconds of card selection, countdown and popups per round
+    double hoursPerDay = 1;     // play per day, over which the daily bonuses spread
 };
 
 // One round's outcome, as the statistics count it.
@@ -39,6 +39,7 @@ struct RoundOutcome {
     double seconds = 0;  // from the deal to the end
     Purse earned;        // the round's counters with the opened chests
     int chests = 0;
+    int itemsUsed = 0;  // power items fired
     bool piece = false;
 };
 
@@ -57,7 +58,7 @@ struct RoomStats {
     Purse earned;  // tickets, coins, keys, experience, power items (none: items only cost)
     long chests = 0;
     long pieces = 0;
-    Purse cost;  // card tickets, auto-daub coins, chest keys
+    Purse cost;  // card tickets, auto-daub coins, chest keys, power items fired
 
     void Add(const RoundOutcome& r, const ThemeModel& room);
     void Merge(const RoomStats& o);
@@ -78,10 +79,10 @@ struct RoomStats {
 // Progress of one account that always plays the highest open room.
 struct Progress {
     int cards = 0;
-    std::vector<double> roundsToLevel;  // [i]: rounds from the start to level i + 1
+    std::vector<double> roundsToLevel;                 // [i]: rounds from the start to level i + 1
     std::vector<std::pair<int, double>> roundsToRoom;  // room id, rounds to open it
     std::vector<std::pair<int, double>> roundsToCollection;  // room id, rounds to fill it there
-    std::vector<int> levelOfRoom;  // not used outside
+    std::vector<int> levelOfRoom;                            // not used outside
 };
 
 // Sources and sinks of each currency per hour of play.
@@ -92,11 +93,11 @@ struct Economy {
     Purse levelBonus;  // the daily level bonus, the wheel and the calendar, per hour
     Purse wheel;
     Purse calendar;
-    Purse sinks;       // card tickets, auto-daub coins, chest keys
+    Purse sinks;  // card tickets, auto-daub coins, chest keys
 };
 
 struct BalanceReport {
-    std::vector<RoomStats> stats;  // by content, then room, then card count
+    std::vector<RoomStats> stats;                 // by content, then room, then card count
     std::vector<std::vector<Progress>> progress;  // by content, then card count
     std::vector<std::vector<Economy>> economy;    // by content, then room and card count
     long roundsPlayed = 0;
@@ -115,8 +116,8 @@ RoundOutcome PlayOneRound(RoundCore& core, PlayerModel& player, const ThemeModel
 
 // Content warnings.
 struct BalanceLimits {
-    double ticketFloor = 0;        // a casual player's ticket return below it (0: off)
-    double maxLevelRounds = 400;   // rounds for one level above it (0: off)
+    double ticketFloor = 0;       // a casual player's ticket return below it (0: off)
+    double maxLevelRounds = 400;  // rounds for one level above it (0: off)
 };
 
 struct BalanceWarning {

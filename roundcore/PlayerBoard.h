@@ -3,6 +3,7 @@
 // player's, a power charge of its own, and the claim with a chance of
 // overlooking a complete pattern. The `Player` component runs the reaction
 // routine around it (the random wait, the cool-time timer, the report).
+#include <cstdint>
 #include <vector>
 
 #include "roundcore/CardGrid.h"
@@ -45,6 +46,12 @@ class PlayerBoard {
     // pattern count and the claim draw. When the power fires it resets the
     // charge and sets the cool time; ending the cool time is the caller's.
     Reaction React(int number, const ThemeModel& theme);
+    // The same with the room's patterns as cell masks (PatternMasks of its
+    // winPatterns), for rounds played by the thousand.
+    Reaction React(int number, const ThemeModel& theme, const std::vector<std::uint32_t>& masks);
+    // One bit per cell (1 << index); a pattern naming a cell the card lacks
+    // gets a bit no card has, so it is never complete.
+    static std::vector<std::uint32_t> PatternMasks(const std::vector<std::vector<int>>& patterns);
 
     int CountCompletePatterns(const std::vector<std::vector<int>>& patterns) const;
 
@@ -55,7 +62,12 @@ class PlayerBoard {
     bool isCoolTime = false;  // the caller clears it 20 s after the power fired
 
   private:
+    // Steps 3 and 4 (the power and the daub), and the claim draw after the count.
+    void PowerAndDaub(int number, const ThemeModel& theme, Reaction& r);
+    void DrawClaim(const ThemeModel& theme, Reaction& r);
+
     std::vector<PlayerCell> _cells;
+    std::uint32_t _covered = 0;  // daubed or free cells, one bit each
     int _power = 0;
 };
 

@@ -9,8 +9,8 @@ namespace quill {
 RoundCore::RoundCore() = default;
 
 void RoundCore::Schedule(RoundTicks at, Kind kind, int arg, int number) {
-    _events.push(Event{at, _seq++, kind, static_cast<std::int16_t>(arg),
-                       static_cast<std::int8_t>(number)});
+    _events.push(
+        Event{at, _seq++, kind, static_cast<std::int16_t>(arg), static_cast<std::int8_t>(number)});
 }
 
 void RoundCore::Start(const RoundSetup& setup, std::uint64_t seed) {
@@ -20,6 +20,7 @@ void RoundCore::Start(const RoundSetup& setup, std::uint64_t seed) {
     if (_room != setup.room || !_counters.currentTheme) {
         _room = setup.room;
         _counters.currentTheme = *setup.room;
+        _patternMasks = PlayerBoard::PatternMasks(setup.room->winPatterns);
     }
     _user = setup.user;
     _counters.ClearRound();
@@ -134,7 +135,7 @@ void RoundCore::CallNext() {
 
 void RoundCore::React(int opponent, int number) {
     PlayerBoard& board = _opponents[static_cast<std::size_t>(opponent)];
-    const PlayerBoard::Reaction r = board.React(number, *_room);
+    const PlayerBoard::Reaction r = board.React(number, *_room, _patternMasks);
     if (r.powerFired) Schedule(_now + COOL_TIME, Kind::OpponentCool, opponent);
     if (r.instantClaim || r.patternClaim) OpponentBingo(opponent);
 }
@@ -199,7 +200,8 @@ ChestOpening RoundCore::OpenChests(bool piecesMissing) {
     out.chests = std::max(1, _counters.earnProperty.Chest());
     const int n = out.chests;
     // Drawn once, only where a piece is left to give.
-    if (room.id <= Define::THEME_RANGE_TOURNAMENT && piecesMissing) out.piece = rules::Range(0, 99) < room.chestCollection * n;
+    if (room.id <= Define::THEME_RANGE_TOURNAMENT && piecesMissing)
+        out.piece = rules::Range(0, 99) < room.chestCollection * n;
     for (int i = 0; i < n; ++i) {
         if (out.piece && i == n - 1) break;
         std::array<RewardType, 4> kinds = {RewardType::Exp, RewardType::Ticket, RewardType::Coin,

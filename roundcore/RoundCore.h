@@ -83,7 +83,10 @@ class RoundCore {
     void RunToEnd();
 
     // The player's acts, at Now().
-    void Daub(int card, int cell) { Acting a(*this); _cards[card].board.OnClick(cell); }
+    void Daub(int card, int cell) {
+        Acting a(*this);
+        _cards[card].board.OnClick(cell);
+    }
     // The claim button: a bingo, or the card locked for six seconds.
     void Claim(int card);
     // Fires the item the full meter offers onto every card; false when none.
@@ -151,6 +154,7 @@ class RoundCore {
 
     RuleRandom _rng;
     const ThemeModel* _room = nullptr;
+    std::vector<std::uint32_t> _patternMasks;
     UserModel _user;
     RoundCounters _counters;
     std::optional<BallStack> _balls;

@@ -88,7 +88,8 @@ bool ParseSimContent(const std::string& text, SimContent& out, std::string& erro
                     AddPrize(p, 1.0 / 30, out.calendarPerDay);
             }
             if (monthly.is_object()) {
-                if (auto it = monthly.find(std::to_string(day)); it != monthly.end() && it->is_array())
+                if (auto it = monthly.find(std::to_string(day));
+                    it != monthly.end() && it->is_array())
                     for (const Json& p : *it) AddPrize(p, 1.0 / 30, out.calendarPerDay);
             }
         }

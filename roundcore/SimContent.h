@@ -23,7 +23,7 @@ struct Purse {
 
 struct SimContent {
     std::string path;
-    std::vector<ThemeModel> rooms;    // classic rooms, lobby order
+    std::vector<ThemeModel> rooms;     // classic rooms, lobby order
     std::vector<std::int64_t> levels;  // experience at which level i + 1 starts
     UserModel newAccount;
     int dailyBonusDefault = 0;

@@ -17,6 +17,11 @@ std::string Fmt(const char* f, double v) {
     return b;
 }
 
+// A sink of nothing reads 0, not -0.
+double Z(double v) {
+    return v == 0 ? 0.0 : v;
+}
+
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -94,9 +99,9 @@ std::string SvgBars(const std::string& title, const std::vector<std::string>& ca
             const double v = c < values[s].size() ? values[s][c] : 0;
             const double h = plotH * std::max(0.0, v) / yTop;
             o << "<rect x=\"" << x0 + bar * s << "\" y=\"" << top + plotH - h << "\" width=\""
-              << bar * 0.92 << "\" height=\"" << h << "\" fill=\"" << COLOURS[s % 8]
-              << "\"><title>" << Escape(series[s] + ", " + categories[c]) << ": "
-              << Fmt("%.3f", v) << "</title></rect>\n";
+              << bar * 0.92 << "\" height=\"" << h << "\" fill=\"" << COLOURS[s % 8] << "\"><title>"
+              << Escape(series[s] + ", " + categories[c]) << ": " << Fmt("%.3f", v)
+              << "</title></rect>\n";
         }
         o << "<text x=\"" << left + group * (c + 0.5) << "\" y=\"" << top + plotH + 16
           << "\" text-anchor=\"middle\" font-size=\"11\">" << Escape(categories[c]) << "</text>\n";
@@ -157,8 +162,9 @@ std::string SvgLines(const std::string& title, const std::vector<std::string>& s
     }
     o << "<text x=\"" << left + plotW / 2 << "\" y=\"" << top + plotH + 34
       << "\" text-anchor=\"middle\" font-size=\"12\">" << Escape(xLabel) << "</text>\n";
-    o << "<text x=\"16\" y=\"" << top + plotH / 2 << "\" font-size=\"12\" transform=\"rotate(-90 16 "
-      << top + plotH / 2 << ")\" text-anchor=\"middle\">" << Escape(yLabel) << "</text>\n";
+    o << "<text x=\"16\" y=\"" << top + plotH / 2
+      << "\" font-size=\"12\" transform=\"rotate(-90 16 " << top + plotH / 2
+      << ")\" text-anchor=\"middle\">" << Escape(yLabel) << "</text>\n";
     for (std::size_t s = 0; s < values.size(); ++s) {
         std::ostringstream pts;
         for (std::size_t i = 0; i < values[s].size(); ++i) {
@@ -205,7 +211,8 @@ std::string TerminalTable(const ReportInput& in) {
          "tkt/hour: net tickets per hour of play.\n";
     for (std::size_t ci = 0; ci < in.report->progress.size(); ++ci) {
         for (const Progress& p : in.report->progress[ci]) {
-            o << "\n" << ContentName(in, static_cast<int>(ci)) << ", " << p.cards
+            o << "\n"
+              << ContentName(in, static_cast<int>(ci)) << ", " << p.cards
               << (p.cards == 1 ? " card" : " cards") << ": rounds to open each room";
             for (const auto& [room, rounds] : p.roundsToRoom)
                 o << (room == p.roundsToRoom.front().first ? ": " : ", ") << room << " "
@@ -244,10 +251,10 @@ std::string BalanceCsv(const ReportInput& in) {
           << Fmt("%.5f", s.endCards / r) << ',' << Fmt("%.5f", s.endCalls / r) << ','
           << Fmt("%.3f", s.Per(s.seconds)) << ',' << Fmt("%.4f", s.Per(s.earned.ticket)) << ','
           << Fmt("%.4f", s.Per(s.earned.coin)) << ',' << Fmt("%.4f", s.Per(s.earned.exp)) << ','
-          << Fmt("%.4f", s.Per(s.earned.key)) << ',' << Fmt("%.4f", s.Per(double(s.chests)))
-          << ',' << Fmt("%.5f", s.Per(double(s.pieces))) << ','
-          << Fmt("%.4f", s.Per(s.cost.ticket)) << ',' << Fmt("%.4f", s.Per(s.cost.coin)) << ','
-          << Fmt("%.4f", s.Per(s.cost.key)) << ',' << Fmt("%.5f", s.TicketReturn()) << ','
+          << Fmt("%.4f", s.Per(s.earned.key)) << ',' << Fmt("%.4f", s.Per(double(s.chests))) << ','
+          << Fmt("%.5f", s.Per(double(s.pieces))) << ',' << Fmt("%.4f", s.Per(s.cost.ticket)) << ','
+          << Fmt("%.4f", s.Per(s.cost.coin)) << ',' << Fmt("%.4f", s.Per(s.cost.key)) << ','
+          << Fmt("%.5f", s.TicketReturn()) << ','
           << Fmt("%.3f", s.NetTicketsPerHour(in.options.betweenRounds)) << '\n';
     }
     return o.str();
@@ -266,8 +273,8 @@ std::string ProgressCsv(const ReportInput& in) {
                 o << path << ',' << p.cards << ",room," << room << ',' << Fmt("%.2f", rounds)
                   << '\n';
             for (const auto& [room, rounds] : p.roundsToCollection)
-                o << path << ',' << p.cards << ",collection," << room << ','
-                  << Fmt("%.2f", rounds) << '\n';
+                o << path << ',' << p.cards << ",collection," << room << ',' << Fmt("%.2f", rounds)
+                  << '\n';
         }
     }
     return o.str();
@@ -282,9 +289,9 @@ std::string EconomyCsv(const ReportInput& in) {
             auto row = [&](const char* what, const Purse& p, double sign) {
                 o << path << ',' << e.roomId << ',' << e.cards << ','
                   << Fmt("%.2f", e.roundsPerHour) << ',' << what << ','
-                  << Fmt("%.3f", sign * p.ticket) << ',' << Fmt("%.3f", sign * p.coin) << ','
-                  << Fmt("%.3f", sign * p.key) << ',' << Fmt("%.3f", sign * p.exp) << ','
-                  << Fmt("%.3f", sign * p.items) << '\n';
+                  << Fmt("%.3f", Z(sign * p.ticket)) << ',' << Fmt("%.3f", Z(sign * p.coin)) << ','
+                  << Fmt("%.3f", Z(sign * p.key)) << ',' << Fmt("%.3f", Z(sign * p.exp)) << ','
+                  << Fmt("%.3f", Z(sign * p.items)) << '\n';
             };
             row("rounds", e.rounds, 1);
             row("daily_level_bonus", e.levelBonus, 1);
@@ -316,8 +323,9 @@ std::string HtmlReport(const ReportInput& in) {
     auto table = [&](auto value) {
         std::vector<std::vector<double>> v(series.size(), std::vector<double>(rooms.size(), 0));
         for (const RoomStats& s : stats) {
-            const auto si = std::find(series.begin(), series.end(),
-                                      std::make_pair(s.content, s.cards)) - series.begin();
+            const auto si =
+                std::find(series.begin(), series.end(), std::make_pair(s.content, s.cards)) -
+                series.begin();
             const auto ri = std::find(rooms.begin(), rooms.end(), s.roomId) - rooms.begin();
             v[static_cast<std::size_t>(si)][static_cast<std::size_t>(ri)] = value(s);
         }
@@ -342,7 +350,8 @@ std::string HtmlReport(const ReportInput& in) {
     o << ".</p>\n";
     if (in.warnings) {
         o << "<h2>Warnings</h2>\n";
-        if (in.warnings->empty()) o << "<p>None.</p>\n";
+        if (in.warnings->empty())
+            o << "<p>None.</p>\n";
         else {
             o << "<ul>\n";
             for (const BalanceWarning& w : *in.warnings)
@@ -359,35 +368,34 @@ std::string HtmlReport(const ReportInput& in) {
     o << SvgBars("Calls to the first bingo (mean)", cats, names,
                  table([](const RoomStats& s) { return s.FirstBingoMean(); }));
     const double between = in.options.betweenRounds;
-    o << SvgBars("Net tickets per hour of play", cats, names,
-                 table([between](const RoomStats& s) {
+    o << SvgBars("Net tickets per hour of play", cats, names, table([between](const RoomStats& s) {
                      return std::max(0.0, s.NetTicketsPerHour(between));
                  }));
-    o << "<div class=\"wide\"><table><tr><th class=\"l\">content</th><th>room</th><th>cards</th><th>bingo %</th>"
+    o << "<div class=\"wide\"><table><tr><th "
+         "class=\"l\">content</th><th>room</th><th>cards</th><th>bingo %</th>"
       << "<th>places</th><th>1st bingo mean</th><th>p50</th><th>p95</th><th>end: slots</th>"
       << "<th>every card</th><th>75 calls</th><th>tickets</th><th>coins</th><th>exp</th>"
       << "<th>keys</th><th>chests</th><th>pieces</th><th>cost tickets</th><th>cost coins</th>"
       << "<th>ticket return</th><th>net tickets/h</th></tr>\n";
     for (const RoomStats& s : stats) {
         const double r = std::max(1L, s.rounds);
-        o << "<tr><td class=\"l\">" << Escape(ContentName(in, s.content)) << "</td><td>"
-          << s.roomId << "</td><td>" << s.cards << "</td><td>" << Fmt("%.1f", 100 * s.Chance())
-          << "</td><td>" << Fmt("%.2f", s.PlacesPerRound()) << "</td><td>"
-          << Fmt("%.1f", s.FirstBingoMean()) << "</td><td>" << s.FirstBingoPercentile(0.5)
-          << "</td><td>" << s.FirstBingoPercentile(0.95) << "</td><td>"
-          << Fmt("%.1f%%", 100 * s.endSlots / r) << "</td><td>"
-          << Fmt("%.1f%%", 100 * s.endCards / r) << "</td><td>"
+        o << "<tr><td class=\"l\">" << Escape(ContentName(in, s.content)) << "</td><td>" << s.roomId
+          << "</td><td>" << s.cards << "</td><td>" << Fmt("%.1f", 100 * s.Chance()) << "</td><td>"
+          << Fmt("%.2f", s.PlacesPerRound()) << "</td><td>" << Fmt("%.1f", s.FirstBingoMean())
+          << "</td><td>" << s.FirstBingoPercentile(0.5) << "</td><td>"
+          << s.FirstBingoPercentile(0.95) << "</td><td>" << Fmt("%.1f%%", 100 * s.endSlots / r)
+          << "</td><td>" << Fmt("%.1f%%", 100 * s.endCards / r) << "</td><td>"
           << Fmt("%.1f%%", 100 * s.endCalls / r) << "</td><td>"
-          << Fmt("%.2f", s.Per(s.earned.ticket)) << "</td><td>"
-          << Fmt("%.0f", s.Per(s.earned.coin)) << "</td><td>" << Fmt("%.0f", s.Per(s.earned.exp))
-          << "</td><td>" << Fmt("%.2f", s.Per(s.earned.key)) << "</td><td>"
-          << Fmt("%.2f", s.Per(double(s.chests))) << "</td><td>"
-          << Fmt("%.3f", s.Per(double(s.pieces))) << "</td><td>"
+          << Fmt("%.2f", s.Per(s.earned.ticket)) << "</td><td>" << Fmt("%.0f", s.Per(s.earned.coin))
+          << "</td><td>" << Fmt("%.0f", s.Per(s.earned.exp)) << "</td><td>"
+          << Fmt("%.2f", s.Per(s.earned.key)) << "</td><td>" << Fmt("%.2f", s.Per(double(s.chests)))
+          << "</td><td>" << Fmt("%.3f", s.Per(double(s.pieces))) << "</td><td>"
           << Fmt("%.1f", s.Per(s.cost.ticket)) << "</td><td>" << Fmt("%.0f", s.Per(s.cost.coin))
           << "</td><td>" << Fmt("%.3f", s.TicketReturn()) << "</td><td>"
           << Fmt("%.1f", s.NetTicketsPerHour(between)) << "</td></tr>\n";
     }
-    o << "</table></div>\n<h2>Progress</h2>\n<p>An account that always plays the highest room open to "
+    o << "</table></div>\n<h2>Progress</h2>\n<p>An account that always plays the highest room open "
+         "to "
          "it, with the card count shown (each room's maximum at most).</p>\n";
     std::vector<std::string> pnames;
     std::vector<std::vector<double>> pvals;
@@ -427,17 +435,17 @@ std::string HtmlReport(const ReportInput& in) {
             auto row = [&](const char* what, const Purse& p, double sign) {
                 o << "<tr><td class=\"l\">" << Escape(ContentName(in, static_cast<int>(ci)))
                   << "</td><td>" << e.roomId << "</td><td>" << e.cards << "</td><td>"
-                  << Fmt("%.1f", e.roundsPerHour) << "</td><td class=\"l\">" << what
-                  << "</td><td>" << Fmt("%.1f", sign * p.ticket) << "</td><td>"
-                  << Fmt("%.0f", sign * p.coin) << "</td><td>" << Fmt("%.1f", sign * p.key)
-                  << "</td><td>" << Fmt("%.0f", sign * p.exp) << "</td><td>"
-                  << Fmt("%.2f", sign * p.items) << "</td></tr>\n";
+                  << Fmt("%.1f", e.roundsPerHour) << "</td><td class=\"l\">" << what << "</td><td>"
+                  << Fmt("%.1f", Z(sign * p.ticket)) << "</td><td>" << Fmt("%.0f", Z(sign * p.coin))
+                  << "</td><td>" << Fmt("%.1f", Z(sign * p.key)) << "</td><td>"
+                  << Fmt("%.0f", Z(sign * p.exp)) << "</td><td>" << Fmt("%.2f", Z(sign * p.items))
+                  << "</td></tr>\n";
             };
             row("rounds", e.rounds, 1);
             row("daily level bonus", e.levelBonus, 1);
             row("daily wheel", e.wheel, 1);
             row("daily calendar", e.calendar, 1);
-            row("sinks: cards, auto-daub, chest keys", e.sinks, -1);
+            row("sinks: cards, auto-daub, chest keys, power items", e.sinks, -1);
         }
     }
     o << "</table>\n</body></html>\n";

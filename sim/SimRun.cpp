@@ -90,8 +90,7 @@ int RunSim(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     in.options = o.balance;
     in.player = o.player;
     std::fputs(TerminalTable(in).c_str(), out);
-    const double perCore =
-        report.wallSeconds > 0 ? report.roundsPlayed / report.wallSeconds : 0;
+    const double perCore = report.wallSeconds > 0 ? report.roundsPlayed / report.wallSeconds : 0;
     std::fprintf(out, "\n%ld rounds in %.2f s (%.0f rounds/s)\n", report.roundsPlayed,
                  report.wallSeconds, perCore);
 
@@ -113,8 +112,8 @@ int RunSim(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     }
     for (const BalanceWarning& w : warnings) {
         if (Trips(o.failOn, w.rule)) {
-            std::fprintf(err, "quillmoor-sim: a --fail-on rule tripped: [%s] %s\n",
-                         w.rule.c_str(), w.text.c_str());
+            std::fprintf(err, "quillmoor-sim: a --fail-on rule tripped: [%s] %s\n", w.rule.c_str(),
+                         w.text.c_str());
             return 1;
         }
     }

@@ -70,6 +70,8 @@ TEST(BalanceTest, TotalsAreTheSumsOfTheRoundsPlayedOneByOne) {
         EXPECT_DOUBLE_EQ(s.earned.key, sum.earned.key);
         EXPECT_EQ(s.chests, sum.chests);
         EXPECT_EQ(s.pieces, sum.pieces);
+        EXPECT_DOUBLE_EQ(s.cost.items, sum.cost.items);
+        EXPECT_DOUBLE_EQ(s.cost.key, double(s.chests));
         EXPECT_DOUBLE_EQ(s.cost.ticket, double(room.cardPrice) * s.cards * o.rounds);
         EXPECT_GT(s.earned.exp, 0);
     }

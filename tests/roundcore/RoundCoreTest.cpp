@@ -142,6 +142,44 @@ TEST(RoundCoreTest, RoundsEndForTheirReason) {
     }
 }
 
+TEST(RoundCoreTest, OpponentsReactAlikeWithPatternMasks) {
+    ThemeModel room = Room(10, 10);
+    room.playerPower = 2;
+    room.playerFree = 500;
+    // A pattern past the card's cells is never complete, an empty one always.
+    room.winPatterns.push_back({3, 25});
+    room.winPatterns.push_back({});
+    const auto masks = PlayerBoard::PatternMasks(room.winPatterns);
+    for (std::uint64_t seed = 0; seed < 50; ++seed) {
+        RuleRandom da(seed), db(seed);
+        std::optional<PlayerBoard> a, b;
+        {
+            RuleRandom::Scope s(da);
+            a.emplace();
+        }
+        {
+            RuleRandom::Scope s(db);
+            b.emplace();
+        }
+        for (int number = 1; number <= 75; ++number) {
+            PlayerBoard::Reaction ra, rb;
+            {
+                RuleRandom::Scope s(da);
+                ra = a->React(number, room);
+            }
+            {
+                RuleRandom::Scope s(db);
+                rb = b->React(number, room, masks);
+            }
+            ASSERT_EQ(ra.completePatterns, rb.completePatterns) << seed << " " << number;
+            ASSERT_EQ(ra.patternClaim, rb.patternClaim);
+            ASSERT_EQ(ra.freeDaubIndex, rb.freeDaubIndex);
+            ASSERT_EQ(ra.instantClaim, rb.instantClaim);
+        }
+        EXPECT_EQ(a->CountCompletePatterns(room.winPatterns), static_cast<int>(masks.size()) - 1);
+    }
+}
+
 TEST(RoundCoreTest, TheSameSeedPlaysTheSameRound) {
     const ThemeModel room = Room(10, 25);
     RoundSetup setup;
