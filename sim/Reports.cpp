@@ -66,6 +66,23 @@ std::string Label(double v) {
     return Fmt("%.3g", v);
 }
 
+// The chart's frame: the picture, its title and the value grid.
+void Frame(std::ostringstream& o, double W, double H, const std::string& title, double left,
+           double right, double top, double plotH, double yTop, const std::string& unit) {
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H
+      << "\" viewBox=\"0 0 " << W << ' ' << H << "\" font-family=\"DejaVu Sans, sans-serif\">\n";
+    o << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    o << "<text x=\"" << W / 2 << "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\" "
+      << "font-weight=\"bold\">" << Escape(title) << "</text>\n";
+    for (int i = 0; i <= 4; ++i) {
+        const double v = yTop * i / 4, y = top + plotH - plotH * i / 4;
+        o << "<line x1=\"" << left << "\" x2=\"" << W - right << "\" y1=\"" << y << "\" y2=\"" << y
+          << "\" stroke=\"#dddddd\"/>\n";
+        o << "<text x=\"" << left - 6 << "\" y=\"" << y + 4
+          << "\" text-anchor=\"end\" font-size=\"11\">" << Label(v) << Escape(unit) << "</text>\n";
+    }
+}
+
 }  // namespace
 
 std::string SvgBars(const std::string& title, const std::vector<std::string>& categories,
@@ -81,18 +98,7 @@ std::string SvgBars(const std::string& title, const std::vector<std::string>& ca
     const double group = categories.empty() ? plotW : plotW / categories.size();
     const double bar = std::max(1.0, (group * 0.8) / std::max<std::size_t>(1, series.size()));
     std::ostringstream o;
-    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H
-      << "\" viewBox=\"0 0 " << W << ' ' << H << "\" font-family=\"DejaVu Sans, sans-serif\">\n";
-    o << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    o << "<text x=\"" << W / 2 << "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\" "
-      << "font-weight=\"bold\">" << Escape(title) << "</text>\n";
-    for (int i = 0; i <= 4; ++i) {
-        const double v = yTop * i / 4, y = top + plotH - plotH * i / 4;
-        o << "<line x1=\"" << left << "\" x2=\"" << W - right << "\" y1=\"" << y << "\" y2=\"" << y
-          << "\" stroke=\"#dddddd\"/>\n";
-        o << "<text x=\"" << left - 6 << "\" y=\"" << y + 4
-          << "\" text-anchor=\"end\" font-size=\"11\">" << Label(v) << Escape(unit) << "</text>\n";
-    }
+    Frame(o, W, H, title, left, right, top, plotH, yTop, unit);
     for (std::size_t c = 0; c < categories.size(); ++c) {
         const double x0 = left + group * c + group * 0.1;
         for (std::size_t s = 0; s < series.size(); ++s) {
@@ -144,17 +150,7 @@ std::string SvgLines(const std::string& title, const std::vector<std::string>& s
     const double plotW = W - left - right, plotH = H - top - bottom;
     const double dx = n > 1 ? plotW / (n - 1) : plotW;
     std::ostringstream o;
-    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H
-      << "\" viewBox=\"0 0 " << W << ' ' << H << "\" font-family=\"DejaVu Sans, sans-serif\">\n";
-    o << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    o << "<text x=\"" << W / 2 << "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\" "
-      << "font-weight=\"bold\">" << Escape(title) << "</text>\n";
-    for (int i = 0; i <= 4; ++i) {
-        const double v = yTop * i / 4, y = top + plotH - plotH * i / 4;
-        o << "<line x1=\"" << left << "\" x2=\"" << W - right << "\" y1=\"" << y << "\" y2=\"" << y
-          << "\" stroke=\"#dddddd\"/>\n<text x=\"" << left - 6 << "\" y=\"" << y + 4
-          << "\" text-anchor=\"end\" font-size=\"11\">" << Label(v) << "</text>\n";
-    }
+    Frame(o, W, H, title, left, right, top, plotH, yTop, "");
     const std::size_t step = std::max<std::size_t>(1, n / 10);
     for (std::size_t i = 0; i < n; i += step) {
         o << "<text x=\"" << left + dx * i << "\" y=\"" << top + plotH + 16
@@ -205,7 +201,8 @@ std::string TerminalTable(const ReportInput& in) {
                       s.NetTicketsPerHour(in.options.betweenRounds));
         o << line;
     }
-    o << "\n1st, p50, p95: calls to the player's first bingo (mean, median, 95th percentile);\n"
+    o << "\n1st, p50, p95: calls to the player's first bingo (mean, median, 95th percentile,\n"
+         "over the rounds with one);\n"
          "slots/cards/calls: how rounds end (winner places gone, every card a bingo, 75 calls);\n"
          "tickets..pieces: paid per round (chests opened); tkt ret: tickets back per ticket paid;\n"
          "tkt/hour: net tickets per hour of play.\n";

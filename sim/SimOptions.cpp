@@ -94,9 +94,10 @@ const char* SimUsage() {
            "  --quiet             no progress bar\n"
            "  --help              this text\n"
            "\n"
-           "The warnings are always judged on a casual player; with --player perfect the\n"
-           "casual rounds are played as well for them. Exit codes: 0 done, 1 a --fail-on\n"
-           "rule tripped, 2 a bad command line or content file.\n";
+           "Every round starts with the content's new-account power items and opens its\n"
+           "chests with keys. The warnings are always judged on a casual player; with\n"
+           "--player perfect the casual rounds are played as well for them. Exit codes:\n"
+           "0 done, 1 a --fail-on rule tripped, 2 a bad command line or content file.\n";
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
