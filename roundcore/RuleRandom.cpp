@@ -14,6 +14,14 @@ std::uint64_t SplitMix(std::uint64_t x) {
 }
 }  // namespace
 
+void RuleRandom::Install(RuleRandom* stream) {
+    tCurrent = stream;
+}
+
+RuleRandom* RuleRandom::Current() {
+    return tCurrent;
+}
+
 RuleRandom::Scope::Scope(RuleRandom& stream) : _previous(tCurrent) {
     tCurrent = &stream;
 }

@@ -29,6 +29,11 @@ class RuleRandom {
     }
     std::uint64_t Next() { return _engine(); }
 
+    // The thread's stream (nullptr: the game's shared source). A round scene
+    // installs its own for as long as it lives.
+    static void Install(RuleRandom* stream);
+    static RuleRandom* Current();
+
     // Installs a stream for this thread while it lives.
     class Scope {
       public:
