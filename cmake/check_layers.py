@@ -13,14 +13,19 @@ import os
 import re
 import sys
 
-GAME_BASE = ['game/net', 'game/ui', 'game/audio', 'game/shell', 'platform', 'engine', 'common']
+GAME_BASE = ['game/net', 'game/ui', 'game/audio', 'game/shell', 'platform', 'engine', 'roundcore',
+             'common']
 FEATURES = ['game/round', 'game/lobby', 'game/shop', 'game/tournament', 'game/social']
 
 RULES = {
     'common': ['common'],
     'engine': ['engine', 'common'],
     'platform': ['platform', 'engine', 'common'],
-    'game/net': ['game/net', 'engine', 'common'],
+    'game/net': ['game/net', 'engine', 'roundcore', 'common'],
+    # The round's rules without any engine: the game, the simulator and the
+    # server's content checks share them.
+    'roundcore': ['roundcore', 'common'],
+    'sim': ['sim', 'roundcore', 'common'],
     'game/ui': ['game/ui', 'game/net', 'engine', 'common'],
     'game/audio': ['game/audio', 'game/ui', 'game/net', 'engine', 'common'],
     'game/shell': GAME_BASE,
@@ -28,16 +33,17 @@ RULES = {
     'game/main.cpp': ['game/app'],
     'server/core': ['server/core', 'common'],
     'server/store': ['server/store', 'server/core', 'common'],
-    'server/content': ['server/content', 'server/core', 'common'],
+    'server/content': ['server/content', 'server/core', 'roundcore', 'common'],
     'server/auth': ['server/auth', 'server/core', 'common'],
     'server/rules': ['server/rules', 'server/store', 'server/content', 'server/auth',
                      'server/core', 'common'],
     'server/http': ['server/http', 'server/rules', 'server/core', 'common'],
-    'server/app': ['server', 'common'],
+    'server/app': ['server', 'roundcore', 'common'],
     'server/main.cpp': ['server/app'],
     # Tests and benchmarks reach whatever they measure.
-    'tests': ['tests', 'game', 'server', 'platform', 'engine', 'common'],
-    'bench': ['bench', 'tests', 'game', 'server', 'platform', 'engine', 'common'],
+    'tests': ['tests', 'game', 'server', 'sim', 'platform', 'engine', 'roundcore', 'common'],
+    'bench': ['bench', 'tests', 'game', 'server', 'sim', 'platform', 'engine', 'roundcore',
+              'common'],
 }
 for feature in FEATURES:
     RULES[feature] = [feature] + GAME_BASE
@@ -48,7 +54,8 @@ SEAMS = {
     'game/shop/BubbleField.h': ['game/tournament'],
 }
 
-SOURCE_ROOTS = ['common', 'engine', 'platform', 'game', 'server', 'tests', 'bench']
+SOURCE_ROOTS = ['common', 'roundcore', 'engine', 'platform', 'game', 'server', 'sim', 'tests',
+                'bench']
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

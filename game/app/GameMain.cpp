@@ -361,6 +361,9 @@ int GameMain(int argc, const char* const* argv) {
     // The engine (particles) and the game (deals, calls, opponents) each
     // draw from their own source; --seed fixes both (the App seeds the engine's).
     if (options.app.seed) Random::Seed(*options.app.seed);
+    // The round rules' own streams: round i of a seeded run as the simulator's round i.
+    GameScene::ruleRunSeed = options.app.seed;
+    GameScene::roundsStarted = 0;
 
     // Before any window: a second game on this folder would fight the first
     // over its preferences and pending purchases.

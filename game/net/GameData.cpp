@@ -2,12 +2,17 @@
 
 #include "common/records/PrefKeys.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "roundcore/CardBoard.h"
 
 namespace quill {
 namespace {
 
 std::unique_ptr<GameData> gInstance;
 engine::PreferenceStore* gPrefs = nullptr;
+
+// The player's cards play on the game's data unless given other counters.
+const bool gBoardsOnGameData = (
+    CardBoard::defaultData = []() -> RoundCounters& { return GameData::Instance(); }, true);
 
 int ReadInt(const char* key, int absent) {
     if (!gPrefs || !gPrefs->HasKey(key)) return absent;

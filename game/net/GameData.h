@@ -19,6 +19,7 @@
 #include "common/records/TournamentModels.h"
 #include "common/records/UserCollectionModel.h"
 #include "common/records/UserModel.h"
+#include "roundcore/RoundCounters.h"
 
 namespace engine {
 class PreferenceStore;
@@ -26,7 +27,7 @@ class PreferenceStore;
 
 namespace quill {
 
-class GameData {
+class GameData : public RoundCounters {
   public:
     // The one object, created on first use.
     static GameData& Instance();
@@ -50,15 +51,7 @@ class GameData {
     // empty: the social service's.
     std::string pictureUrl;
     std::vector<ThemeModel> normalThemes;
-    std::optional<ThemeModel> currentTheme;
-    int cardCount = 0;
-    int autoDaubCount = 0;
-    int bingoCount = 0;
-    int daubCount = 0;
-    std::vector<int> bingoPlaces;  // winner places taken this round, 1 = first
-    std::vector<int> calledNumbers;
-    EarnProperty earnProperty;
-    UsedProperty usedProperty;
+    // The round's room, cards and counters: RoundCounters.
     std::vector<ThemeModel> tournamentThemes;
     std::optional<TournamentModel> tournamentData;
     std::optional<TournamentRewardModel> tournamentUserReward;  // empty once collected

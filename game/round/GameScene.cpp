@@ -60,6 +60,8 @@ engine::Node& GameScene::PopupParent() {
 
 void GameScene::Awake() {
     Static::gameScene = this;
+    _rules.Seed(ruleRunSeed ? RoundSeed(*ruleRunSeed, roundsStarted++) : Random::Next());
+    RuleRandom::Install(&_rules);
     SettingPopup::onCardLayoutChanged = [this](bool isOn) { Set2RowMode(isOn); };
     GameData& data = GameData::Instance();
     data.calledNumbers.clear();
@@ -71,6 +73,7 @@ void GameScene::Awake() {
 }
 
 void GameScene::OnDestroy() {
+    if (RuleRandom::Current() == &_rules) RuleRandom::Install(nullptr);
     if (Static::gameScene == this) {
         Static::gameScene = nullptr;
         SettingPopup::onCardLayoutChanged = nullptr;

@@ -19,6 +19,7 @@
 #include "game/round/BallStack.h"
 #include "game/round/PowerMeter.h"
 #include "game/round/RoundTally.h"
+#include "roundcore/RuleRandom.h"
 
 namespace quill {
 
@@ -84,6 +85,11 @@ class GameScene : public engine::Component {
     float aspect = engine::REFERENCE_WIDTH / engine::REFERENCE_HEIGHT;
     // The shell's services; RoundHost::Current() when not set.
     RoundHost* host = nullptr;
+    // The run's seed (--seed): round i of the run draws its rules from
+    // RoundSeed(seed, i), as the simulator's round i does. Unset, each round
+    // takes its seed from the shared source.
+    static inline std::optional<std::uint64_t> ruleRunSeed;
+    static inline std::uint64_t roundsStarted = 0;
 
     // Scene load: registers the round and clears its counters.
     void Awake() override;
@@ -139,6 +145,8 @@ class GameScene : public engine::Component {
 
   private:
     RoundHost& Host() const;
+    // The round's rules draw from their own stream, apart from the looks'.
+    RuleRandom _rules;
     engine::Node& PopupParent();
     void ArrangeCards();
     void UpdatePageButtons();

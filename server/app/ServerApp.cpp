@@ -11,6 +11,7 @@
 #include "server/app/Secrets.h"
 #include "server/auth/DevSocialVerifier.h"
 #include "server/auth/FacebookSocialVerifier.h"
+#include "server/content/BalanceCheck.h"
 #include "server/content/ContentLoader.h"
 #include "server/http/PromoPictures.h"
 #include "server/store/MeasuredStorage.h"
@@ -161,6 +162,7 @@ int RunServerMain(int argc, char** argv) {
                     options->checkContent.c_str(), content->rooms.size(),
                     content->tournamentRooms.size(), content->levelExpMin.size(),
                     content->shop.size());
+        if (options->checkBalance) return CheckContentBalance(options->checkContent);
         return 0;
     }
 

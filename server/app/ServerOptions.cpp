@@ -10,7 +10,7 @@ namespace quill::server {
 const char* ServerOptions::Usage() {
     return "usage: quillmoor-server [options]\n"
            "       quillmoor-server make-dev-secrets FILE\n"
-           "       quillmoor-server check-content FILE\n"
+           "       quillmoor-server check-content FILE [--balance]\n"
            "       quillmoor-server admin COMMAND …   (admin --help: the operator commands)\n"
            "\n"
            "  --listen HOST:PORT     address to serve (default 127.0.0.1:8765)\n"
@@ -44,7 +44,8 @@ const char* ServerOptions::Usage() {
            "  --help                 this text\n"
            "\n"
            "make-dev-secrets FILE writes a new development secrets file (mode 0600).\n"
-           "check-content FILE checks a content file and lists every problem in it.\n"
+           "check-content FILE checks a content file and lists every problem in it; with\n"
+           "--balance it also plays the rooms as quillmoor-sim does and fails on its warnings.\n"
            "Data folder: $XDG_DATA_HOME/quillmoor-server or ~/.local/share/quillmoor-server.\n";
 }
 
@@ -66,7 +67,9 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
         return o;
     }
     if (!args.empty() && args[0] == "check-content") {
-        if (args.size() != 2) return Status(Code::BadRequest, "check-content takes one FILE");
+        o.checkBalance = args.size() == 3 && args[2] == "--balance";
+        if (args.size() != 2 && !o.checkBalance)
+            return Status(Code::BadRequest, "check-content takes one FILE (and --balance)");
         o.checkContent = args[1];
         return o;
     }

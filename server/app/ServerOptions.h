@@ -36,6 +36,7 @@ struct ServerOptions {
     std::string makeDevSecrets;
     // check-content FILE
     std::string checkContent;
+    bool checkBalance = false;  // check-content FILE --balance
 
     static Result<ServerOptions> Parse(const std::vector<std::string>& args);
     static const char* Usage();

@@ -47,6 +47,10 @@ TEST(ServerOptionsTest, ParsesTheCommandLine) {
     auto check = ServerOptions::Parse({"check-content", "/tmp/c.json"});
     ASSERT_TRUE(check.ok());
     EXPECT_EQ(check->checkContent, "/tmp/c.json");
+    EXPECT_FALSE(check->checkBalance);
+    auto balance = ServerOptions::Parse({"check-content", "/tmp/c.json", "--balance"});
+    ASSERT_TRUE(balance.ok());
+    EXPECT_TRUE(balance->checkBalance);
 
     auto secrets = ServerOptions::Parse({"make-dev-secrets", "/tmp/f.json"});
     ASSERT_TRUE(secrets.ok());
@@ -59,7 +63,8 @@ TEST(ServerOptionsTest, ParsesTheCommandLine) {
                                          {"--sqlite-sync", "off"},
                                          {"--sqlite-commit", "never"},
                                          {"--frobnicate"},
-                                         {"make-dev-secrets"}})
+                                         {"make-dev-secrets"},
+                                         {"check-content", "/tmp/c.json", "--fast"}})
         EXPECT_FALSE(ServerOptions::Parse(bad).ok()) << bad[0];
 }
 
@@ -84,6 +89,33 @@ TEST(ServerProgramTest, CheckContentTellsGoodFromBroken) {
     { std::ofstream(broken) << "{\"config\": 1}"; }
     std::string bad = Program() + " check-content " + broken + " >/dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
+TEST(ServerProgramTest, CheckContentWithBalanceFailsOnItsWarnings) {
+    // Two rooms, so the rounds stay few: as shipped they pay back several
+    // tickets per ticket; one ticket a place and no chest tickets do not.
+    std::ifstream in(QUILL_SOURCE_DIR "/assets/content/game.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    doc["rooms"] = nlohmann::json::array({doc["rooms"][0], doc["rooms"][1]});
+    const auto dir = quilltest::TestFolder("quill-balance-test");
+    const std::string pump = (dir / "pump.json").string();
+    { std::ofstream(pump) << doc.dump(); }
+    for (auto& room : doc["rooms"]) {
+        room["bingoTicket"] = 1;
+        room["chestTicket"] = 0;
+    }
+    const std::string sound = (dir / "sound.json").string();
+    { std::ofstream(sound) << doc.dump(); }
+    struct Case {
+        std::string file;
+        int code;
+    };
+    for (const Case& c : {Case{pump, 1}, Case{sound, 0}}) {
+        std::string cmd = Program() + " check-content " + c.file + " --balance >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.file;
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.file;
+    }
 }
 
 TEST(ServerProgramTest, StopsCleanlyOnSigtermWithRequestsInFlight) {

@@ -1,8 +1,8 @@
-#include "game/round/CardGrid.h"
+#include "roundcore/CardGrid.h"
 
 #include <numeric>
 
-#include "common/util/TarnMisc.h"
+#include "roundcore/RuleRandom.h"
 
 namespace quill {
 
@@ -11,7 +11,7 @@ std::array<int, CARD_CELL_COUNT> CardGrid::Deal() {
     for (int c = 0; c < 5; ++c) {
         std::vector<int> column(15);
         std::iota(column.begin(), column.end(), 15 * c + 1);
-        TarnMisc::Shuffle(column);
+        rules::Shuffle(column);
         for (int row = 0; row < 5; ++row) numbers[5 * c + row] = column[row];
     }
     return numbers;

@@ -1,10 +1,10 @@
-#include "game/round/PowerMeter.h"
+#include "roundcore/PowerMeter.h"
 
 #include <vector>
 
 #include "common/records/RoundProperties.h"
 #include "common/records/UserModel.h"
-#include "common/util/TarnMisc.h"
+#include "roundcore/RuleRandom.h"
 
 namespace quill {
 
@@ -33,7 +33,7 @@ ItemType PowerMeter::SetPowerItem(const UserModel& user, const UsedProperty& use
     if (candidates.empty()) {
         _item = ItemType::Shop;
     } else {
-        TarnMisc::Shuffle(candidates);
+        rules::Shuffle(candidates);
         _item = candidates[0];
     }
     return _item;

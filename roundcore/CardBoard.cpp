@@ -1,16 +1,19 @@
-#include "game/round/CardBoard.h"
+#include "roundcore/CardBoard.h"
 
 #include <algorithm>
 
 #include "common/records/Define.h"
-#include "common/util/Random.h"
-#include "common/util/TarnMisc.h"
-#include "game/net/GameData.h"
+#include "roundcore/RuleRandom.h"
 
 namespace quill {
 
-GameData& CardBoard::Data() const {
-    return _data ? *_data : GameData::Instance();
+RoundCounters& (*CardBoard::defaultData)() = nullptr;
+
+RoundCounters& CardBoard::Data() const {
+    if (_data) return *_data;
+    // A board of no round at all (a card alone in a test) plays on its own.
+    static RoundCounters none;
+    return defaultData ? defaultData() : none;
 }
 
 const ThemeModel& CardBoard::Theme() const {
@@ -37,7 +40,19 @@ bool CardBoard::IsFreeDaub(int index) const {
 
 bool CardBoard::IsValidNumber(int index) const {
     const auto& called = Data().calledNumbers;
-    return std::find(called.begin(), called.end(), _cells[index].number) != called.end();
+    if (!_callsOnlyGrow)
+        return std::find(called.begin(), called.end(), _cells[index].number) != called.end();
+    // The calls only grow within a round; a shorter list is a new round.
+    if (called.size() < _calledSeen) {
+        _called = {};
+        _calledSeen = 0;
+    }
+    for (; _calledSeen < called.size(); ++_calledSeen) {
+        const int n = called[_calledSeen];
+        if (n >= 0 && n < 128) _called[n >> 6] |= std::uint64_t{1} << (n & 63);
+    }
+    const int n = _cells[index].number;
+    return n >= 0 && n < 128 && (_called[n >> 6] >> (n & 63) & 1) != 0;
 }
 
 bool CardBoard::IsCovered(int index) const {
@@ -67,7 +82,7 @@ void CardBoard::PlaceItem(int index, CellItem item) {
 void CardBoard::SetItem(CellItem item) {
     std::vector<int> normal = GetNormalCells();
     if (normal.empty()) return;
-    TarnMisc::Shuffle(normal);
+    rules::Shuffle(normal);
     PlaceItem(normal[0], item);
 }
 
@@ -85,7 +100,7 @@ void CardBoard::SetItem(ItemType item) {
         case ItemType::DaubDouble: {
             // Both from one shuffle, so they land on two different cells.
             std::vector<int> normal = GetNormalCells();
-            TarnMisc::Shuffle(normal);
+            rules::Shuffle(normal);
             for (std::size_t i = 0; i < normal.size() && i < 2; ++i)
                 PlaceItem(normal[i], CellItem::Daub);
             break;
@@ -114,9 +129,9 @@ void CardBoard::SetDefaultItems() {
     SetItem(CellItem::Coin);
     SetItem(CellItem::Chest);
     if (Theme().id > Define::THEME_RANGE_TOURNAMENT) {
-        if (Random::Range(0, 99) < 70) {
+        if (rules::Range(0, 99) < 70) {
             SetItem(CellItem::Chest);
-        } else if (Random::Range(0, 99) < 40) {
+        } else if (rules::Range(0, 99) < 40) {
             SetItem(CellItem::Coin);
         }
     }

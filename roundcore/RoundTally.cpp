@@ -1,7 +1,7 @@
-#include "game/round/RoundTally.h"
+#include "roundcore/RoundTally.h"
 
 #include "common/util/Random.h"
-#include "game/net/GameData.h"
+#include "roundcore/RoundCounters.h"
 
 namespace quill {
 
@@ -19,7 +19,7 @@ RoundTally::Prize RoundTally::PrizeForRank(const ThemeModel& theme, int rank) {
             static_cast<int>(m * static_cast<float>(theme.bingoCoin))};
 }
 
-RoundTally::Outcome RoundTally::Bingo(bool isMe, GameData& data, int playerBingoCards,
+RoundTally::Outcome RoundTally::Bingo(bool isMe, RoundCounters& data, int playerBingoCards,
                                       int playerCards) {
     Outcome out;
     if (_isGameFinish) return out;
@@ -30,6 +30,7 @@ RoundTally::Outcome RoundTally::Bingo(bool isMe, GameData& data, int playerBingo
     out.rank = ++_winners;
 
     if (isMe) {
+        // The voice is a look, not a rule: the shared source, not the rules'.
         out.bingoVoice = Random::Range(1, 2);
         data.bingoCount = playerBingoCards;
         data.bingoPlaces.push_back(out.rank);

@@ -1,16 +1,16 @@
-#include "game/round/BallStack.h"
+#include "roundcore/BallStack.h"
 
 #include <numeric>
 #include <vector>
 
-#include "common/util/TarnMisc.h"
+#include "roundcore/RuleRandom.h"
 
 namespace quill {
 
 BallStack::BallStack() {
     std::vector<int> all(75);
     std::iota(all.begin(), all.end(), 1);
-    TarnMisc::Shuffle(all);
+    rules::Shuffle(all);
     _numbers.assign(all.begin(), all.end());
 }
 
