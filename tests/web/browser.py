@@ -33,6 +33,35 @@ def find_chromium():
     return None
 
 
+def skip_reason(build, web_root=None):
+    """Why a browser suite cannot run here, or None when it can."""
+    if not find_chromium():
+        return "no chromium (apt-get install chromium chromium-driver)"
+    if not os.path.exists(os.path.join(build, "bin", "quillmoor-server")):
+        return "quillmoor-server is not built"
+    if web_root and not os.path.exists(os.path.join(web_root, "index.html")):
+        return f"no web build in {web_root} (scripts/build-web.sh makes it)"
+    return None
+
+
+class Checks:
+    """Named checks that print as they go; the suite fails if any failed."""
+
+    def __init__(self, suite):
+        self.suite = suite
+        self.failures = []
+
+    def __call__(self, ok, what):
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+    def exit_code(self):
+        print(f"{self.suite}: {len(self.failures)} failure(s)")
+        return 1 if self.failures else 0
+
+
 class WebSocket:
     """A client websocket (RFC 6455) for text messages over plain TCP."""
 

@@ -25,19 +25,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(SOURCE, "build"))
     args = ap.parse_args()
-    if not browser.find_chromium():
-        print("SKIP: no chromium (apt-get install chromium chromium-driver)")
-        return browser.SKIP
-    if not os.path.exists(os.path.join(args.build, "bin", "quillmoor-server")):
-        print("SKIP: quillmoor-server is not built")
+    reason = browser.skip_reason(args.build)
+    if reason:
+        print("SKIP: " + reason)
         return browser.SKIP
 
-    failures = []
-
-    def check(ok, what):
-        print(("ok   " if ok else "FAIL ") + what)
-        if not ok:
-            failures.append(what)
+    check = browser.Checks("driver")
 
     with tempfile.TemporaryDirectory(prefix="quill-web-driver-") as folder:
         server = browser.Server(args.build, SOURCE, folder, os.path.join(HERE, "tinypage"))
@@ -79,8 +72,7 @@ def main():
                 check(page.peak_memory_kib() > 0, f"tab peak {page.peak_memory_kib()} KiB")
         finally:
             server.stop()
-    print("driver: %d failure(s)" % len(failures))
-    return 1 if failures else 0
+    return check.exit_code()
 
 
 if __name__ == "__main__":
