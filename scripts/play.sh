@@ -18,7 +18,10 @@ if [ "${1:-}" = "--web" ]; then
   if [ "${1:-}" = "--listen" ] && [ -n "${2:-}" ]; then LISTEN=$2; shift 2; fi
   [ $# -eq 0 ] || { echo "usage: scripts/play.sh --web [--listen HOST:PORT]" >&2; exit 2; }
   WEB_ROOT=build-web/play
-  [ -f "$WEB_ROOT/index.html" ] || scripts/build-web.sh
+  if [ ! -f "$WEB_ROOT/index.html" ]; then
+    [ -x scripts/build-web.sh ] || { echo "no web build in $WEB_ROOT and no scripts/build-web.sh to make it" >&2; exit 1; }
+    scripts/build-web.sh
+  fi
   SERVER_DATA=${XDG_DATA_HOME:-$HOME/.local/share}/quillmoor-server
   mkdir -p "$SERVER_DATA"
   SECRETS=$SERVER_DATA/dev-secrets.json
