@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Frame cost of a 6-card development round, the browser build against the
-desktop program, in one run on one machine (so the ratio holds when the
+"""Frame cost of a 6-card development round (called, not played: the bots run
+on the virtual clock), the browser build against the desktop program, in one run on one machine (so the ratio holds when the
 machine is shared):
 
 - desktop: quillmoor --headless --screenshot (the offscreen software renderer
   draws every frame) for SECONDS of game time, CPU time / frames;
-- browser: the same round (?scene=Scene_Game&room=…&cards=6&seed=…&autoplay=1)
+- browser: the same round (?scene=Scene_Game&room=…&cards=6&seed=…)
   in headless Chromium at 390 x 844, the time each animation frame's
   callbacks take, and the tab's CPU time per frame, for SECONDS of real time.
 
@@ -36,7 +36,7 @@ def desktop(build, room, cards, seed, seconds, folder):
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     subprocess.run([os.path.join(build, "bin", "quillmoor"), "--headless", "--data-dir", folder,
                     "--scene", "Scene_Game", "--room", str(room), "--cards", str(cards),
-                    "--seed", str(seed), "--autoplay", "--run-for", str(seconds),
+                    "--seed", str(seed), "--run-for", str(seconds),
                     "--screenshot", os.path.join(folder, "desktop.png")],
                    check=True, env=env, stdout=subprocess.DEVNULL)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -59,7 +59,7 @@ def main():
             with browser.Browser(log_path=os.path.join(folder, "chromium.log")) as b:
                 page = b.open_phone(
                     f"{server.url}/play/?scene=Scene_Game&room={args.room}&cards={args.cards}"
-                    f"&seed={args.seed}&autoplay=1")
+                    f"&seed={args.seed}")
                 first = page.wait_for("window.__probe.firstDraw", 120)
                 cpu0, frames0 = b.cpu_seconds(), page.evaluate("window.__probe.frames.length")
                 page.conn.pump(args.seconds)
