@@ -16,6 +16,7 @@ PACKAGES=(
   xdg-utils
   clang-format clang-tidy
   clang libclang-rt-14-dev
+  emscripten libstb-dev dpkg-dev
 )
 
 missing=()
