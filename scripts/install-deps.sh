@@ -17,6 +17,7 @@ PACKAGES=(
   chromium chromium-driver
   clang-format clang-tidy
   clang libclang-rt-14-dev
+  emscripten libstb-dev dpkg-dev
 )
 
 missing=()
