@@ -14,8 +14,10 @@ PACKAGES=(
   nginx
   espeak-ng sox libsox-fmt-all
   xdg-utils
+  chromium chromium-driver
   clang-format clang-tidy
   clang libclang-rt-14-dev
+  emscripten libstb-dev dpkg-dev
 )
 
 missing=()

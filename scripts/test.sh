@@ -18,6 +18,9 @@ fi
 scripts/install-deps.sh
 scripts/check-format.sh
 scripts/build.sh
+# The browser build, for the suites that play it in headless Chromium
+# (ctest label web; QUILL_SKIP_WEB=1 leaves the build out and they skip).
+if [ "${QUILL_SKIP_WEB:-0}" != 1 ] && [ -x scripts/build-web.sh ]; then scripts/build-web.sh; fi
 BUILD_DIR=$(realpath "${QUILL_BUILD_DIR:-build}")
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILL_ASSETS="$BUILD_DIR/assets"
 export BUILD_DIR QUILL_SHUFFLE_SEED=${QUILL_SHUFFLE_SEED:-0}

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/util/DateTime.h"
+#include "common/util/FloatChars.h"
 
 namespace quill {
 
@@ -154,10 +155,9 @@ void ReadVisitor::operator()(const char* key, T& field) {
 
 inline double ShortestDouble(float f) {
     // 1.1f printed as 1.1, not 1.100000023841858; it reads back as the same float.
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    const std::string text = ShortestFloatChars(f);
     double d = 0;
-    std::from_chars(buf, res.ptr, d);
+    ParseFloatChars(text.data(), text.data() + text.size(), d);
     return d;
 }
 

@@ -1,19 +1,16 @@
 #include "engine/app/App.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
-#include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/backend/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlWindowBackend.h"
+#include "engine/backend/PlatformParts.h"
 #include "engine/core/Random.h"
 #include "engine/device/DeviceInfo.h"
-#include "engine/http/CurlHttpClient.h"
+#include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DataFolder.h"
-#include "engine/prefs/FilePreferenceStore.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/RenderContext.h"
 #include "engine/resource/SvgRasterizer.h"
 
@@ -49,12 +46,11 @@ PixelImage App::WindowIcon(const Resources& resources) {
 
 App::App(AppOptions options, std::string assetsRoot) : _options(std::move(options)) {
     if (_options.headless) {
-        auto h = std::make_unique<HeadlessBackend>(_options.width, _options.height,
-                                                   !_options.screenshot.empty());
+        auto h = OpenHeadlessBackend(_options.width, _options.height, !_options.screenshot.empty());
         _headless = h.get();
         _backend = std::move(h);
     } else {
-        _backend = SdlWindowBackend::Create("Quillmoor", _options.width, _options.height);
+        _backend = OpenWindowBackend("Quillmoor", _options.width, _options.height);
         if (!_backend) _error = "no window could be opened (try --headless)";
     }
     _resources =
@@ -94,13 +90,12 @@ void App::Init() {
     if (!_dataFolder.empty() && DataFolder::Ensure(_dataFolder, error)) {
         _logBefore = Log::Path();
         if (Log::Open(DataFolder::Join(_dataFolder, "quillmoor.log"))) _logPath = Log::Path();
-        _prefs = std::make_unique<FilePreferenceStore>(
-            DataFolder::Join(_dataFolder, FilePreferenceStore::FILE_NAME));
+        _prefs = MakePreferenceStore(_dataFolder);
     } else {
         LogWarning("no data folder (", error, "); preferences will not be kept");
         _dataFolder.clear();
     }
-    _http = std::make_unique<CurlHttpClient>();
+    _http = MakeHttpClient();
 
     if (_options.headless || !_backend->HasWindow()) {
         auto silent = std::make_unique<SilentAudio>(_resources->Root());
@@ -108,10 +103,12 @@ void App::Init() {
         silent->SetClock([this] { return _world.GetClock().RealTime(); });
         _audio = std::move(silent);
     } else {
-        _audio = std::make_unique<SdlMixerAudio>(_resources->Root());
+        _audio = MakeSoundOutput(_resources->Root());
     }
     _device = std::make_unique<DeviceInfo>(_dataFolder);
     _device->SetScreenSize(static_cast<int>(px.x), static_cast<int>(px.y));
+    DeviceFacts facts = _device->Facts();
+    if (_backend->DescribeDevice(facts)) _device->Override(facts);
 }
 
 void App::SetAudio(std::unique_ptr<AudioDevice> audio) {
@@ -235,7 +232,11 @@ int App::Run() {
     if (_options.runFor) {
         RunFor(*_options.runFor);
     } else {
-        while (!_quit) RunFrame();
+        _backend->RunLoop([this] {
+            if (_quit) return false;
+            RunFrame();
+            return true;
+        });
     }
     if (!_options.screenshot.empty() && !SaveScreenshot(_options.screenshot)) return 1;
     return 0;

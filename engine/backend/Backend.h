@@ -1,9 +1,11 @@
 #pragma once
 // The platform seam: a window (or none), a renderer, input events and frame
 // timing. Adding a platform means adding one Backend.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/device/DeviceFacts.h"
 #include "engine/input/InputEvent.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
@@ -32,6 +34,15 @@ class Backend {
     virtual float Dpi() const { return 96; }
     // The picture the desktop shows for the window (title bar, task bar).
     virtual void SetWindowIcon(const PixelImage&) {}
+    // Runs frame() until it answers false. A browser must hand control back
+    // to its page between frames, so the loop belongs to the back end.
+    virtual void RunLoop(const std::function<bool()>& frame) {
+        while (frame()) {
+        }
+    }
+    // Corrects what the engine found out about the device (a browser knows
+    // its own language, screen and model); false when there is nothing to add.
+    virtual bool DescribeDevice(DeviceFacts&) const { return false; }
 };
 
 }  // namespace engine

@@ -29,6 +29,11 @@ class HeadlessBackend : public Backend {
     // Pretend to be another screen (a 320 dpi phone).
     void SetDpi(float dpi) { _dpi = dpi; }
 
+  protected:
+    // A back end that draws elsewhere (the browser's canvas) on the same clock.
+    HeadlessBackend(std::unique_ptr<Renderer> renderer, bool pixels)
+        : _renderer(std::move(renderer)), _pixels(pixels) {}
+
   private:
     std::unique_ptr<Renderer> _renderer;
     std::deque<InputEvent> _queue;

@@ -1,15 +1,12 @@
 #include "engine/resource/Resources.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/log/Log.h"
+#include "engine/resource/PngDecode.h"
 #include "engine/resource/SvgRasterizer.h"
 
 namespace fs = std::filesystem;
@@ -29,20 +26,7 @@ bool PngSize(const std::string& path, Vec2& size) {
 }
 
 bool LoadPng(const std::string& path, PixelImage& out) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) return false;
-    out = PixelImage(rgba->w, rgba->h);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(
-            out.At(0, y),
-            static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-            static_cast<std::size_t>(rgba->w) * 4);
-    }
-    SDL_FreeSurface(rgba);
-    return true;
+    return DecodePngFile(path, out);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/util/FloatChars.h"
+
 namespace engine {
 namespace {
 
@@ -36,8 +38,7 @@ std::vector<TextRun> ParseRichText(const std::string& text, float baseSize, bool
                 float v = 0;
                 const char* b = text.data() + i + 6;
                 const char* e = close == std::string::npos ? b : text.data() + close;
-                auto [p, ec] = std::from_chars(b, e, v);
-                if (close != std::string::npos && ec == std::errc() && p == e && v > 0) {
+                if (close != std::string::npos && quill::ParseFloatChars(b, e, v) && v > 0) {
                     flush(false);
                     sizes.push_back(v);
                     i = close;

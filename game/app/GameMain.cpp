@@ -7,8 +7,8 @@
 #include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/app/StartupNotice.h"
+#include "engine/backend/PlatformParts.h"
 #include "engine/device/DeviceInfo.h"
-#include "engine/http/CurlHttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/node/Node.h"
 #include "engine/node/World.h"
@@ -133,8 +133,8 @@ std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOpt
     if (!options.app.serverUrl.empty()) Define::SetServerUrl(options.app.serverUrl);
     if (options.reportFail > 0 || options.purchaseReportFail > 0 ||
         options.tutorialReportFail > 0) {
-        app.SetHttp(std::make_unique<FailingReports>(std::make_unique<engine::CurlHttpClient>(),
-                                                     options.reportFail, options.purchaseReportFail,
+        app.SetHttp(std::make_unique<FailingReports>(engine::MakeHttpClient(), options.reportFail,
+                                                     options.purchaseReportFail,
                                                      options.tutorialReportFail));
     }
     TarnWWW::Instance().SetHttpClient(app.Http());

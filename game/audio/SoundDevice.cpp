@@ -4,8 +4,8 @@
 
 #include "common/util/AssetPaths.h"
 #include "engine/app/App.h"
-#include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
+#include "engine/backend/PlatformParts.h"
 
 namespace quill {
 namespace {
@@ -13,8 +13,7 @@ engine::AudioDevice* g_device = nullptr;
 
 std::unique_ptr<engine::AudioDevice> MakeDefault() {
     engine::App* app = engine::App::Current();
-    if (app && !app->Options().headless)
-        return std::make_unique<engine::SdlMixerAudio>(app->GetResources().Root());
+    if (app && !app->Options().headless) return engine::MakeSoundOutput(app->GetResources().Root());
     return std::make_unique<engine::SilentAudio>(app ? app->GetResources().Root()
                                                      : AssetPaths::Root());
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/util/FloatChars.h"
 #include "platform/config/RemoteConfig.h"
 
 namespace quill::platform {
@@ -20,8 +21,7 @@ long long ConfigValue::LongValue() const {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec == std::errc() && ptr == end) return value;
     double d = 0;
-    auto [dptr, dec] = std::from_chars(text.data(), end, d);
-    if (dec == std::errc() && dptr == end && std::isfinite(d) && d == std::floor(d) &&
+    if (quill::ParseFloatChars(text.data(), end, d) && std::isfinite(d) && d == std::floor(d) &&
         std::fabs(d) < 9.2e18)
         return static_cast<long long>(d);
     return 0;

@@ -49,6 +49,10 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     if (!content.ok()) return content.status();
     app->_content = std::move(*content);
     front.promoFolder = PromoPictureFolder(contentPath);
+    front.webRoot = o.webRoot.empty() ? DefaultWebRoot() : o.webRoot;
+    if (!o.webRoot.empty() && !std::filesystem::is_directory(o.webRoot))
+        return Status(Code::BadRequest, "--web-root " + o.webRoot + " is not a folder");
+    if (!front.webRoot.empty()) app->_log->Note("the browser game is served from " + front.webRoot);
 
     std::string dataDir = DefaultDataDir();
     std::string db = o.db;

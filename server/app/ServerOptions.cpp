@@ -24,6 +24,8 @@ const char* ServerOptions::Usage() {
            "  --sqlite-commit batch|each  batch (default): requests queued together share\n"
            "                         one commit and one sync; each: one per request\n"
            "  --content FILE         game content (default the shipped assets/content/game.json)\n"
+           "  --web-root DIR         serve the browser build in DIR at /play/ (default the\n"
+           "                         build's build-web/play when it exists)\n"
            "  --tls-cert FILE        serve HTTPS with this certificate (PEM) ...\n"
            "  --tls-key FILE         ... and this private key (PEM)\n"
            "  --secrets FILE         secrets file (HMAC key, RSA keys, social app id/secret)\n"
@@ -118,6 +120,8 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
             o.sqliteCommitEach = v == "each";
         } else if (a == "--content") {
             QUILL_TRY(value(o.content));
+        } else if (a == "--web-root") {
+            QUILL_TRY(value(o.webRoot));
         } else if (a == "--tls-cert") {
             QUILL_TRY(value(o.tlsCert));
         } else if (a == "--tls-key") {
@@ -154,13 +158,21 @@ std::string DefaultDataDir() {
     return std::string(home && *home ? home : ".") + "/.local/share/quillmoor-server";
 }
 
-std::string DefaultContentPath() {
+static std::string ProgramFolder() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string exe =
         n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./quillmoor-server");
-    std::string dir = exe.substr(0, exe.rfind('/'));
-    return dir + "/../assets/content/game.json";
+    return exe.substr(0, exe.rfind('/'));
+}
+
+std::string DefaultContentPath() {
+    return ProgramFolder() + "/../assets/content/game.json";
+}
+
+std::string DefaultWebRoot() {
+    std::string root = ProgramFolder() + "/../../build-web/play";
+    return ::access((root + "/index.html").c_str(), R_OK) == 0 ? root : std::string();
 }
 
 }  // namespace quill::server

@@ -15,6 +15,7 @@ struct ServerOptions {
     std::string db;        // empty: sqlite file in the data folder
     std::string dbSchema;  // PostgreSQL only
     std::string content;   // empty: the shipped content beside the program
+    std::string webRoot;   // empty: the web build's output folder when there is one
     std::string tlsCert, tlsKey;
     std::string secrets;  // empty: none (with --dev: dev-secrets.json in the data folder)
     std::string facebookGraphUrl = "https://graph.facebook.com";
@@ -46,5 +47,8 @@ struct ServerOptions {
 std::string DefaultDataDir();
 // <folder of the running program>/../assets/content/game.json
 std::string DefaultContentPath();
+// <folder of the running program>/../../build-web/play, where scripts/build-web.sh
+// puts the browser build; empty when it has no index.html.
+std::string DefaultWebRoot();
 
 }  // namespace quill::server

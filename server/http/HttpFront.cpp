@@ -15,6 +15,7 @@
 #include "server/http/DevPicture.h"
 #include "server/http/GamePages.h"
 #include "server/http/InvitePage.h"
+#include "server/http/PlayFiles.h"
 #include "server/http/PromoPictures.h"
 #include "server/http/RequestDecoder.h"
 #include "server/rules/SocialRules.h"
@@ -234,6 +235,16 @@ void HttpFront::Install() {
             body << in.rdbuf();
             res.set_header("Cache-Control", "max-age=86400");
             SetAnswerBody(req, res, body.str(), *type);
+        });
+    }
+
+    if (!_config.webRoot.empty()) {
+        auto files = std::make_shared<PlayFiles>(_config.webRoot, "/play/");
+        s.Get("/play", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/play/", 301);
+        });
+        s.Get(R"(/play/[\s\S]*)", [files](const httplib::Request& req, httplib::Response& res) {
+            SendFileAnswer(AnswerPlayFile(*files, req, std::string_view(req.path).substr(6)), res);
         });
     }
 

@@ -29,6 +29,7 @@ struct FrontConfig {
     bool noop = false;        // answer every POST with an empty OK (to measure the HTTP stack)
     bool dev = false;         // development pictures for development social ids
     std::string promoFolder;  // served as /promo/<file>; empty: not served
+    std::string webRoot;      // the browser build, served as /play/…; empty: not served
     RateLimits limits;
     // Proxies whose X-Forwarded-For names the client (the limits count clients).
     std::vector<std::string> trustedProxies;

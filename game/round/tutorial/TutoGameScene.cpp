@@ -401,7 +401,8 @@ TutoGameScene* BuildTutoGameScene(engine::Node& root) {
     // The cell daubs itself first (its own listener), then the script moves on.
     const std::pair<engine::Node*, int> cells[] = {
         {scene->btnCell1, 2}, {scene->btnCell2, 3}, {scene->btnCell3, 4}};
-    for (auto [node, next] : cells) {
+    for (auto [node, step] : cells) {
+        const int next = step;
         if (engine::Button* b = ButtonOf(node))
             b->AddListener([scene, next] { scene->DoStep(next); });
     }
