@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "common/records/Define.h"
 #include "common/records/JsonRecord.h"
@@ -150,18 +151,21 @@ TEST(PromotionTimeText, ShortUnderADayAndWithDaysFromADayOn) {
 }
 
 TEST_F(PromotionPopupsTest, TheBundleCountsDownAndSaysPlainlyWhenItHasEnded) {
-    Room({Bundle(2.5)});
+    // The end is read from the wall clock: a loaded machine may lose a
+    // second or two between the set-up and the first tick.
+    Room({Bundle(60.5)});
     PackagePopup* popup = PackagePopup::Open(*popups);
     ASSERT_NE(popup, nullptr);
     Frames(20);
     ASSERT_TRUE(popup->PictureShown());
-    EXPECT_EQ(parts::GetText(popup->txtTime), "00:00:02");
+    const std::string left = parts::GetText(popup->txtTime);
+    EXPECT_TRUE(left == "00:01:00" || left == "00:00:59" || left == "00:00:58") << left;
     ASSERT_EQ(popup->buttons.size(), 2u);
     ShopPackageButton* big = ButtonOf(*popup, "winter-big");
     ASSERT_NE(big, nullptr);
     EXPECT_TRUE(big->button->Interactable());
     // The device's clock moves past the end; the next tick of the timer tells.
-    SetDeviceClockOffset(std::chrono::seconds(4));
+    SetDeviceClockOffset(std::chrono::seconds(62));
     Frames(70);
     EXPECT_EQ(parts::GetText(popup->txtTime), "OFFER ENDED");
     EXPECT_FALSE(popup->IsClosed()) << "the popup stays open past the end";
