@@ -1,5 +1,7 @@
 #include "server/store/PostgresTx.h"
 
+#include "server/store/AccountColumns.h"
+
 #include <array>
 #include <mutex>
 #include <unordered_map>
@@ -201,67 +203,6 @@ std::vector<PostgresStatement> MakeStatements() {
     };
 }
 
-// The 26 stored columns of an account beside its id, in table order, as the
-// text the statements send.
-constexpr size_t kAccountFields = 26;
-constexpr const char* kAccountFieldNames[kAccountFields] = {"provider",
-                                                            "device_id",
-                                                            "facebook_id",
-                                                            "name",
-                                                            "avatar",
-                                                            "level",
-                                                            "exp",
-                                                            "coin",
-                                                            "ticket",
-                                                            "keys",
-                                                            "item_coin",
-                                                            "item_chest",
-                                                            "item_single_daub",
-                                                            "item_double_daub",
-                                                            "item_bomb",
-                                                            "item_instant_bingo",
-                                                            "bingo_count",
-                                                            "tutorial",
-                                                            "created_at",
-                                                            "level_bonus_at",
-                                                            "wheel_bonus_at",
-                                                            "calendar_bonus_at",
-                                                            "calendar_day",
-                                                            "ads_day",
-                                                            "ads_count",
-                                                            "deleted_at"};
-
-std::array<std::string, kAccountFields> AccountFields(const AccountRow& a) {
-    const auto& w = a.wallet;
-    auto n = [](int64_t v) { return std::to_string(v); };
-    return {n(int64_t(a.provider)),
-            a.deviceId,
-            a.facebookId,
-            a.name,
-            n(a.avatar),
-            n(a.level),
-            n(a.exp),
-            n(w.coin),
-            n(w.ticket),
-            n(w.key),
-            n(w.items[0]),
-            n(w.items[1]),
-            n(w.items[2]),
-            n(w.items[3]),
-            n(w.items[4]),
-            n(w.items[5]),
-            n(a.bingoCount),
-            n(a.tutorial),
-            n(a.createdAt),
-            n(a.levelBonusAt),
-            n(a.wheelBonusAt),
-            n(a.calendarBonusAt),
-            n(a.calendarDay),
-            n(a.adsDay),
-            n(a.adsCount),
-            n(a.deletedAt)};
-}
-
 // One prepared UPDATE per set of changed columns, named by that set; a
 // connection prepares each the first time it runs it.
 std::pair<std::string, std::string> SaveStatement(uint32_t changed) {
@@ -270,14 +211,7 @@ std::pair<std::string, std::string> SaveStatement(uint32_t changed) {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = made.find(changed);
     if (it != made.end()) return it->second;
-    std::string sql = "UPDATE accounts SET ";
-    int n = 0;
-    for (size_t i = 0; i < kAccountFields; ++i) {
-        if (!(changed & (1u << i))) continue;
-        if (n > 0) sql += ", ";
-        sql += std::string(kAccountFieldNames[i]) + "=$" + std::to_string(++n);
-    }
-    sql += " WHERE id=$" + std::to_string(n + 1);
+    std::string sql = AccountUpdate(changed, true);
     return made.emplace(changed, std::make_pair("save_account_" + std::to_string(changed), sql))
         .first->second;
 }
@@ -299,7 +233,7 @@ template <size_t... N>
 constexpr std::array<ExecTexts, sizeof...(N)> ExecTable(std::index_sequence<N...>) {
     return {&ExecCount<N>...};
 }
-constexpr auto kExecTexts = ExecTable(std::make_index_sequence<kAccountFields + 2>());
+constexpr auto kExecTexts = ExecTable(std::make_index_sequence<kAccountColumnCount + 2>());
 
 AccountRow ReadAccount(const pqxx::row& r) {
     AccountRow a;
@@ -374,19 +308,18 @@ Result<std::optional<int64_t>> PostgresTx::CreateAccount(const AccountRow& row) 
 
 Status PostgresTx::SaveAccount(const AccountRow& row) {
     return Guard([&]() -> Status {
-        auto fields = AccountFields(row);
-        uint32_t changed = (1u << kAccountFields) - 1;  // a row not read here: every column
+        uint32_t changed = kAllAccountColumns;  // a row not read here: every column
         auto seen = _seen.find(row.id);
         if (seen != _seen.end()) {
-            auto before = AccountFields(seen->second);
-            changed = 0;
-            for (size_t i = 0; i < kAccountFields; ++i)
-                if (fields[i] != before[i]) changed |= 1u << i;
+            changed = ChangedAccountColumns(seen->second, row);
             if (changed == 0) return Status::Ok();
         }
         std::vector<std::string> values;
-        for (size_t i = 0; i < kAccountFields; ++i)
-            if (changed & (1u << i)) values.push_back(std::move(fields[i]));
+        auto fields = AccountValues(row);
+        for (size_t i = 0; i < kAccountColumnCount; ++i)
+            if (changed & (1u << i))
+                values.push_back(fields[i].text ? *fields[i].text
+                                                : std::to_string(fields[i].number));
         values.push_back(std::to_string(row.id));
         auto [name, sql] = SaveStatement(changed);
         _w.conn().prepare(name, sql);

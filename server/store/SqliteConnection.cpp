@@ -1,5 +1,7 @@
 #include "server/store/SqliteConnection.h"
 
+#include "server/store/AccountColumns.h"
+
 namespace quill::server {
 namespace {
 
@@ -85,7 +87,7 @@ Result<std::optional<AccountRow>> SqliteConnection::FindOne(const std::string& w
             Prepare(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " + where);
         s.Bind(arg);
         if (!s.Step()) return std::optional<AccountRow>();
-        return std::optional<AccountRow>(ReadAccount(s));
+        return std::optional<AccountRow>(Seen(ReadAccount(s)));
     });
 }
 
@@ -109,7 +111,7 @@ Result<std::optional<AccountRow>> SqliteConnection::LoadAccount(int64_t id) {
                                     " FROM accounts WHERE id = ? AND deleted_at = 0");
         s.Bind(id);
         if (!s.Step()) return std::optional<AccountRow>();
-        return std::optional<AccountRow>(ReadAccount(s));
+        return std::optional<AccountRow>(Seen(ReadAccount(s)));
     });
 }
 
@@ -124,22 +126,37 @@ Result<std::optional<int64_t>> SqliteConnection::CreateAccount(const AccountRow&
         BindAccount(s, row);
         s.Step();
         if (sqlite3_changes(_db) == 0) return std::optional<int64_t>();
-        return std::optional<int64_t>(sqlite3_last_insert_rowid(_db));
+        AccountRow stored = row;
+        stored.id = sqlite3_last_insert_rowid(_db);
+        return std::optional<int64_t>(Seen(std::move(stored)).id);
     });
+}
+
+const AccountRow& SqliteConnection::Seen(AccountRow row) {
+    int64_t id = row.id;
+    return _seen[id] = std::move(row);
 }
 
 Status SqliteConnection::SaveAccount(const AccountRow& row) {
     return Guard([&]() -> Status {
-        SqliteStatement s = Prepare(
-            "UPDATE accounts SET provider=?, device_id=?, facebook_id=?, name=?, avatar=?, "
-            "level=?, exp=?, coin=?, ticket=?, keys=?, item_coin=?, item_chest=?, "
-            "item_single_daub=?, item_double_daub=?, item_bomb=?, item_instant_bingo=?, "
-            "bingo_count=?, tutorial=?, created_at=?, level_bonus_at=?, wheel_bonus_at=?, "
-            "calendar_bonus_at=?, calendar_day=?, ads_day=?, ads_count=?, deleted_at=? "
-            "WHERE id=?");
-        BindAccount(s, row);
+        uint32_t changed = kAllAccountColumns;  // a row not read here: every column
+        auto seen = _seen.find(row.id);
+        if (seen != _seen.end()) {
+            changed = ChangedAccountColumns(seen->second, row);
+            if (changed == 0) return Status::Ok();
+        }
+        SqliteStatement s = Prepare(AccountUpdate(changed, false));
+        auto values = AccountValues(row);
+        for (size_t i = 0; i < kAccountColumnCount; ++i) {
+            if (!(changed & (1u << i))) continue;
+            if (values[i].text)
+                s.Bind(*values[i].text);
+            else
+                s.Bind(values[i].number);
+        }
         s.Bind(row.id);
         s.Step();
+        Seen(row);
         return Status::Ok();
     });
 }

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +29,9 @@ class SqliteConnection final : public StoreTx {
     void Exec(const char* sql);
     SqliteStatement Prepare(const std::string& sql);
     int CurrentVersion();
+    // Before each request: the accounts it reads are remembered so that a
+    // save writes only the columns it changed.
+    void ForgetAccounts() { _seen.clear(); }
     // Transaction control: true on success.
     bool ExecOk(const char* sql) {
         return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -113,8 +117,11 @@ class SqliteConnection final : public StoreTx {
                                                  int64_t offset, int limit) override;
     Result<int64_t> CountInbox(int64_t accountId) override;
 
+    const AccountRow& Seen(AccountRow row);
+
     sqlite3* _db;
     std::unordered_map<std::string, sqlite3_stmt*> _cache;
+    std::map<int64_t, AccountRow> _seen;
 };
 
 }  // namespace quill::server

@@ -130,6 +130,7 @@ class SqliteDb final : public Storage {
                             std::string("sqlite begin failed: ") + sqlite3_errmsg(conn->Handle()));
         } else {
             conn->failed = Status::Ok();
+            conn->ForgetAccounts();
             result = body(*conn);
             if (result.ok() && !conn->failed.ok()) result = conn->failed;
             // A reader left inside its transaction would never see a later commit.
@@ -324,6 +325,8 @@ class SqliteDb final : public Storage {
                 continue;
             }
             c.failed = Status::Ok();
+            // A request undone to its savepoint leaves no account as it saved it.
+            c.ForgetAccounts();
             Status result = (*job->body)(c);
             if (result.ok() && !c.failed.ok()) result = c.failed;
             if (sqlite3_get_autocommit(db)) {
