@@ -3,14 +3,32 @@
 namespace quill::server {
 namespace {
 
-constexpr const char* kNames[kAccountColumnCount] = {
-    "provider",       "device_id",         "facebook_id",      "name",
-    "avatar",         "level",             "exp",              "coin",
-    "ticket",         "keys",              "item_coin",        "item_chest",
-    "item_single_daub", "item_double_daub", "item_bomb",       "item_instant_bingo",
-    "bingo_count",    "tutorial",          "created_at",       "level_bonus_at",
-    "wheel_bonus_at", "calendar_bonus_at", "calendar_day",     "ads_day",
-    "ads_count",      "deleted_at"};
+constexpr const char* kNames[kAccountColumnCount] = {"provider",
+                                                     "device_id",
+                                                     "facebook_id",
+                                                     "name",
+                                                     "avatar",
+                                                     "level",
+                                                     "exp",
+                                                     "coin",
+                                                     "ticket",
+                                                     "keys",
+                                                     "item_coin",
+                                                     "item_chest",
+                                                     "item_single_daub",
+                                                     "item_double_daub",
+                                                     "item_bomb",
+                                                     "item_instant_bingo",
+                                                     "bingo_count",
+                                                     "tutorial",
+                                                     "created_at",
+                                                     "level_bonus_at",
+                                                     "wheel_bonus_at",
+                                                     "calendar_bonus_at",
+                                                     "calendar_day",
+                                                     "ads_day",
+                                                     "ads_count",
+                                                     "deleted_at"};
 
 }  // namespace
 
@@ -18,13 +36,32 @@ std::array<AccountValue, kAccountColumnCount> AccountValues(const AccountRow& a)
     const auto& w = a.wallet;
     auto n = [](int64_t v) { return AccountValue{nullptr, v}; };
     auto t = [](const std::string& v) { return AccountValue{&v, 0}; };
-    return {n(int64_t(a.provider)), t(a.deviceId),       t(a.facebookId),   t(a.name),
-            n(a.avatar),            n(a.level),          n(a.exp),          n(w.coin),
-            n(w.ticket),            n(w.key),            n(w.items[0]),     n(w.items[1]),
-            n(w.items[2]),          n(w.items[3]),       n(w.items[4]),     n(w.items[5]),
-            n(a.bingoCount),        n(a.tutorial),       n(a.createdAt),    n(a.levelBonusAt),
-            n(a.wheelBonusAt),      n(a.calendarBonusAt), n(a.calendarDay), n(a.adsDay),
-            n(a.adsCount),          n(a.deletedAt)};
+    return {n(int64_t(a.provider)),
+            t(a.deviceId),
+            t(a.facebookId),
+            t(a.name),
+            n(a.avatar),
+            n(a.level),
+            n(a.exp),
+            n(w.coin),
+            n(w.ticket),
+            n(w.key),
+            n(w.items[0]),
+            n(w.items[1]),
+            n(w.items[2]),
+            n(w.items[3]),
+            n(w.items[4]),
+            n(w.items[5]),
+            n(a.bingoCount),
+            n(a.tutorial),
+            n(a.createdAt),
+            n(a.levelBonusAt),
+            n(a.wheelBonusAt),
+            n(a.calendarBonusAt),
+            n(a.calendarDay),
+            n(a.adsDay),
+            n(a.adsCount),
+            n(a.deletedAt)};
 }
 
 uint32_t ChangedAccountColumns(const AccountRow& before, const AccountRow& after) {
