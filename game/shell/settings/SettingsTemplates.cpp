@@ -71,6 +71,45 @@ engine::Toggle* VoiceToggle(Node& row, engine::ToggleGroup& group, SettingPopup*
     return toggle;
 }
 
+// One cell as the cards draw it with colour-safe daubs, and its name.
+void MarkSample(Node& row, float x, const char* mark, bool daubed, const std::string& name) {
+    Node* cell = Picture(row, "sample", "art/round/cell_bg", {x, 0});
+    cell->SetScale(0.75f);
+    if (daubed) Picture(*cell, "daub", "art/round/cell_daub");
+    Node* shape = Picture(*cell, "mark", std::string("art/round/") + mark);
+    if (std::string(mark) == "cell_mark_called") shape->SetPosition({22, 22});
+    if (std::string(mark) == "cell_mark_wrong") shape->SetPosition({-22, 22});
+    Node* label = Label(row, "label", name, {x + 95, 0}, 20, engine::Color::White(), {110, 30});
+    label->GetComponent<engine::Text>()->SetAlignment(engine::TextAlign::MiddleLeft);
+}
+
+void BuildAccessPage(Node& content, SettingPopup* p) {
+    Node* page = content.CreateChild("pageAccess");
+    p->pageAccess = page;
+    page->SetActive(false);
+    Node* row = Row(*page, "rowColorSafe", ROW_Y[0], "icon_color_safe",
+                    Localization::Get("Settings_ColorSafe"));
+    Switch(*row, p, p->btnColorSafe, p->rtColorSafe, p->rtColorSafeCap,
+           &SettingPopup::OnClickColorSafe);
+    row = Row(*page, "rowLargeNumbers", ROW_Y[1], "icon_large_numbers",
+              Localization::Get("Settings_LargeNumbers"));
+    Switch(*row, p, p->btnLargeNumbers, p->rtLargeNumbers, p->rtLargeNumbersCap,
+           &SettingPopup::OnClickLargeNumbers);
+    row = Row(*page, "rowReducedMotion", ROW_Y[2], "icon_reduced_motion",
+              Localization::Get("Settings_ReducedMotion"));
+    Switch(*row, p, p->btnReducedMotion, p->rtReducedMotion, p->rtReducedMotionCap,
+           &SettingPopup::OnClickReducedMotion);
+    row = Row(*page, "rowKeyboardPlay", ROW_Y[3], "icon_keyboard",
+              Localization::Get("Settings_KeyboardPlay"));
+    Switch(*row, p, p->btnKeyboardPlay, p->rtKeyboardPlay, p->rtKeyboardPlayCap,
+           &SettingPopup::OnClickKeyboardPlay);
+    // What the colour-safe shapes mean.
+    Node* legend = Picture(*page, "rowMarks", Art("row"), {0, BUTTON_ROW_Y[0]});
+    MarkSample(*legend, -240, "cell_mark_daubed", true, Localization::Get("Settings_MarkDaubed"));
+    MarkSample(*legend, -50, "cell_mark_called", false, Localization::Get("Settings_MarkCalled"));
+    MarkSample(*legend, 140, "cell_mark_wrong", true, Localization::Get("Settings_MarkWrong"));
+}
+
 void BuildSetting(Node& root) {
     parts::Veil(root);
     auto* p = root.AddComponent<SettingPopup>();
@@ -88,6 +127,17 @@ void BuildSetting(Node& root) {
         ->SetScale(0.85f);  // carries its heading
     parts::PictureButton(*content, "btnClose", Art("btn_close"), {305, PANEL_TOP - 14},
                          [p] { p->OnClickClose(); });
+    // Opposite the close button: the accessibility page and back.
+    p->spAccess = Art("btn_access");
+    p->spBack = Art("btn_back");
+    p->btnAccess =
+        &parts::PictureButton(*content, "btnAccess", p->spAccess, {-305, PANEL_TOP - 14}, [p] {
+             p->OnClickAccess();
+         })->GetNode();
+    BuildAccessPage(*content, p);
+    // The main page, in the same place.
+    content = content->CreateChild("pageMain");
+    p->pageMain = content;
 
     Node* music =
         Row(*content, "rowMusic", ROW_Y[0], "icon_music", Localization::Get("Settings_Music"));
