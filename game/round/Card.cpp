@@ -31,6 +31,10 @@ bool InHintRoom() {
 
 Card::Card() : _board(this) {}
 
+bool Card::InHintRoom() {
+    return quill::InHintRoom();
+}
+
 void Card::Start() {
     GetNode().AddComponent<CardAccess>()->card = this;
     StartRoutine(coStart());

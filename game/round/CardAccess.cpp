@@ -12,15 +12,6 @@
 namespace quill {
 namespace {
 
-// The card hints at called numbers only in the first room; the tick goes
-// where the hint does.
-constexpr int HINT_ROOM = 10010;
-
-bool InHintRoom() {
-    const auto& theme = GameData::Instance().currentTheme;
-    return theme && theme->id == HINT_ROOM;
-}
-
 struct MarkArt {
     CardAccess::Mark mark;
     const char* name;
@@ -54,7 +45,8 @@ CardAccess::Mark CardAccess::MarkOf(int index) const {
     if (!cell || cell->IsCenter() || cell->IsFreeDaub()) return Mark::None;
     const bool called = cell->IsValidNumber();
     if (cell->IsDaub()) return called ? Mark::Daubed : Mark::Wrong;
-    return called && InHintRoom() ? Mark::Called : Mark::None;
+    // The tick goes where the card hints at called numbers.
+    return called && Card::InHintRoom() ? Mark::Called : Mark::None;
 }
 
 void CardAccess::LateUpdate(double) {

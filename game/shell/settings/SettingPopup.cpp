@@ -100,28 +100,23 @@ void SettingPopup::OnClick4Cards() {
     if (onCardLayoutChanged) onCardLayoutChanged(data.Is6CardsOn());
 }
 
+void SettingPopup::FlipSetting(bool (GameData::*isOn)() const, void (GameData::*set)(bool)) {
+    GameData& data = GameData::Instance();
+    (data.*set)(!(data.*isOn)());
+    DrawSwitches();
+}
+
 void SettingPopup::OnClickColorSafe() {
-    GameData& data = GameData::Instance();
-    data.SetIsColorSafeOn(!data.IsColorSafeOn());
-    DrawSwitches();
+    FlipSetting(&GameData::IsColorSafeOn, &GameData::SetIsColorSafeOn);
 }
-
 void SettingPopup::OnClickLargeNumbers() {
-    GameData& data = GameData::Instance();
-    data.SetIsLargeNumbersOn(!data.IsLargeNumbersOn());
-    DrawSwitches();
+    FlipSetting(&GameData::IsLargeNumbersOn, &GameData::SetIsLargeNumbersOn);
 }
-
 void SettingPopup::OnClickReducedMotion() {
-    GameData& data = GameData::Instance();
-    data.SetIsReducedMotionOn(!data.IsReducedMotionOn());
-    DrawSwitches();
+    FlipSetting(&GameData::IsReducedMotionOn, &GameData::SetIsReducedMotionOn);
 }
-
 void SettingPopup::OnClickKeyboardPlay() {
-    GameData& data = GameData::Instance();
-    data.SetIsKeyboardPlayOn(!data.IsKeyboardPlayOn());
-    DrawSwitches();
+    FlipSetting(&GameData::IsKeyboardPlayOn, &GameData::SetIsKeyboardPlayOn);
 }
 
 bool SettingPopup::IsAccessPageShown() const {

@@ -17,6 +17,8 @@ class Toggle;
 
 namespace quill {
 
+class GameData;
+
 class SettingPopup : public TarnPopup {
   public:
     static constexpr float KNOB_ON_X = 18.5f;
@@ -99,6 +101,8 @@ class SettingPopup : public TarnPopup {
                                    const std::string& appVersion, const std::string& osDescription);
 
   private:
+    // The accessibility switches: flip the setting, redraw; nothing else to tell.
+    void FlipSetting(bool (GameData::*isOn)() const, void (GameData::*set)(bool));
     void DrawSwitches();
     void DrawSwitch(engine::Node* button, engine::Node* knob, engine::Node* cap, bool on);
     engine::Toggle* ToggleOf(VoiceType voice) const;

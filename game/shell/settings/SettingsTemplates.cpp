@@ -1,5 +1,7 @@
 #include "game/shell/settings/SettingsTemplates.h"
 
+#include <iterator>
+
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
 #include "engine/ui/Button.h"
@@ -87,22 +89,34 @@ void BuildAccessPage(Node& content, SettingPopup* p) {
     Node* page = content.CreateChild("pageAccess");
     p->pageAccess = page;
     page->SetActive(false);
-    Node* row = Row(*page, "rowColorSafe", ROW_Y[0], "icon_color_safe",
-                    Localization::Get("Settings_ColorSafe"));
-    Switch(*row, p, p->btnColorSafe, p->rtColorSafe, p->rtColorSafeCap,
-           &SettingPopup::OnClickColorSafe);
-    row = Row(*page, "rowLargeNumbers", ROW_Y[1], "icon_large_numbers",
-              Localization::Get("Settings_LargeNumbers"));
-    Switch(*row, p, p->btnLargeNumbers, p->rtLargeNumbers, p->rtLargeNumbersCap,
-           &SettingPopup::OnClickLargeNumbers);
-    row = Row(*page, "rowReducedMotion", ROW_Y[2], "icon_reduced_motion",
-              Localization::Get("Settings_ReducedMotion"));
-    Switch(*row, p, p->btnReducedMotion, p->rtReducedMotion, p->rtReducedMotionCap,
-           &SettingPopup::OnClickReducedMotion);
-    row = Row(*page, "rowKeyboardPlay", ROW_Y[3], "icon_keyboard",
-              Localization::Get("Settings_KeyboardPlay"));
-    Switch(*row, p, p->btnKeyboardPlay, p->rtKeyboardPlay, p->rtKeyboardPlayCap,
-           &SettingPopup::OnClickKeyboardPlay);
+    struct AccessRow {
+        const char* name;
+        const char* icon;
+        const char* term;
+        Node* SettingPopup::*button;
+        Node* SettingPopup::*knob;
+        Node* SettingPopup::*cap;
+        void (SettingPopup::*onClick)();
+    };
+    const AccessRow rows[] = {
+        {"rowColorSafe", "icon_color_safe", "Settings_ColorSafe", &SettingPopup::btnColorSafe,
+         &SettingPopup::rtColorSafe, &SettingPopup::rtColorSafeCap,
+         &SettingPopup::OnClickColorSafe},
+        {"rowLargeNumbers", "icon_large_numbers", "Settings_LargeNumbers",
+         &SettingPopup::btnLargeNumbers, &SettingPopup::rtLargeNumbers,
+         &SettingPopup::rtLargeNumbersCap, &SettingPopup::OnClickLargeNumbers},
+        {"rowReducedMotion", "icon_reduced_motion", "Settings_ReducedMotion",
+         &SettingPopup::btnReducedMotion, &SettingPopup::rtReducedMotion,
+         &SettingPopup::rtReducedMotionCap, &SettingPopup::OnClickReducedMotion},
+        {"rowKeyboardPlay", "icon_keyboard", "Settings_KeyboardPlay",
+         &SettingPopup::btnKeyboardPlay, &SettingPopup::rtKeyboardPlay,
+         &SettingPopup::rtKeyboardPlayCap, &SettingPopup::OnClickKeyboardPlay},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const AccessRow& r = rows[i];
+        Node* row = Row(*page, r.name, ROW_Y[i], r.icon, Localization::Get(r.term));
+        Switch(*row, p, p->*r.button, p->*r.knob, p->*r.cap, r.onClick);
+    }
     // What the colour-safe shapes mean.
     Node* legend = Picture(*page, "rowMarks", Art("row"), {0, BUTTON_ROW_Y[0]});
     MarkSample(*legend, -240, "cell_mark_daubed", true, Localization::Get("Settings_MarkDaubed"));

@@ -82,13 +82,13 @@ TEST_F(KeyboardFocusTest, TabArrowsAndEnterWalkAndPressTheControls) {
         const char* focused;
     };
     const Step steps[] = {
-        {engine::Key::Tab, false, "a1"},   // nothing focused: the first control
+        {engine::Key::Tab, false, "a1"},  // nothing focused: the first control
         {engine::Key::Tab, false, "a2"},   {engine::Key::Right, false, "a3"},
         {engine::Key::Right, false, "a3"},  // nothing further that way
         {engine::Key::Down, false, "b3"},  {engine::Key::Left, false, "b2"},
         {engine::Key::Up, false, "a2"},    {engine::Key::Tab, true, "a1"},
-        {engine::Key::Tab, true, "b3"},  // Shift-Tab wraps to the last
-        {engine::Key::Tab, false, "a1"},   // and Tab back to the first
+        {engine::Key::Tab, true, "b3"},   // Shift-Tab wraps to the last
+        {engine::Key::Tab, false, "a1"},  // and Tab back to the first
     };
     for (const Step& s : steps) {
         Key(s.key, s.shift);

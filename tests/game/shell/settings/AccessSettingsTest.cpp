@@ -66,8 +66,8 @@ TEST(AccessSettings, EachSwitchKeepsItsOwnSettingThroughARestartOfThePreferences
         shell.Frames(2);
 
         // The next run reads the file afresh.
-        const std::string file =
-            engine::DataFolder::Join(shell.app->DataFolder(), engine::FilePreferenceStore::FILE_NAME);
+        const std::string file = engine::DataFolder::Join(shell.app->DataFolder(),
+                                                          engine::FilePreferenceStore::FILE_NAME);
         shell.app->SetPrefs(std::make_unique<engine::FilePreferenceStore>(file));
         GameData::Destroy();
         GameData::SetPreferenceStore(shell.app->Prefs());
