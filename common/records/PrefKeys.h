@@ -9,6 +9,11 @@ struct PrefKeys {
     static constexpr const char* IS_SOUND_FX_ON = "isSoundFxOn";  // int 1/0, absent = 1
     static constexpr const char* VOICE_TYPE = "VoiceType";        // int VoiceType, absent = 1
     static constexpr const char* IS_6_CARDS_ON = "is6CardsOn";    // int 1/0, absent = 0
+    // Accessibility, each an int 1/0, absent = 0.
+    static constexpr const char* IS_COLOR_SAFE_ON = "isColorSafeOn";
+    static constexpr const char* IS_LARGE_NUMBERS_ON = "isLargeNumbersOn";
+    static constexpr const char* IS_REDUCED_MOTION_ON = "isReducedMotionOn";
+    static constexpr const char* IS_KEYBOARD_PLAY_ON = "isKeyboardPlayOn";
     static constexpr const char* LAUNCH_COUNT = "launch_count";
     static constexpr const char* REVIEW_POPUP_ID = "REVIEW_POPUP_ID";
     static constexpr const char* LIKE_FB_POPUP_ID = "LIKE_FB_POPUP_ID";

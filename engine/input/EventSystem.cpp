@@ -65,6 +65,15 @@ void EventSystem::Process(const InputEvent& e, Node& root, const Affine2D& scree
     if (e.type == InputType::PointerUp && _down) Up(root);
 }
 
+void EventSystem::Tap(Node& root, Vec2 world) {
+    if (_down) return;
+    _data.delta = {0, 0};
+    _data.position = world;
+    _data.pointerId = 0;
+    Down(root);
+    Up(root);
+}
+
 void EventSystem::UpdateHover(Node* hit) {
     Node* enter = HandlerNode<PointerEnterHandler>(hit);
     Node* old = _hover.Get();

@@ -31,6 +31,11 @@ class EventSystem {
     // Topmost node hit at a world point (respecting masks and canvas groups).
     static Node* Raycast(Node& root, Vec2 world);
 
+    // A press and release at a world point, handled at once as a finger's
+    // would be (keyboard presses of a focused control). Nothing while a real
+    // press is held.
+    void Tap(Node& root, Vec2 world);
+
     bool Pressing() const { return _down; }
     // Lets a handler abandon the current press (a popup closing under it).
     void CancelPress();

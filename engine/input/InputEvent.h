@@ -24,6 +24,8 @@ enum class Key {
     A,
     S,
     D,
+    B,      // the round's claim key
+    Shift,  // either shift key (Shift-Tab)
 };
 
 enum class InputType {

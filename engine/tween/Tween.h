@@ -68,6 +68,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
     Ticks TotalTicks() const;
     Ticks ElapsedTicks() const { return _time; }
     TimeKind UpdateKind() const { return _kind; }
+    // As set: -1 for ever, 0 and 1 once.
+    int LoopCount() const { return _loops; }
     bool HasTarget() const { return _hasTarget; }
     const NodeHandle& Target() const { return _target; }
 

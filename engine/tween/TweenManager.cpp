@@ -17,6 +17,15 @@ void TweenManager::Step() {
         TweenPtr t = _tweens[i];  // a copy: callbacks may add or kill tweens
         if (t->Nested() || !t->IsActive()) continue;
         if (t->BornFrame() == _clock.FrameCount()) continue;
+        if (_reducedMotion && t->ElapsedTicks() == 0 && t->LoopCount() != 0 &&
+            t->LoopCount() != 1) {
+            if (t->LoopCount() < 0) {
+                t->Kill();
+            } else {
+                t->Advance(t->TotalTicks());
+            }
+            continue;
+        }
         t->Advance(_clock.DeltaTicks(t->UpdateKind()));
     }
     std::erase_if(_tweens, [](const TweenPtr& t) { return t->Nested() || !t->IsActive(); });

@@ -27,9 +27,16 @@ class TweenManager {
     std::vector<TweenPtr> TweensOf(const Node* target) const;
     std::size_t ActiveCount() const;
 
+    // Reduced motion: a looping tween (a pulse, a flash, a shake, a spin)
+    // does not play. One with a number of loops jumps to where its last loop
+    // ends, callbacks included; one that loops for ever stops where it began.
+    void SetReducedMotion(bool on) { _reducedMotion = on; }
+    bool ReducedMotion() const { return _reducedMotion; }
+
   private:
     const Clock& _clock;
     std::vector<TweenPtr> _tweens;
+    bool _reducedMotion = false;
 };
 
 }  // namespace engine

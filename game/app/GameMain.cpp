@@ -70,6 +70,7 @@
 #include "game/tournament/TournamentScene.h"
 #include "game/ui/Analytics.h"
 #include "game/ui/Effects.h"
+#include "game/ui/KeyboardFocus.h"
 #include "platform/Platform.h"
 #include "platform/notify/DesktopReminders.h"
 
@@ -410,6 +411,7 @@ int GameMain(int argc, const char* const* argv) {
 
     if (options.showFps)
         app.GetWorld().ServiceLayer().CreateChild("FPSDisplay")->AddComponent<FPSDisplay>();
+    KeyboardFocus::Instance(app.GetWorld());
     engine::Node* automation = app.GetWorld().ServiceLayer().CreateChild("Automation");
     if (!devRound) automation->AddComponent<ReportResender>()->announce = options.autoplay;
     if (!devRound && DynamicLinkManager::links) {

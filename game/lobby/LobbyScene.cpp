@@ -31,6 +31,7 @@
 #include "game/shell/PrefabPool.h"
 #include "game/shell/SpritePool.h"
 #include "game/shell/startup/Localization.h"
+#include "game/ui/Access.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/TarnPopup.h"
@@ -235,8 +236,12 @@ void LobbyScene::Update(double) {
     engine::App* app = engine::App::Current();
     if (_leaving || !app || TarnPopup::GetPopupCount() > 0) return;
     const engine::Input& input = app->GetInput();
-    if (input.GetKeyDown(engine::Key::Left) || input.GetKeyDown(engine::Key::A)) PreviousTheme();
-    if (input.GetKeyDown(engine::Key::Right) || input.GetKeyDown(engine::Key::D)) NextTheme();
+    // In keyboard play the arrows move the focus; A and D still turn rooms.
+    const bool arrows = !access::KeyboardPlay();
+    if ((arrows && input.GetKeyDown(engine::Key::Left)) || input.GetKeyDown(engine::Key::A))
+        PreviousTheme();
+    if ((arrows && input.GetKeyDown(engine::Key::Right)) || input.GetKeyDown(engine::Key::D))
+        NextTheme();
 }
 
 double LobbyScene::Now() {

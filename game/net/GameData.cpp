@@ -106,5 +106,29 @@ bool GameData::Is6CardsOn() const {
 void GameData::SetIs6CardsOn(bool on) {
     WriteInt(PrefKeys::IS_6_CARDS_ON, on ? 1 : 0);
 }
+bool GameData::IsColorSafeOn() const {
+    return ReadInt(PrefKeys::IS_COLOR_SAFE_ON, 0) == 1;
+}
+void GameData::SetIsColorSafeOn(bool on) {
+    WriteInt(PrefKeys::IS_COLOR_SAFE_ON, on ? 1 : 0);
+}
+bool GameData::IsLargeNumbersOn() const {
+    return ReadInt(PrefKeys::IS_LARGE_NUMBERS_ON, 0) == 1;
+}
+void GameData::SetIsLargeNumbersOn(bool on) {
+    WriteInt(PrefKeys::IS_LARGE_NUMBERS_ON, on ? 1 : 0);
+}
+bool GameData::IsReducedMotionOn() const {
+    return ReadInt(PrefKeys::IS_REDUCED_MOTION_ON, 0) == 1;
+}
+void GameData::SetIsReducedMotionOn(bool on) {
+    WriteInt(PrefKeys::IS_REDUCED_MOTION_ON, on ? 1 : 0);
+}
+bool GameData::IsKeyboardPlayOn() const {
+    return ReadInt(PrefKeys::IS_KEYBOARD_PLAY_ON, 0) == 1;
+}
+void GameData::SetIsKeyboardPlayOn(bool on) {
+    WriteInt(PrefKeys::IS_KEYBOARD_PLAY_ON, on ? 1 : 0);
+}
 
 }  // namespace quill

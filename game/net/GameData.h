@@ -89,6 +89,16 @@ class GameData : public RoundCounters {
     void SetVoice(VoiceType voice);
     bool Is6CardsOn() const;
     void SetIs6CardsOn(bool on);
+    // Accessibility: shapes beside the daub colours, larger card numbers,
+    // no pulses, flashes or long count-ups, and play by keys alone.
+    bool IsColorSafeOn() const;
+    void SetIsColorSafeOn(bool on);
+    bool IsLargeNumbersOn() const;
+    void SetIsLargeNumbersOn(bool on);
+    bool IsReducedMotionOn() const;
+    void SetIsReducedMotionOn(bool on);
+    bool IsKeyboardPlayOn() const;
+    void SetIsKeyboardPlayOn(bool on);
 
   private:
     std::optional<PromotionModel> FirstRunning(PromotionType type, DateTime now) const;

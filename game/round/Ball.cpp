@@ -5,12 +5,18 @@
 #include "engine/node/Node.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/round/BallStack.h"
+#include "game/ui/Access.h"
 #include "game/ui/Widgets.h"
 
 namespace quill {
 
 void Ball::Start() {
     if (!shine) return;
+    // The glint is a flash: reduced motion goes without it.
+    if (access::ReducedMotion()) {
+        shine->SetActive(false);
+        return;
+    }
     // The glint flares up as the ball drops in, twinkles, fades and goes out
     // a second after the ball appeared.
     shine->SetActive(true);

@@ -11,6 +11,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "game/net/GameData.h"
 #include "game/net/Static.h"
+#include "game/round/CardAccess.h"
 #include "game/round/Cell.h"
 #include "game/round/GameScene.h"
 #include "game/round/RoundHost.h"
@@ -30,7 +31,12 @@ bool InHintRoom() {
 
 Card::Card() : _board(this) {}
 
+bool Card::InHintRoom() {
+    return quill::InHintRoom();
+}
+
 void Card::Start() {
+    GetNode().AddComponent<CardAccess>()->card = this;
     StartRoutine(coStart());
 }
 

@@ -38,6 +38,9 @@ class Card : public engine::Component, private CardView {
 
     Card();
 
+    // The first room, where cards and cells hint at what to do next.
+    static bool InHintRoom();
+
     void Start() override;
 
     void SetCardNumber(int num);

@@ -7,6 +7,7 @@
 #include "game/net/GameData.h"
 #include "game/round/Card.h"
 #include "game/round/RoundHost.h"
+#include "game/ui/Access.h"
 #include "game/ui/Widgets.h"
 
 namespace quill {
@@ -118,7 +119,8 @@ void Cell::ShowUndaub() {
 }
 
 void Cell::ShowGoodDaub(int exp) {
-    if (outline) {
+    // The ring is a flash: reduced motion goes without it.
+    if (outline && !access::ReducedMotion()) {
         engine::NodeHandle ring = outline->Handle();
         CallLater(0.25, [ring] {
             engine::Node* n = ring.Get();
@@ -145,9 +147,16 @@ engine::Routine Cell::HintLoop() {
                 _isShowingHint = true;
                 imgHint->SetActive(true);
             }
-            engine::DoFade(*imgHint, 0.5f, 0.5)->SetLoops(8, engine::LoopType::Yoyo);
+            if (access::ReducedMotion()) {
+                imgHint->SetAlpha(0.5f);  // held, not pulsed
+            } else {
+                engine::DoFade(*imgHint, 0.5f, 0.5)->SetLoops(8, engine::LoopType::Yoyo);
+            }
+        } else if (_isShowingHint && access::ReducedMotion()) {
+            imgHint->SetAlpha(0);
         }
-        co_await engine::WaitSeconds(5);
+        // A held hint goes as soon as the cell is daubed.
+        co_await engine::WaitSeconds(access::ReducedMotion() ? 0.5 : 5);
     }
 }
 

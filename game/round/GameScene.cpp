@@ -17,6 +17,7 @@
 #include "game/net/Static.h"
 #include "game/round/AllNumbers.h"
 #include "game/round/Ball.h"
+#include "game/round/BingoKey.h"
 #include "game/round/Card.h"
 #include "game/round/CardLayout.h"
 #include "game/round/Player.h"
@@ -24,6 +25,7 @@
 #include "game/round/Winner.h"
 #include "game/round/reward/RewardPopup.h"
 #include "game/shell/settings/SettingPopup.h"
+#include "game/ui/Access.h"
 #include "game/ui/Widgets.h"
 
 namespace quill {
@@ -92,6 +94,7 @@ void GameScene::Start() {
     }
 
     Host().ShowTopBar(false);
+    GetNode().AddComponent<BingoKey>()->scene = this;
     _ballStack.emplace();
 
     engine::Node& cards = cardGroup ? *cardGroup : GetNode();
@@ -142,8 +145,11 @@ void GameScene::Update(double) {
             OnClickLobby();
         }
     }
-    if (input.GetKeyDown(engine::Key::Up) || input.GetKeyDown(engine::Key::W)) PageUp();
-    if (input.GetKeyDown(engine::Key::Down) || input.GetKeyDown(engine::Key::S)) PageDown();
+    // In keyboard play the arrows move the focus; W and S still turn pages.
+    const bool arrows = !access::KeyboardPlay();
+    if ((arrows && input.GetKeyDown(engine::Key::Up)) || input.GetKeyDown(engine::Key::W)) PageUp();
+    if ((arrows && input.GetKeyDown(engine::Key::Down)) || input.GetKeyDown(engine::Key::S))
+        PageDown();
 
     if (input.PointerPressedThisFrame()) {
         if (!std::exchange(_pressHandled, false)) OnTouchStart();

@@ -4,6 +4,7 @@
 #include "engine/node/World.h"
 #include "engine/routine/Waits.h"
 #include "engine/ui/Text.h"
+#include "game/ui/Access.h"
 
 namespace quill {
 
@@ -68,6 +69,8 @@ void TarnAnimation::Kill(const engine::Node* text) {
 void TarnAnimation::AnimateNumberUGUI(engine::Node* text, int fromValue, int toValue,
                                       float duration, float delay, const std::string& format) {
     if (!text) return;
+    // Reduced motion: one step to the target, a frame or two after the delay.
+    if (access::ReducedMotion()) duration = 0;
     const std::optional<CountUpPlan> plan = CountUpPlan::Make(fromValue, toValue, duration, delay);
     if (!plan) return;
     const Key key = text->Handle().Life();

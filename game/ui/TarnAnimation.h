@@ -32,6 +32,7 @@ class TarnAnimation : public engine::Component {
     // written with `format` under the game's number format (no group
     // separators); the last one in the grouped figure every refreshed label
     // shows (CountUpPlan::FinalText). Equal values leave the label untouched.
+    // With reduced motion the count lands on its target at once after the delay.
     void AnimateNumberUGUI(engine::Node* text, int fromValue, int toValue, float duration,
                            float delay, const std::string& format);
 

@@ -224,3 +224,34 @@ TEST(Tween, FromJumpsToTheGivenValueAndComesBack) {
     Frames(w, 6);
     EXPECT_FLOAT_EQ(n->Scale().x, 1);
 }
+
+TEST(Tween, ReducedMotionSkipsLoopingTweensAndPlaysTheRest) {
+    struct Case {
+        int loops;
+        LoopType type;
+        float shownAtOnce;  // x two frames after it was made
+        int completes;
+    };
+    const Case cases[] = {
+        {2, LoopType::Yoyo, 0, 1},              // a pulse: back where it began
+        {3, LoopType::Yoyo, 10, 1},             // an odd count ends at the far end
+        {6, LoopType::Restart, 10, 1},          // restart loops end on the target
+        {-1, LoopType::Yoyo, 0, 0},             // for ever: stops where it began
+        {1, LoopType::Yoyo, 2 * 10.0f / 6, 0},  // no loop: two frames of 0.1 s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loops);
+        World w;
+        w.Tweens().SetReducedMotion(true);
+        Node* n = w.SceneLayer().CreateChild("n");
+        int completes = 0;
+        Frame(w);
+        DoMoveX(*n, 10, 0.1)->SetEase(Ease::Linear)->SetLoops(c.loops, c.type)->OnComplete([&] {
+            ++completes;
+        });
+        Frames(w, 2);
+        EXPECT_NEAR(n->Position().x, c.shownAtOnce, 1e-3);
+        EXPECT_EQ(completes, c.completes);
+        EXPECT_EQ(w.Tweens().ActiveCount(), c.loops == 1 ? 1u : 0u);
+    }
+}

@@ -47,6 +47,11 @@ Key MapKey(SDL_Keycode k) {
             return Key::S;
         case SDLK_d:
             return Key::D;
+        case SDLK_b:
+            return Key::B;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
         default:
             return Key::Unknown;
     }

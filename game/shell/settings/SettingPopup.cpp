@@ -58,6 +58,10 @@ void SettingPopup::DrawSwitches() {
     DrawSwitch(btnMusic, rtMusic, rtMusicCap, data.IsBgmOn());
     DrawSwitch(btnSound, rtSound, rtSoundCap, data.IsSoundFxOn());
     DrawSwitch(btn4Cards, rt4Cards, rt4CardsCap, data.Is6CardsOn());
+    DrawSwitch(btnColorSafe, rtColorSafe, rtColorSafeCap, data.IsColorSafeOn());
+    DrawSwitch(btnLargeNumbers, rtLargeNumbers, rtLargeNumbersCap, data.IsLargeNumbersOn());
+    DrawSwitch(btnReducedMotion, rtReducedMotion, rtReducedMotionCap, data.IsReducedMotionOn());
+    DrawSwitch(btnKeyboardPlay, rtKeyboardPlay, rtKeyboardPlayCap, data.IsKeyboardPlayOn());
 }
 
 void SettingPopup::DrawSwitch(engine::Node* button, engine::Node* knob, engine::Node* cap,
@@ -94,6 +98,36 @@ void SettingPopup::OnClick4Cards() {
     data.SetIs6CardsOn(!data.Is6CardsOn());
     DrawSwitches();
     if (onCardLayoutChanged) onCardLayoutChanged(data.Is6CardsOn());
+}
+
+void SettingPopup::FlipSetting(bool (GameData::*isOn)() const, void (GameData::*set)(bool)) {
+    GameData& data = GameData::Instance();
+    (data.*set)(!(data.*isOn)());
+    DrawSwitches();
+}
+
+void SettingPopup::OnClickColorSafe() {
+    FlipSetting(&GameData::IsColorSafeOn, &GameData::SetIsColorSafeOn);
+}
+void SettingPopup::OnClickLargeNumbers() {
+    FlipSetting(&GameData::IsLargeNumbersOn, &GameData::SetIsLargeNumbersOn);
+}
+void SettingPopup::OnClickReducedMotion() {
+    FlipSetting(&GameData::IsReducedMotionOn, &GameData::SetIsReducedMotionOn);
+}
+void SettingPopup::OnClickKeyboardPlay() {
+    FlipSetting(&GameData::IsKeyboardPlayOn, &GameData::SetIsKeyboardPlayOn);
+}
+
+bool SettingPopup::IsAccessPageShown() const {
+    return pageAccess && pageAccess->ActiveSelf();
+}
+
+void SettingPopup::OnClickAccess() {
+    const bool access = !IsAccessPageShown();
+    parts::Show(pageAccess, access);
+    parts::Show(pageMain, !access);
+    parts::SetPicture(btnAccess, access ? spBack : spAccess);
 }
 
 void SettingPopup::OnVoiceChanged(VoiceType voice, bool isOn) {

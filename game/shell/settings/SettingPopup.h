@@ -2,8 +2,9 @@
 // The settings popup of the lobby, card selection, round, tournament and
 // tutorial scenes: music, effects and card layout switches, the caller's
 // voice, Facebook connect / disconnect, account deletion, like-our-page and
-// support mail. Every change takes effect at once and is kept in the
-// preference store.
+// support mail; a second page holds the accessibility switches (colour-safe
+// daubs, large numbers, reduced motion, keyboard play). Every change takes
+// effect at once and is kept in the preference store.
 #include <functional>
 #include <string>
 
@@ -15,6 +16,8 @@ class Toggle;
 }
 
 namespace quill {
+
+class GameData;
 
 class SettingPopup : public TarnPopup {
   public:
@@ -52,6 +55,24 @@ class SettingPopup : public TarnPopup {
     engine::Node* rt4Cards = nullptr;
     engine::Node* rt4CardsCap = nullptr;
     engine::Node* txtSupportId = nullptr;
+    // The two pages and the corner button that turns between them.
+    engine::Node* pageMain = nullptr;
+    engine::Node* pageAccess = nullptr;
+    engine::Node* btnAccess = nullptr;
+    std::string spAccess;  // the corner button on the main page
+    std::string spBack;    // and on the accessibility page
+    engine::Node* btnColorSafe = nullptr;
+    engine::Node* rtColorSafe = nullptr;
+    engine::Node* rtColorSafeCap = nullptr;
+    engine::Node* btnLargeNumbers = nullptr;
+    engine::Node* rtLargeNumbers = nullptr;
+    engine::Node* rtLargeNumbersCap = nullptr;
+    engine::Node* btnReducedMotion = nullptr;
+    engine::Node* rtReducedMotion = nullptr;
+    engine::Node* rtReducedMotionCap = nullptr;
+    engine::Node* btnKeyboardPlay = nullptr;
+    engine::Node* rtKeyboardPlay = nullptr;
+    engine::Node* rtKeyboardPlayCap = nullptr;
 
     void Start() override;
     void OnBackButtonPressed() override { Close(); }
@@ -59,6 +80,13 @@ class SettingPopup : public TarnPopup {
     void OnClickMusic();
     void OnClickSound();
     void OnClick4Cards();
+    void OnClickColorSafe();
+    void OnClickLargeNumbers();
+    void OnClickReducedMotion();
+    void OnClickKeyboardPlay();
+    // The corner button: the accessibility page, or back to the main one.
+    void OnClickAccess();
+    bool IsAccessPageShown() const;
     // A voice toggle changed; only turning on does anything.
     void OnVoiceChanged(VoiceType voice, bool isOn);
     void ConnectFacebook();
@@ -73,6 +101,8 @@ class SettingPopup : public TarnPopup {
                                    const std::string& appVersion, const std::string& osDescription);
 
   private:
+    // The accessibility switches: flip the setting, redraw; nothing else to tell.
+    void FlipSetting(bool (GameData::*isOn)() const, void (GameData::*set)(bool));
     void DrawSwitches();
     void DrawSwitch(engine::Node* button, engine::Node* knob, engine::Node* cap, bool on);
     engine::Toggle* ToggleOf(VoiceType voice) const;

@@ -1,5 +1,7 @@
 #include "game/shell/settings/SettingsTemplates.h"
 
+#include <iterator>
+
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
 #include "engine/ui/Button.h"
@@ -71,6 +73,57 @@ engine::Toggle* VoiceToggle(Node& row, engine::ToggleGroup& group, SettingPopup*
     return toggle;
 }
 
+// One cell as the cards draw it with colour-safe daubs, and its name.
+void MarkSample(Node& row, float x, const char* mark, bool daubed, const std::string& name) {
+    Node* cell = Picture(row, "sample", "art/round/cell_bg", {x, 0});
+    cell->SetScale(0.75f);
+    if (daubed) Picture(*cell, "daub", "art/round/cell_daub");
+    Node* shape = Picture(*cell, "mark", std::string("art/round/") + mark);
+    if (std::string(mark) == "cell_mark_called") shape->SetPosition({22, 22});
+    if (std::string(mark) == "cell_mark_wrong") shape->SetPosition({-22, 22});
+    Node* label = Label(row, "label", name, {x + 95, 0}, 20, engine::Color::White(), {110, 30});
+    label->GetComponent<engine::Text>()->SetAlignment(engine::TextAlign::MiddleLeft);
+}
+
+void BuildAccessPage(Node& content, SettingPopup* p) {
+    Node* page = content.CreateChild("pageAccess");
+    p->pageAccess = page;
+    page->SetActive(false);
+    struct AccessRow {
+        const char* name;
+        const char* icon;
+        const char* term;
+        Node* SettingPopup::*button;
+        Node* SettingPopup::*knob;
+        Node* SettingPopup::*cap;
+        void (SettingPopup::*onClick)();
+    };
+    const AccessRow rows[] = {
+        {"rowColorSafe", "icon_color_safe", "Settings_ColorSafe", &SettingPopup::btnColorSafe,
+         &SettingPopup::rtColorSafe, &SettingPopup::rtColorSafeCap,
+         &SettingPopup::OnClickColorSafe},
+        {"rowLargeNumbers", "icon_large_numbers", "Settings_LargeNumbers",
+         &SettingPopup::btnLargeNumbers, &SettingPopup::rtLargeNumbers,
+         &SettingPopup::rtLargeNumbersCap, &SettingPopup::OnClickLargeNumbers},
+        {"rowReducedMotion", "icon_reduced_motion", "Settings_ReducedMotion",
+         &SettingPopup::btnReducedMotion, &SettingPopup::rtReducedMotion,
+         &SettingPopup::rtReducedMotionCap, &SettingPopup::OnClickReducedMotion},
+        {"rowKeyboardPlay", "icon_keyboard", "Settings_KeyboardPlay",
+         &SettingPopup::btnKeyboardPlay, &SettingPopup::rtKeyboardPlay,
+         &SettingPopup::rtKeyboardPlayCap, &SettingPopup::OnClickKeyboardPlay},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const AccessRow& r = rows[i];
+        Node* row = Row(*page, r.name, ROW_Y[i], r.icon, Localization::Get(r.term));
+        Switch(*row, p, p->*r.button, p->*r.knob, p->*r.cap, r.onClick);
+    }
+    // What the colour-safe shapes mean.
+    Node* legend = Picture(*page, "rowMarks", Art("row"), {0, BUTTON_ROW_Y[0]});
+    MarkSample(*legend, -240, "cell_mark_daubed", true, Localization::Get("Settings_MarkDaubed"));
+    MarkSample(*legend, -50, "cell_mark_called", false, Localization::Get("Settings_MarkCalled"));
+    MarkSample(*legend, 140, "cell_mark_wrong", true, Localization::Get("Settings_MarkWrong"));
+}
+
 void BuildSetting(Node& root) {
     parts::Veil(root);
     auto* p = root.AddComponent<SettingPopup>();
@@ -88,6 +141,17 @@ void BuildSetting(Node& root) {
         ->SetScale(0.85f);  // carries its heading
     parts::PictureButton(*content, "btnClose", Art("btn_close"), {305, PANEL_TOP - 14},
                          [p] { p->OnClickClose(); });
+    // Opposite the close button: the accessibility page and back.
+    p->spAccess = Art("btn_access");
+    p->spBack = Art("btn_back");
+    p->btnAccess =
+        &parts::PictureButton(*content, "btnAccess", p->spAccess, {-305, PANEL_TOP - 14}, [p] {
+             p->OnClickAccess();
+         })->GetNode();
+    BuildAccessPage(*content, p);
+    // The main page, in the same place.
+    content = content->CreateChild("pageMain");
+    p->pageMain = content;
 
     Node* music =
         Row(*content, "rowMusic", ROW_Y[0], "icon_music", Localization::Get("Settings_Music"));

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/node/World.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/ui/Text.h"
+#include "game/net/GameData.h"
 #include "tests/engine/TestWorld.h"
 
 namespace quill {
@@ -145,6 +147,22 @@ TEST_F(TarnAnimationTest, ALabelDestroyedMidCountEndsItQuietly) {
     EXPECT_EQ(anim().RunningOn(fresh), 1);
     Watch(fresh);
     EXPECT_EQ(TextOf(fresh), "3");
+}
+
+TEST_F(TarnAnimationTest, WithReducedMotionACountLandsAtOnceAfterItsDelay) {
+    engine::MemoryPreferenceStore prefs;
+    GameData::Destroy();
+    GameData::SetPreferenceStore(&prefs);
+    GameData::Instance().SetIsReducedMotionOn(true);
+    engine::Node* n = Label("0");
+    anim().AnimateNumberUGUI(n, 0, 2500, 1.0f, 0.5f, "N0");
+    enginetest::Frames(world, 29);
+    EXPECT_EQ(TextOf(n), "0");  // the delay still orders the counts of a screen
+    const auto seen = Watch(n, 4);
+    EXPECT_EQ(seen.back(), "2,500");
+    EXPECT_EQ(anim().RunningOn(n), 0);
+    GameData::SetPreferenceStore(nullptr);
+    GameData::Destroy();
 }
 
 }  // namespace
