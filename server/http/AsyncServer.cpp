@@ -29,6 +29,8 @@ namespace {
 // and lose the answer on the way.
 constexpr std::chrono::milliseconds kDrainTime{2000};
 constexpr size_t kDrainBytes = size_t{1} << 20;
+// What an idle connection holds for its next request's first bytes.
+constexpr size_t kIdleBuffer = 1024;
 
 struct SessionBase {
     virtual ~SessionBase() = default;
@@ -78,10 +80,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
   public:
     template <class... Args>
     Session(AsyncServer::Impl& impl, std::string address, tcp::socket&& socket, Args&... args)
-        : _impl(impl),
-          _address(std::move(address)),
-          _stream(std::move(socket), args...),
-          _idleTimer(Lowest().get_executor()) {}
+        : _impl(impl), _address(std::move(address)), _stream(std::move(socket), args...) {}
     ~Session() override { _impl.Release(this, _address); }
 
     void Start() {
@@ -108,29 +107,23 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     const TransportLimits& Limits() const { return _impl.config.limits; }
     beast::tcp_stream& Lowest() { return beast::get_lowest_layer(_stream); }
 
-    // Between requests the connection holds no buffer: it waits until the
-    // socket is readable or the idle deadline passes.
+    // Between requests the connection keeps a small buffer only: it reads
+    // what comes under the idle deadline (through the TLS layer, which may
+    // already hold records a socket wait would not see).
     void WaitRequest() {
         if (_impl.stopping) return Close();
         if (_buffer.size() > 0) return ReadHeader();  // pipelined
-        _buffer.shrink_to_fit();
+        if (_buffer.capacity() > kIdleBuffer) _buffer.shrink_to_fit();
         _phase = Phase::Idle;
-        if constexpr (kTls) {
-            // OpenSSL may already hold a decrypted record.
-            if (SSL_pending(_stream.native_handle()) > 0) return ReadHeader();
-        }
-        _idleTimer.expires_after(Limits().idleTimeout);
-        _idleTimer.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (ec || self->_phase != Phase::Idle) return;
-            self->_impl.counters.idleClosed.fetch_add(1, std::memory_order_relaxed);
-            self->Close();
+        Lowest().expires_after(Limits().idleTimeout);
+        _stream.async_read_some(_buffer.prepare(kIdleBuffer), [self = this->shared_from_this()](
+                                                                  beast::error_code ec, size_t n) {
+            if (ec == beast::error::timeout)
+                self->_impl.counters.idleClosed.fetch_add(1, std::memory_order_relaxed);
+            if (ec || self->_phase != Phase::Idle) return self->Close();
+            self->_buffer.commit(n);
+            self->WaitRequest();
         });
-        Lowest().socket().async_wait(tcp::socket::wait_read,
-                                     [self = this->shared_from_this()](beast::error_code ec) {
-                                         self->_idleTimer.cancel();
-                                         if (ec || self->_phase != Phase::Idle) return self->Close();
-                                         self->ReadHeader();
-                                     });
     }
 
     void ReadHeader() {
@@ -139,9 +132,10 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
         _parser->header_limit(static_cast<std::uint32_t>(Limits().maxHeaderBytes));
         _parser->body_limit(Limits().maxBody);
         Lowest().expires_after(Limits().headerTimeout);
-        http::async_read_header(
-            _stream, _buffer, *_parser,
-            [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+        http::async_read_header(_stream, _buffer, *_parser,
+                                [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                                    self->OnHeader(ec);
+                                });
     }
 
     void OnHeader(beast::error_code ec) {
@@ -170,12 +164,11 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 
     void ReadBody() {
         Lowest().expires_after(Limits().bodyTimeout);
-        http::async_read(
-            _stream, _buffer, *_parser,
-            [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                if (ec) return self->ReadFailed(ec, self->_impl.counters.bodyTimeouts);
-                self->Dispatch();
-            });
+        http::async_read(_stream, _buffer, *_parser,
+                         [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                             if (ec) return self->ReadFailed(ec, self->_impl.counters.bodyTimeouts);
+                             self->Dispatch();
+                         });
     }
 
     void ReadFailed(beast::error_code ec, std::atomic<uint64_t>& timeouts) {
@@ -271,13 +264,14 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
             res->prepare_payload();
         }
         Lowest().expires_after(Limits().bodyTimeout);
-        http::async_write(_stream, *res,
-                          [self = this->shared_from_this(), res, keep](beast::error_code ec, size_t) {
-                              if (ec) return self->Close();
-                              if (self->_drainAfter) return self->Drain();
-                              if (!keep) return self->Close();
-                              self->WaitRequest();
-                          });
+        http::async_write(
+            _stream, *res,
+            [self = this->shared_from_this(), res, keep](beast::error_code ec, size_t) {
+                if (ec) return self->Close();
+                if (self->_drainAfter) return self->Drain();
+                if (!keep) return self->Close();
+                self->WaitRequest();
+            });
     }
 
     void Drain() {
@@ -303,7 +297,6 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
         if (_closed) return;
         _closed = true;
         _phase = Phase::Closing;
-        _idleTimer.cancel();
         beast::error_code ignored;
         Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
         Lowest().close();
@@ -312,7 +305,6 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     AsyncServer::Impl& _impl;
     std::string _address;
     Stream _stream;
-    asio::steady_timer _idleTimer;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     std::vector<char> _scratch;
@@ -504,12 +496,11 @@ std::string AsyncServer::MetricsText() const {
         n(c.refusedTotal) +
         "\n# HELP quill_connections_cut_total Connections closed for a deadline or a limit.\n"
         "# TYPE quill_connections_cut_total counter\n";
-    for (auto [reason, value] : {std::pair{"idle", &c.idleClosed},
-                                 std::pair{"header_timeout", &c.headerTimeouts},
-                                 std::pair{"body_timeout", &c.bodyTimeouts},
-                                 std::pair{"header_too_large", &c.headerRefused},
-                                 std::pair{"body_too_large", &c.bodyRefused},
-                                 std::pair{"bad_request", &c.badRequests}})
+    for (auto [reason, value] :
+         {std::pair{"idle", &c.idleClosed}, std::pair{"header_timeout", &c.headerTimeouts},
+          std::pair{"body_timeout", &c.bodyTimeouts},
+          std::pair{"header_too_large", &c.headerRefused},
+          std::pair{"body_too_large", &c.bodyRefused}, std::pair{"bad_request", &c.badRequests}})
         out += std::string("quill_connections_cut_total{reason=\"") + reason + "\"} " + n(*value) +
                "\n";
     return out;
