@@ -41,6 +41,17 @@ struct SessionBase {
 }  // namespace
 
 struct AsyncServer::Impl {
+    // One event loop per I/O thread, each connection on one of them: its
+    // handlers never run concurrently and need no strand or shared lock.
+    explicit Impl(int ioThreads)
+        : ios(Contexts(ioThreads)), acceptor(*ios[0]), acceptRetry(*ios[0]) {}
+    static std::vector<std::unique_ptr<asio::io_context>> Contexts(int n) {
+        std::vector<std::unique_ptr<asio::io_context>> out;
+        for (int i = 0; i < std::max(1, n); ++i)
+            out.push_back(std::make_unique<asio::io_context>(1));
+        return out;
+    }
+
     TransportConfig config;
     Handler handler;
     Refusal refusal;
@@ -53,14 +64,15 @@ struct AsyncServer::Impl {
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions;
 
     std::optional<asio::ssl::context> tls;
-    asio::io_context ioc;
-    tcp::acceptor acceptor{ioc};
-    asio::steady_timer acceptRetry{ioc};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    tcp::acceptor acceptor;
+    asio::steady_timer acceptRetry;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    size_t nextLoop = 0;
     std::unique_ptr<asio::thread_pool> pool;
 
     void Accept();
-    void OnAccept(tcp::socket socket);
+    void OnAccept(asio::io_context& loop, tcp::socket socket);
     void Release(SessionBase* session, const std::string& address) {
         std::lock_guard lock(mutex);
         auto it = perAddress.find(address);
@@ -79,8 +91,12 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 
   public:
     template <class... Args>
-    Session(AsyncServer::Impl& impl, std::string address, tcp::socket&& socket, Args&... args)
-        : _impl(impl), _address(std::move(address)), _stream(std::move(socket), args...) {}
+    Session(AsyncServer::Impl& impl, asio::io_context& loop, std::string address,
+            tcp::socket&& socket, Args&... args)
+        : _impl(impl),
+          _loop(loop),
+          _address(std::move(address)),
+          _stream(std::move(socket), args...) {}
     ~Session() override { _impl.Release(this, _address); }
 
     void Start() {
@@ -236,7 +252,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
             return Write(std::move(answer));
         }
         asio::post(*_impl.pool, [self = this->shared_from_this(), request = std::move(request),
-                                 work = asio::make_work_guard(_impl.ioc)]() mutable {
+                                 work = asio::make_work_guard(_loop)]() mutable {
             auto answer = std::make_shared<HttpAnswer>();
             try {
                 self->_impl.handler(request, *answer);
@@ -303,6 +319,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     }
 
     AsyncServer::Impl& _impl;
+    asio::io_context& _loop;
     std::string _address;
     Stream _stream;
     beast::flat_buffer _buffer;
@@ -320,7 +337,8 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 }  // namespace
 
 void AsyncServer::Impl::Accept() {
-    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket s) {
+    asio::io_context& loop = *ios[nextLoop++ % ios.size()];
+    acceptor.async_accept(loop, [this, &loop](beast::error_code ec, tcp::socket s) {
         if (!acceptor.is_open()) return;
         if (ec) {
             // Out of files or memory: try again shortly instead of spinning.
@@ -330,12 +348,12 @@ void AsyncServer::Impl::Accept() {
             });
             return;
         }
-        OnAccept(std::move(s));
+        OnAccept(loop, std::move(s));
         Accept();
     });
 }
 
-void AsyncServer::Impl::OnAccept(tcp::socket socket) {
+void AsyncServer::Impl::OnAccept(asio::io_context& loop, tcp::socket socket) {
     beast::error_code ec;
     auto peer = socket.remote_endpoint(ec);
     if (ec) return;
@@ -361,7 +379,7 @@ void AsyncServer::Impl::OnAccept(tcp::socket socket) {
     std::shared_ptr<SessionBase> session;
     if (tls) {
         auto s = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-            *this, address, std::move(socket), *tls);
+            *this, loop, address, std::move(socket), *tls);
         session = s;
         {
             std::lock_guard lock(mutex);
@@ -369,7 +387,8 @@ void AsyncServer::Impl::OnAccept(tcp::socket socket) {
         }
         s->Start();
     } else {
-        auto s = std::make_shared<Session<beast::tcp_stream>>(*this, address, std::move(socket));
+        auto s =
+            std::make_shared<Session<beast::tcp_stream>>(*this, loop, address, std::move(socket));
         session = s;
         {
             std::lock_guard lock(mutex);
@@ -380,11 +399,11 @@ void AsyncServer::Impl::OnAccept(tcp::socket socket) {
 }
 
 AsyncServer::AsyncServer(TransportConfig config, Handler handler, Refusal refusal)
-    : _impl(std::make_unique<Impl>()) {
+    : _impl(std::make_unique<Impl>(config.ioThreads)) {
     _impl->config = std::move(config);
     _impl->handler = std::move(handler);
     _impl->refusal = std::move(refusal);
-    _impl->work.emplace(_impl->ioc.get_executor());
+    for (auto& loop : _impl->ios) _impl->work.push_back(asio::make_work_guard(*loop));
     if (!_impl->config.handleInline)
         _impl->pool = std::make_unique<asio::thread_pool>(std::max(1, _impl->config.workers));
 }
@@ -414,7 +433,7 @@ Status AsyncServer::Bind() {
     const std::string where =
         m.config.port == 0 ? m.config.host : m.config.host + ":" + std::to_string(m.config.port);
     beast::error_code ec;
-    tcp::resolver resolver(m.ioc);
+    tcp::resolver resolver(*m.ios[0]);
     auto found = resolver.resolve(m.config.host, std::to_string(m.config.port),
                                   tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || found.empty()) return Status(Code::Internal, "cannot bind " + where);
@@ -438,13 +457,13 @@ int AsyncServer::Port() const {
 void AsyncServer::Serve() {
     Impl& m = *_impl;
     if (!m.acceptor.is_open()) return;
-    asio::post(m.ioc, [&m] {
+    asio::post(*m.ios[0], [&m] {
         if (!m.stopping) m.Accept();
     });
-    auto run = [&m] {
+    auto run = [&m](asio::io_context& loop) {
         for (;;) {
             try {
-                m.ioc.run();
+                loop.run();
                 return;
             } catch (const std::exception&) {
                 // A handler fault must not take the server down; go on.
@@ -452,15 +471,15 @@ void AsyncServer::Serve() {
         }
     };
     std::vector<std::thread> more;
-    for (int i = 1; i < m.config.ioThreads; ++i) more.emplace_back(run);
-    run();
+    for (size_t i = 1; i < m.ios.size(); ++i) more.emplace_back(run, std::ref(*m.ios[i]));
+    run(*m.ios[0]);
     for (auto& t : more) t.join();
 }
 
 void AsyncServer::Stop() {
     Impl& m = *_impl;
     if (m.stopping.exchange(true)) return;
-    asio::post(m.ioc, [&m] {
+    asio::post(*m.ios[0], [&m] {
         beast::error_code ec;
         m.acceptor.close(ec);
         m.acceptRetry.cancel();
@@ -471,7 +490,7 @@ void AsyncServer::Stop() {
                 if (auto s = weak.lock()) live.push_back(std::move(s));
         }
         for (auto& s : live) s->Shutdown();
-        m.work.reset();
+        m.work.clear();
     });
 }
 

@@ -169,23 +169,24 @@ class ConnectionDefenceTest : public ::testing::TestWithParam<std::string> {
                 GTEST_SKIP() << "QUILL_TEST_PG_URL not set";
             }
             db = url;
-            schema = "t_defence_" + std::to_string(getpid()) + "_" + std::to_string(quilltest::FreePort());
+            schema = "t_defence_" + std::to_string(getpid()) + "_" +
+                     std::to_string(quilltest::FreePort());
             extra.insert(extra.end(), {"--db-schema", schema, "--db-pool", "4"});
         }
         port = quilltest::FreePort();
-        std::vector<std::string> args = {"quillmoor-server",
-                                         "--listen",
-                                         "127.0.0.1:" + std::to_string(port),
-                                         "--db",
-                                         db,
-                                         "--content",
-                                         std::string(QUILL_SOURCE_DIR) +
-                                             "/assets/content/game.json",
-                                         "--quiet",
-                                         "--rate-limit",
-                                         "off",
-                                         "--threads",
-                                         "4"};
+        std::vector<std::string> args = {
+            "quillmoor-server",
+            "--listen",
+            "127.0.0.1:" + std::to_string(port),
+            "--db",
+            db,
+            "--content",
+            std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json",
+            "--quiet",
+            "--rate-limit",
+            "off",
+            "--threads",
+            "4"};
         args.insert(args.end(), extra.begin(), extra.end());
         child = fork();
         ASSERT_GE(child, 0);
@@ -211,8 +212,9 @@ class ConnectionDefenceTest : public ::testing::TestWithParam<std::string> {
     bool PlayerIsServed(const std::string& device) {
         httplib::Client c("127.0.0.1", port);
         c.set_read_timeout(10);
-        auto login = c.Post("/User/login", Form(api::Login(Device(device), LoginProvider::Guest, "")),
-                            "application/x-www-form-urlencoded");
+        auto login =
+            c.Post("/User/login", Form(api::Login(Device(device), LoginProvider::Guest, "")),
+                   "application/x-www-form-urlencoded");
         if (!login || login->status != 200) return false;
         json answer = json::parse(login->body, nullptr, false);
         if (!answer.is_object() || answer["result"]["status"] != 0) return false;
@@ -330,7 +332,8 @@ TEST_P(ConnectionDefenceTest, OversizedHeadersAreRefusedAndMemoryStaysBounded) {
             std::string answer = s->ReadAll(std::chrono::seconds(5));
             if (!answer.empty()) EXPECT_EQ(HttpStatusOf(answer), 431) << c.what;
         }
-        EXPECT_LT(RssKiB() - before, 64 * 1024) << c.what << ": the server grew by more than 64 MiB";
+        EXPECT_LT(RssKiB() - before, 64 * 1024)
+            << c.what << ": the server grew by more than 64 MiB";
     }
     EXPECT_TRUE(PlayerIsServed("after-flood"));
 }
@@ -387,23 +390,41 @@ TEST_P(ConnectionDefenceTest, ConnectionsOverTheCapAreClosedAtOnce) {
         child = -1;
         schema.clear();
         Start({c.option, "6", "--idle-timeout", "30"});
-        // Only the probe's own connection is open before the count starts.
-        for (int i = 0; i < 100 && Metric("quill_connections_open") != 1; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Six served connections fill the cap. A connection closed just
+        // before (the start-up probe) may still count for a moment, so one
+        // refused here is opened again; every refusal is counted.
+        long refusals = 0;
         std::vector<std::unique_ptr<RawSocket>> held;
-        for (int i = 0; i < 6; ++i) held.push_back(std::make_unique<RawSocket>(port));
+        for (int tries = 0; held.size() < 6 && tries < 50; ++tries) {
+            auto s = std::make_unique<RawSocket>(port);
+            ASSERT_TRUE(s->Connected());
+            s->Send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            if (s->ReadAnswers(1, std::chrono::seconds(5)).size() == 1)
+                held.push_back(std::move(s));
+            else
+                ++refusals;
+        }
+        ASSERT_EQ(held.size(), 6u);
         // Accepted, then closed before a byte is read; the held ones stay open.
         for (int i = 0; i < 3; ++i) {
             RawSocket over(port);
             ASSERT_TRUE(over.Connected());
             EXPECT_TRUE(over.ClosedWithin(std::chrono::seconds(5))) << i;
+            ++refusals;
         }
         EXPECT_FALSE(held[0]->ClosedWithin(std::chrono::milliseconds(0)));
         held.pop_back();
         held.pop_back();
         // The freed places serve again once the closes have reached the server.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(Metric(c.counter), 3);
+        long counted = -1;
+        for (int i = 0; i < 50 && counted < 0; ++i) {
+            counted = Metric(c.counter);
+            if (counted < 0) {
+                ++refusals;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        EXPECT_EQ(counted, refusals);
     }
 }
 
@@ -412,11 +433,11 @@ TEST_P(ConnectionDefenceTest, PipelinedRequestsAreAnsweredInOrder) {
     RawSocket s(port);
     ASSERT_TRUE(s.Connected());
     const std::string login = Form(api::Login(Device("pipe-device"), LoginProvider::Guest, ""));
-    ASSERT_TRUE(s.Send(PostText("/User/login", login) +
-                       "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
-                       PostText("/User/checkUpdate", Form(api::CheckUpdate(Device("pipe-device")))) +
-                       "GET /invite?iu=77 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
-                       "GET /User/login HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(
+        s.Send(PostText("/User/login", login) + "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
+               PostText("/User/checkUpdate", Form(api::CheckUpdate(Device("pipe-device")))) +
+               "GET /invite?iu=77 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
+               "GET /User/login HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
     auto answers = s.ReadAnswers(5, std::chrono::seconds(10));
     ASSERT_EQ(answers.size(), 5u);
     json first = json::parse(BodyOf(answers[0]), nullptr, false);
