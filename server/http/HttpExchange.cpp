@@ -86,9 +86,9 @@ void SplitTarget(std::string_view target, std::string& path, HeaderList& query) 
         rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
         if (item.empty()) continue;
         size_t eq = item.find('=');
-        query.emplace_back(DecodeUrl(item.substr(0, eq), true),
-                           eq == std::string_view::npos ? std::string{}
-                                                        : DecodeUrl(item.substr(eq + 1), true));
+        query.emplace_back(
+            DecodeUrl(item.substr(0, eq), true),
+            eq == std::string_view::npos ? std::string{} : DecodeUrl(item.substr(eq + 1), true));
     }
 }
 

@@ -172,6 +172,8 @@ void HttpFront::Failed(const HttpRequest& req, HttpAnswer& res, const std::strin
                "exception: " + what);
 }
 
+// The GET routes, tried in order (a path no route takes is told which
+// method it wants): one Get line adds a route.
 void HttpFront::Install() {
     _gets.clear();
     if (_config.noop) {
