@@ -273,15 +273,20 @@ TEST_P(ConnectionDefenceTest, IdleConnectionsNeitherStopPlayersNorStayOpen) {
     EXPECT_GE(Metric("quill_connections_cut_total{reason=\"idle\"}"), 300);
 }
 
-TEST_P(ConnectionDefenceTest, SlowHeadersAreCutWhileOthersAreServed) {
-    Start({"--header-timeout", "700ms"});
+TEST_P(ConnectionDefenceTest, SlowClientsAreCutWhileOthersAreServed) {
+    Start({"--header-timeout", "700ms", "--body-timeout", "700ms"});
+    // Half trickle their header, half a body announced whole.
     constexpr int kSlow = 40;
+    const std::string startOf[2] = {
+        "POST /User/login HTTP/1.1\r\nHost: 127.0.0.1\r\n",
+        "POST /User/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\nContent-Length: 60000\r\n\r\nparams="};
     std::vector<std::unique_ptr<RawSocket>> slow;
     for (int i = 0; i < kSlow; ++i) {
         slow.push_back(std::make_unique<RawSocket>(port));
-        ASSERT_TRUE(slow.back()->Send("POST /User/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+        ASSERT_TRUE(slow.back()->Send(startOf[i % 2]));
     }
-    // Each trickles one header byte every 50 ms, forever unless cut.
+    // Each sends one byte every 50 ms, forever unless cut.
     std::atomic<int> cut{0};
     std::thread trickle([&] {
         std::vector<bool> alive(kSlow, true);
@@ -296,8 +301,9 @@ TEST_P(ConnectionDefenceTest, SlowHeadersAreCutWhileOthersAreServed) {
     });
     EXPECT_TRUE(PlayerIsServed("slow-player"));
     trickle.join();
-    EXPECT_EQ(cut.load(), kSlow) << "every trickling client is cut at the header deadline";
-    EXPECT_GE(Metric("quill_connections_cut_total{reason=\"header_timeout\"}"), kSlow);
+    EXPECT_EQ(cut.load(), kSlow) << "every trickling client is cut at its deadline";
+    EXPECT_GE(Metric("quill_connections_cut_total{reason=\"header_timeout\"}"), kSlow / 2);
+    EXPECT_GE(Metric("quill_connections_cut_total{reason=\"body_timeout\"}"), kSlow / 2);
     EXPECT_TRUE(PlayerIsServed("after-slow-player"));
 }
 
