@@ -11,6 +11,7 @@ PACKAGES=(
   libbox2d-dev fonts-dejavu-core
   librsvg2-dev libcairo2-dev librsvg2-bin
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
+  libboost-dev
   nginx
   espeak-ng sox libsox-fmt-all
   xdg-utils

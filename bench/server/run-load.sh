@@ -7,9 +7,15 @@
 # or nginxN (N server processes behind nginx as deploy/up.sh brings them up,
 # driven through nginx). postgresql and nginxN need QUILL_TEST_PG_URL
 # (scripts/test-postgres.sh sets it).
+# QUILL_SERVER_BIN: another server program to drive (e.g. an older build).
+# QUILL_SERVER_CPUS / QUILL_LOAD_CPUS: pin the server / the generator to those
+# cores (taskset lists, e.g. 0,1 and 2-7). QUILL_SERVER_ARGS: more server
+# options (e.g. "--max-per-address 20000" for runs with --idle/--slowloris,
+# whose connections all come from 127.0.0.1).
 set -euo pipefail
 BUILD=${1:?build dir}; MODE=${2:?sqlite, postgresql or noop}; shift 2
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+SERVER_BIN=${QUILL_SERVER_BIN:-$BUILD/bin/quillmoor-server}
 WORK=$(mktemp -d /tmp/quill-load.XXXXXX)
 # A port the system hands out: a random pick collides with the other servers
 # and tests on a busy machine.
@@ -24,9 +30,14 @@ for room in doc["tournamentRooms"]:
 doc["tournament"]["epoch"] = int(time.time()) - 60
 json.dump(doc, open(sys.argv[2], "w"))
 PY
-"$BUILD/bin/quillmoor-server" make-dev-secrets "$WORK/secrets.json" >/dev/null
+"$SERVER_BIN" make-dev-secrets "$WORK/secrets.json" >/dev/null
 # Every client comes from 127.0.0.1: the per-address limits would stop the run.
 ARGS=(--listen 127.0.0.1:$PORT --content "$WORK/game.json" --quiet --threads 64 --dev --secrets "$WORK/secrets.json" --rate-limit off)
+# shellcheck disable=SC2206
+ARGS+=(${QUILL_SERVER_ARGS:-})
+SERVER_PIN=(); LOAD_PIN=()
+[ -z "${QUILL_SERVER_CPUS:-}" ] || SERVER_PIN=(taskset -c "$QUILL_SERVER_CPUS")
+[ -z "${QUILL_LOAD_CPUS:-}" ] || LOAD_PIN=(taskset -c "$QUILL_LOAD_CPUS")
 GEN=()
 case "$MODE" in
   sqlite) ARGS+=(--db "sqlite:$WORK/load.db") ;;
@@ -42,7 +53,7 @@ if [[ "$MODE" == nginx* ]]; then
     --build "$BUILD" --dir "$WORK/deploy" --db "${QUILL_TEST_PG_URL:?}" -- --db-schema "load_$PORT" \
     --content "$WORK/game.json" --dev --secrets "$WORK/secrets.json" --rate-limit off >"$WORK/up.log" 2>&1 &
 else
-  "$BUILD/bin/quillmoor-server" "${ARGS[@]}" 2>"$WORK/server.log" &
+  "${SERVER_PIN[@]}" "$SERVER_BIN" "${ARGS[@]}" 2>"$WORK/server.log" &
 fi
 SERVER=$!
 trap 'kill -TERM $SERVER 2>/dev/null || true; wait $SERVER 2>/dev/null || true; rm -rf "$WORK"' EXIT
@@ -68,7 +79,9 @@ fi
 echo "== $MODE"
 [ "$MODE" = noop ] || GEN+=(--secrets "$WORK/secrets.json")
 RC=0
-"$BUILD/bench/bench_server_load" --port "$PORT" "${GEN[@]}" "$@" || RC=$?
+"${LOAD_PIN[@]}" "$BUILD/bench/bench_server_load" --port "$PORT" "${GEN[@]}" "$@" || RC=$?
+# What the server process holds at the end (its connections included).
+grep -E '^(VmRSS|VmHWM)' /proc/$SERVER/status 2>/dev/null | tr -s ' \t' ' ' || true
 # The storage's own count of what the run committed and synced (SQLite).
 curl -sf "http://127.0.0.1:$PORT/metrics" | grep '^quill_store_' || true
 exit $RC

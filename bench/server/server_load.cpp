@@ -8,6 +8,13 @@
 //
 //   bench_server_load [--port 8765] [--clients 16] [--seconds 10] [--max-requests 200000]
 //                     [--rounds 3] [--tournament-rounds 0] [--purchases --secrets FILE] [--noop]
+//                     [--rate R] [--idle N] [--slowloris N]
+// --rate R: the players together send R requests a second, evenly paced
+// (default: each as fast as the answers come); latency is then counted from
+// the moment a request was due, so a stalled server is not flattered.
+// --idle N / --slowloris N: before the players start, N connections that send
+// nothing, and N that trickle one header byte a second and never finish it;
+// any the server closes is opened again while the players run.
 // --purchases: per session a coin pack and a store purchase (sent twice),
 // signed with the key of --secrets (the server's development secrets file).
 // --noop: the server runs with --noop; the same requests are sent and any
@@ -16,6 +23,11 @@
 // among them its Accept-Encoding, so answers are compressed as for the game.
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +36,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,6 +64,84 @@ struct Options {
     bool purchases = false;
     std::string privateKeyPem;  // signs store receipts
     bool noop = false;
+    double rate = 0;  // requests a second in all; 0: unpaced
+    int idle = 0;
+    int slowloris = 0;
+};
+
+// Connections that hold the server's resources without asking for anything.
+class HostileConnections {
+  public:
+    HostileConnections(int port, int idle, int slow) : _port(port) {
+        for (int i = 0; i < idle + slow; ++i) _conns.push_back({-1, i >= idle});
+        for (Conn& c : _conns) Open(c);
+    }
+    ~HostileConnections() {
+        _stop = true;
+        if (_thread.joinable()) _thread.join();
+        for (Conn& c : _conns)
+            if (c.fd >= 0) ::close(c.fd);
+    }
+    int OpenNow() const {
+        int n = 0;
+        for (const Conn& c : _conns) n += c.fd >= 0 ? 1 : 0;
+        return n;
+    }
+    long Reopened() const { return _reopened; }
+    // Keeps them open and trickling until destroyed.
+    void Run() {
+        _thread = std::thread([this] {
+            auto nextByte = Clock::now();
+            std::vector<pollfd> fds(_conns.size());
+            while (!_stop) {
+                for (size_t i = 0; i < _conns.size(); ++i) fds[i] = {_conns[i].fd, POLLIN, 0};
+                ::poll(fds.data(), fds.size(), 100);
+                const bool trickle = Clock::now() >= nextByte;
+                if (trickle) nextByte += std::chrono::seconds(1);
+                for (size_t i = 0; i < _conns.size(); ++i) {
+                    Conn& c = _conns[i];
+                    bool closed = c.fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR));
+                    if (!closed && c.slow && trickle)
+                        closed = ::send(c.fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1;
+                    if (!closed) continue;
+                    if (c.fd >= 0) ::close(c.fd);
+                    c.fd = -1;
+                    ++_reopened;
+                    Open(c);
+                }
+            }
+        });
+    }
+
+  private:
+    struct Conn {
+        int fd;
+        bool slow;
+    };
+    void Open(Conn& c) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(_port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return;
+        }
+        const char start[] = "POST /User/login HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        if (c.slow && ::send(fd, start, sizeof start - 1, MSG_NOSIGNAL) != sizeof start - 1) {
+            ::close(fd);
+            return;
+        }
+        c.fd = fd;
+    }
+
+    int _port;
+    std::vector<Conn> _conns;
+    std::atomic<bool> _stop{false};
+    std::atomic<long> _reopened{0};
+    std::thread _thread;
 };
 
 std::string SignBase64(const std::string& pem, const std::string& text) {
@@ -208,6 +299,14 @@ class Player {
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         ++_stats.paths[r.path];
         auto start = Clock::now();
+        if (_o.rate > 0) {
+            // Due times of an even schedule: this player's share of the rate.
+            if (_due == Clock::time_point{}) _due = start;
+            std::this_thread::sleep_until(_due);
+            start = _due;
+            _due += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(_o.clients / _o.rate));
+        }
         auto res =
             _client.Post(r.path.c_str(), headers, FormBody(r), "application/x-www-form-urlencoded");
         double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -228,6 +327,7 @@ class Player {
     Clock::time_point _end;
     int _index;
     Stats _stats;
+    Clock::time_point _due{};
 };
 
 bool Arg(int& i, int argc, char** argv, const char* name, std::string& out) {
@@ -262,7 +362,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: no rsaPrivateKeyPem in %s\n", argv[0], v.c_str());
                 return 2;
             }
-        } else if (std::string(argv[i]) == "--purchases")
+        } else if (Arg(i, argc, argv, "--rate", v))
+            o.rate = std::clamp(std::atof(v.c_str()), 0.0, 1e7);
+        else if (Arg(i, argc, argv, "--idle", v))
+            o.idle = std::clamp(std::atoi(v.c_str()), 0, 100000);
+        else if (Arg(i, argc, argv, "--slowloris", v))
+            o.slowloris = std::clamp(std::atoi(v.c_str()), 0, 100000);
+        else if (std::string(argv[i]) == "--purchases")
             o.purchases = true;
         else if (std::string(argv[i]) == "--noop")
             o.noop = true;
@@ -270,7 +376,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: %s [--port N] [--clients N] [--seconds S] [--max-requests N] [--rounds N]\n"
-                "          [--tournament-rounds N] [--purchases --secrets FILE] [--noop]\n",
+                "          [--tournament-rounds N] [--purchases --secrets FILE] [--noop]\n"
+                "          [--rate R] [--idle N] [--slowloris N]\n",
                 argv[0]);
             return 2;
         }
@@ -278,6 +385,18 @@ int main(int argc, char** argv) {
     if (o.purchases && o.privateKeyPem.empty() && !o.noop) {
         std::fprintf(stderr, "%s: --purchases needs --secrets FILE\n", argv[0]);
         return 2;
+    }
+    std::unique_ptr<HostileConnections> hostile;
+    if (o.idle + o.slowloris > 0) {
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+        hostile = std::make_unique<HostileConnections>(o.port, o.idle, o.slowloris);
+        std::printf("hostile: %d of %d idle and slowloris connections open\n", hostile->OpenNow(),
+                    o.idle + o.slowloris);
+        hostile->Run();
     }
     std::atomic<long> budget{o.maxRequests};
     auto start = Clock::now();
@@ -289,6 +408,10 @@ int main(int argc, char** argv) {
         threads.emplace_back([&, i] { results[i] = Player(o, i, budget, end).Run(); });
     for (auto& t : threads) t.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (hostile)
+        std::printf("hostile: %d open at the end, %ld reopened after the server closed them\n",
+                    hostile->OpenNow(), hostile->Reopened());
+    hostile.reset();
 
     std::vector<double> all;
     long failures = 0, rounds = 0;
@@ -304,9 +427,11 @@ int main(int argc, char** argv) {
         if (all.empty()) return 0.0;
         return all[std::min(all.size() - 1, static_cast<size_t>(p / 100.0 * all.size()))] / 1000.0;
     };
-    std::printf("requests %zu in %.2f s: %.0f requests/s, %ld failed, %d clients%s\n", all.size(),
-                elapsed, all.size() / elapsed, failures, o.clients,
-                o.noop ? " (no-op server)" : "");
+    std::printf("requests %zu in %.2f s: %.0f requests/s, %ld failed, %d clients%s%s\n", all.size(),
+                elapsed, all.size() / elapsed, failures, o.clients, o.noop ? " (no-op server)" : "",
+                o.rate > 0
+                    ? (" paced at " + std::to_string(static_cast<long>(o.rate)) + "/s").c_str()
+                    : "");
     std::printf("rounds %ld: %.0f rounds/s\n", rounds, rounds / elapsed);
     std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", pct(50),
                 pct(90), pct(99), pct(99.9), all.empty() ? 0.0 : all.back() / 1000.0);

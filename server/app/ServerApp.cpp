@@ -33,6 +33,11 @@ Result<std::unique_ptr<ServerApp>> ServerApp::Create(const ServerOptions& o, con
     front.tlsKey = o.tlsKey;
     front.threads = o.threads;
     front.noop = o.noop;
+    front.transport.idleTimeout = std::chrono::milliseconds(o.idleTimeoutMs);
+    front.transport.headerTimeout = std::chrono::milliseconds(o.headerTimeoutMs);
+    front.transport.bodyTimeout = std::chrono::milliseconds(o.bodyTimeoutMs);
+    front.transport.maxConnections = o.maxConnections;
+    front.transport.maxPerAddress = o.maxPerAddress;
     front.dev = o.dev;
     front.limits = o.rateLimits;
     front.trustedProxies = o.trustedProxies;

@@ -34,7 +34,14 @@ const char* ServerOptions::Usage() {
            "missing)\n"
            "  --sandbox              credit store test purchases (isSandbox true)\n"
            "  --facebook-graph-url URL  token-debug service for production sign-in\n"
-           "  --threads N            request threads (default 32)\n"
+           "  --threads N            request workers (default 4 per core, at least 16)\n"
+           "  --idle-timeout T       close a connection idle this long between requests\n"
+           "                         (T: seconds, or milliseconds as 250ms; default 5)\n"
+           "  --header-timeout T     a request's header must be in this long after its\n"
+           "                         first byte (default 10)\n"
+           "  --body-timeout T       its body this long after the header (default 15)\n"
+           "  --max-connections N    connections open at once (default 50000)\n"
+           "  --max-per-address N    connections open from one address (default 1000)\n"
            "  --quiet                no request log lines\n"
            "  --rate-limit KIND=N/S  at most N requests per S seconds (repeatable; KIND=off,\n"
            "                         or off for all); KIND: login-address, login-account,\n"
@@ -58,6 +65,15 @@ static bool ParseInt(const std::string& s, int lo, int hi, int& out) {
     int v = std::atoi(s.c_str());
     if (v < lo || v > hi) return false;
     out = v;
+    return true;
+}
+
+// "5" (seconds) or "250ms"; 1 ms to a day.
+static bool ParseDuration(const std::string& s, int& outMs) {
+    bool ms = s.size() > 2 && s.compare(s.size() - 2, 2, "ms") == 0;
+    int v = 0;
+    if (!ParseInt(ms ? s.substr(0, s.size() - 2) : s, 1, ms ? 86400000 : 86400, v)) return false;
+    outMs = ms ? v : v * 1000;
     return true;
 }
 
@@ -134,6 +150,21 @@ Result<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args)
             QUILL_TRY(value(v));
             if (!ParseInt(v, 1, 4096, o.threads))
                 return Status(Code::BadRequest, "--threads takes 1 to 4096");
+        } else if (a == "--idle-timeout" || a == "--header-timeout" || a == "--body-timeout") {
+            QUILL_TRY(value(v));
+            int& ms = a == "--idle-timeout"     ? o.idleTimeoutMs
+                      : a == "--header-timeout" ? o.headerTimeoutMs
+                                                : o.bodyTimeoutMs;
+            if (!ParseDuration(v, ms))
+                return Status(Code::BadRequest, a + " takes seconds (1 to 86400) or MSms");
+        } else if (a == "--max-connections") {
+            QUILL_TRY(value(v));
+            if (!ParseInt(v, 1, 10000000, o.maxConnections))
+                return Status(Code::BadRequest, "--max-connections takes 1 to 10000000");
+        } else if (a == "--max-per-address") {
+            QUILL_TRY(value(v));
+            if (!ParseInt(v, 1, 10000000, o.maxPerAddress))
+                return Status(Code::BadRequest, "--max-per-address takes 1 to 10000000");
         } else if (a == "--rate-limit") {
             QUILL_TRY(value(v));
             QUILL_TRY(o.rateLimits.Apply(v));

@@ -23,7 +23,13 @@ struct ServerOptions {
     bool sandbox = false;  // credit store purchases marked as sandbox (test purchases)
     bool noop = false;
     bool quiet = false;
-    int threads = 32;
+    int threads = 0;  // request workers; 0: by the cores
+    // Connection deadlines and caps (--idle-timeout, --header-timeout, …).
+    int idleTimeoutMs = 5000;
+    int headerTimeoutMs = 10000;
+    int bodyTimeoutMs = 15000;
+    int maxConnections = 50000;
+    int maxPerAddress = 1000;
     int dbPool = 16;
     // SQLite durability (see SqliteTuning): NORMAL loses the last answered
     // writes on a power cut; commit-each is for measuring the batched commit.

@@ -1,6 +1,5 @@
 #include "server/http/AnswerBody.h"
 
-#include <httplib.h>
 #include <zlib.h>
 
 #include <cctype>
@@ -13,15 +12,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // "q=0", "q=0.0", "q=0.000": the coding is refused.
@@ -96,29 +86,19 @@ std::optional<std::string> Gzip(std::string_view text) {
     return deflater.Run(text);
 }
 
-void SetAnswerBody(const httplib::Request& req, httplib::Response& res, std::string body,
+void SetAnswerBody(const HttpRequest& req, HttpAnswer& res, std::string body,
                    const std::string& type) {
     if (CompressibleType(type)) {
-        res.set_header("Vary", "Accept-Encoding");
-        if (body.size() >= kGzipMinBytes && AcceptsGzip(req.get_header_value("Accept-Encoding"))) {
+        res.SetHeader("Vary", "Accept-Encoding");
+        if (body.size() >= kGzipMinBytes && AcceptsGzip(req.Header("Accept-Encoding"))) {
             if (auto packed = Gzip(body)) {
                 body = std::move(*packed);
-                res.set_header("Content-Encoding", "gzip");
+                res.SetHeader("Content-Encoding", "gzip");
             }
         }
     }
-    if (body.empty()) {
-        res.set_content(body, type);  // nothing to compress
-        return;
-    }
-    // A body of known length handed out by a provider is sent as it is: the
-    // library compresses only bodies set with set_content.
-    auto text = std::make_shared<const std::string>(std::move(body));
-    res.set_content_provider(text->size(), type,
-                             [text](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 sink.write(text->data() + offset, length);
-                                 return true;
-                             });
+    res.SetHeader("Content-Type", type);
+    res.body = std::move(body);
 }
 
 }  // namespace quill::server

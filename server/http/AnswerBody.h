@@ -1,18 +1,14 @@
 #pragma once
-// Every body the server sends goes through here, compressed by us and not by
-// cpp-httplib: the library compresses any answer, however small, with brotli
-// at its slowest quality as soon as the client offers "br" (the game's client
-// offers it), which cost more CPU than the rules and the database together.
-// Here: gzip at a fast level, and only for answers large enough to gain.
+// Every body the server sends goes through here: gzip at a fast level, and
+// only for answers large enough to gain (brotli at its slowest quality, which
+// the game's client also offers, cost more CPU than the rules and the
+// database together).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "server/http/HttpExchange.h"
 
 namespace quill::server {
 
@@ -31,8 +27,8 @@ std::optional<std::string> Gzip(std::string_view text);
 
 // Sets the answer's body and type: gzip when the type is text, the client
 // takes gzip and the body is at least kGzipMinBytes, else as it is. Either
-// way the library finds nothing left to compress.
-void SetAnswerBody(const httplib::Request& req, httplib::Response& res, std::string body,
+// way the body is sent as it is.
+void SetAnswerBody(const HttpRequest& req, HttpAnswer& res, std::string body,
                    const std::string& type);
 
 }  // namespace quill::server

@@ -1,6 +1,5 @@
 #include "server/http/PlayFiles.h"
 
-#include <httplib.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -315,28 +314,18 @@ FileAnswer PlayFiles::Get(const FileRequest& request) const {
     return a;
 }
 
-void SendFileAnswer(const FileAnswer& answer, httplib::Response& res) {
+void SendFileAnswer(const FileAnswer& answer, HttpAnswer& res) {
     res.status = answer.status;
-    for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+    for (const auto& [name, value] : answer.headers) res.SetHeader(name, value);
     if (!answer.body) return;
-    if (answer.body->empty()) {
-        res.set_content("", answer.type);
-        return;
-    }
-    // A provider: the library neither copies nor compresses it again.
-    auto body = answer.body;
-    res.set_content_provider(body->size(), answer.type,
-                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 sink.write(body->data() + offset, length);
-                                 return true;
-                             });
+    res.SetHeader("Content-Type", answer.type);
+    res.body = *answer.body;
 }
 
-FileAnswer AnswerPlayFile(const PlayFiles& files, const httplib::Request& req,
-                          std::string_view rest) {
-    const std::string encoding = req.get_header_value("Accept-Encoding");
-    const std::string match = req.get_header_value("If-None-Match");
-    const std::string since = req.get_header_value("If-Modified-Since");
+FileAnswer AnswerPlayFile(const PlayFiles& files, const HttpRequest& req, std::string_view rest) {
+    const std::string encoding = req.Header("Accept-Encoding");
+    const std::string match = req.Header("If-None-Match");
+    const std::string since = req.Header("If-Modified-Since");
     return files.Get({rest, encoding, match, since});
 }
 

@@ -19,10 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "server/http/HttpExchange.h"
 
 namespace quill::server {
 
@@ -71,10 +68,9 @@ class PlayFiles {
     mutable size_t _cachedBytes = 0;
 };
 
-// Sends a FileAnswer through cpp-httplib.
-void SendFileAnswer(const FileAnswer& answer, httplib::Response& res);
-// The FileRequest of a cpp-httplib request whose path is mount + rest.
-FileAnswer AnswerPlayFile(const PlayFiles& files, const httplib::Request& req,
-                          std::string_view rest);
+// Puts a FileAnswer into the front's answer.
+void SendFileAnswer(const FileAnswer& answer, HttpAnswer& res);
+// The FileRequest of a request whose path is mount + rest.
+FileAnswer AnswerPlayFile(const PlayFiles& files, const HttpRequest& req, std::string_view rest);
 
 }  // namespace quill::server

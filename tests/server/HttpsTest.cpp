@@ -1,6 +1,7 @@
 // With a certificate the server speaks HTTPS only.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <openssl/x509.h>
 
 #include "server/app/ServerApp.h"
+#include "tests/TestFolder.h"
 
 namespace quill::server {
 namespace {
@@ -80,6 +82,50 @@ TEST(HttpsTest, ServesTheGameOverTls) {
     ServerOptions bad = o;
     bad.tlsKey = "";
     EXPECT_FALSE(ServerApp::Create(bad, nullptr).ok()) << "a certificate without its key";
+}
+
+// A connection that never starts its handshake is cut at the header
+// deadline; keep-alive clients go on being served meanwhile.
+TEST(HttpsTest, KeepsServingWhileASilentConnectionIsCut) {
+    auto dir = quilltest::TestFolder("quill-https-test");
+    WriteSelfSigned((dir / "cert.pem").string(), (dir / "key.pem").string());
+    ServerOptions o;
+    o.listenPort = 0;
+    o.db = "sqlite:" + (dir / "db.sqlite").string();
+    o.content = std::string(QUILL_SOURCE_DIR) + "/assets/content/game.json";
+    o.tlsCert = (dir / "cert.pem").string();
+    o.tlsKey = (dir / "key.pem").string();
+    o.quiet = true;
+    o.headerTimeoutMs = 500;
+    auto app = ServerApp::Create(o, nullptr);
+    ASSERT_TRUE(app.ok()) << app.status().message();
+    std::thread serving([&] { (*app)->Serve(); });
+
+    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>((*app)->Port()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+    httplib::SSLClient tls("127.0.0.1", (*app)->Port());
+    tls.enable_server_certificate_verification(false);
+    tls.set_keep_alive(true);
+    for (int i = 0; i < 5; ++i) {
+        auto res = tls.Get("/healthz");
+        ASSERT_TRUE(res) << i;
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, "ok\n");
+    }
+    pollfd p{silent, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10000), 1) << "the silent connection is still open";
+    char byte = 0;
+    EXPECT_LE(::recv(silent, &byte, 1, 0), 0) << "closed without an answer";
+    ::close(silent);
+
+    (*app)->Stop();
+    serving.join();
+    app->reset();
 }
 
 }  // namespace
