@@ -187,9 +187,7 @@ EM_JS(char*, quill_web_facts, (), {
     var id = "";
     try {
         id = localStorage.getItem("quillmoor.device_id") || "";
-        if (! / ^[0 - 9a - f] {
-              32
-            } $ /.test(id)) {
+        if (id.length != 32 || id.replace(new RegExp("[0-9a-f]", "g"), "") != "") {
             var bytes = new Uint8Array(16);
             crypto.getRandomValues(bytes);
             id = Array
