@@ -52,7 +52,7 @@ target_link_options(quillmoor PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -sFETCH=1
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=[callMain,FS,ENV,IDBFS,addRunDependency,removeRunDependency]
-  -sEXIT_RUNTIME=0 -lidbfs.js)
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sEXIT_RUNTIME=0 -lidbfs.js)
 
 # The page's main loop starts by unwinding the call stack to the browser
 # (emscripten_set_main_loop), and with wasm exceptions every frame with
