@@ -27,7 +27,7 @@ target_link_libraries(quill_common PUBLIC quill_web_deps)
 
 # Desktop back end files give way to the browser's (engine/backend/web).
 quill_library(quill_engine engine
-  EXCLUDE engine/backend/HeadlessBackend.cpp engine/audio/SdlMixerAudio.cpp
+  EXCLUDE engine/audio/SdlMixerAudio.cpp
           engine/http/CurlHttpClient.cpp engine/resource/SvgRasterizer.cpp
           engine/resource/Font.cpp engine/render/SavePng.cpp engine/app/StartupNotice.cpp
   EXCLUDE_DIRS engine/backend/sdl)
