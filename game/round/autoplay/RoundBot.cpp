@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
@@ -52,11 +51,12 @@ RoundBot* RoundBot::AttachTo(engine::Node& node, BotOptions options) {
 }
 
 double RoundBot::Draw(double min, double max) const {
-    return Random::Range(static_cast<float>(min), static_cast<float>(max));
+    return _draws.Range(static_cast<float>(min), static_cast<float>(max));
 }
 
 void RoundBot::Reset(GameScene* scene) {
     _scene = scene;
+    if (scene) _draws.Seed(scene->PlayerSeedValue());
     _counters = {};
     _dueAt.clear();
     _nextAt = 0;
