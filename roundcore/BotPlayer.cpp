@@ -1,19 +1,6 @@
 #include "roundcore/BotPlayer.h"
 
 namespace quill {
-namespace {
-
-bool IsSpendable(ItemType item) {
-    return item != ItemType::None && item != ItemType::Shop;
-}
-
-bool WantsDaub(const CardBoard& board, int i) {
-    const CardCell& cell = board.Cell(i);
-    return !cell.isCenter && !cell.isDaub && cell.item != CellItem::Daub && board.IsValidNumber(i);
-}
-
-}  // namespace
-
 void BotPlayer::Play(RoundCore& core, std::uint64_t seed) {
     _draws.Seed(seed);
     _dueAt.clear();
@@ -39,7 +26,8 @@ bool BotPlayer::Act(RoundCore& core, double now) {
         core.Claim(i);
         return true;
     }
-    if (_options.usePower && IsSpendable(core.Meter().Item()) && !core.Meter().IsCoolTime()) {
+    if (_options.usePower && PowerMeter::IsSpendable(core.Meter().Item()) &&
+        !core.Meter().IsCoolTime()) {
         core.SpendPower();
         return true;
     }
@@ -54,7 +42,7 @@ bool BotPlayer::Act(RoundCore& core, double now) {
         const CardBoard& board = core.Card(i);
         if (board.IsAutoDaub() || board.IsBingo()) continue;
         for (int c = 0; c < board.CellCount(); ++c) {
-            if (!WantsDaub(board, c) || !due(board.Cell(c).number)) continue;
+            if (!board.WantsDaub(c) || !due(board.Cell(c).number)) continue;
             core.Daub(i, c);
             return true;
         }

@@ -15,13 +15,12 @@ namespace {
 std::string GameLine(int room, int cards, int autoDaub, int seed) {
     const auto dir = quilltest::TestFolder("quill-simround");
     const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const pid_t pid = e2e::Spawn({e2e::Bin("quillmoor"), "--headless", "--data-dir",
-                                  (dir / "data").string(), "--scene", "Scene_Game", "--room",
-                                  std::to_string(room), "--cards", std::to_string(cards),
-                                  "--auto-daub", std::to_string(autoDaub), "--seed",
-                                  std::to_string(seed), "--autoplay", "--run-for", "600"},
-                                 out, err,
-                                 {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    const pid_t pid =
+        e2e::Spawn({e2e::Bin("quillmoor"), "--headless", "--data-dir", (dir / "data").string(),
+                    "--scene", "Scene_Game", "--room", std::to_string(room), "--cards",
+                    std::to_string(cards), "--auto-daub", std::to_string(autoDaub), "--seed",
+                    std::to_string(seed), "--autoplay", "--run-for", "600"},
+                   out, err, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_EQ(e2e::WaitExit(pid, 60), 0) << e2e::Tail(e2e::ReadText(err));
     const std::string text = e2e::ReadText(out);
     const auto at = text.find("round room=");
@@ -49,8 +48,8 @@ std::string SimLine(const SimContent& content, int room, int cards, int autoDaub
 TEST(SimulatedRoundTest, TheGamesAutoplayRoundAndTheSimulatorsEndAlike) {
     SimContent content;
     std::string error;
-    ASSERT_TRUE(ReadSimContent(std::string(QUILL_BUILD_DIR) + "/assets/content/game.json",
-                               content, error))
+    ASSERT_TRUE(
+        ReadSimContent(std::string(QUILL_BUILD_DIR) + "/assets/content/game.json", content, error))
         << error;
     struct Case {
         int room, cards, autoDaub;
