@@ -88,16 +88,41 @@ double RoomStats::NetTicketsPerHour(double between) const {
     return s > 0 ? Per(earned.ticket - cost.ticket) * 3600 / s : 0;
 }
 
-RoundOutcome PlayOneRound(RoundCore& core, PlayerModel& player, const ThemeModel& room,
-                          const UserModel& user, int cards, int autoDaub, std::uint64_t runSeed,
-                          std::uint64_t index) {
+namespace {
+
+void StartRound(RoundCore& core, const ThemeModel& room, const UserModel& user, int cards,
+                int autoDaub, std::uint64_t seed) {
     RoundSetup setup;
     setup.room = &room;
     setup.cards = cards;
     setup.autoDaub = autoDaub;
     setup.user = user;
-    core.Start(setup, RoundSeed(runSeed, index));
+    core.Start(setup, seed);
+}
+
+RoundOutcome Outcome(RoundCore& core);
+
+}  // namespace
+
+RoundOutcome PlayOneRound(RoundCore& core, PlayerModel& player, const ThemeModel& room,
+                          const UserModel& user, int cards, int autoDaub, std::uint64_t runSeed,
+                          std::uint64_t index) {
+    StartRound(core, room, user, cards, autoDaub, RoundSeed(runSeed, index));
     player.Play(core, PlayerSeed(runSeed, index));
+    return Outcome(core);
+}
+
+RoundOutcome PlayBotRound(RoundCore& core, BotPlayer& bot, const ThemeModel& room,
+                          const UserModel& user, int cards, int autoDaub, std::uint64_t runSeed,
+                          std::uint64_t index) {
+    StartRound(core, room, user, cards, autoDaub, RoundSeed(runSeed, index));
+    bot.Play(core, PlayerSeed(runSeed, index));
+    return Outcome(core);
+}
+
+namespace {
+
+RoundOutcome Outcome(RoundCore& core) {
     core.RunToEnd();
 
     const RoundCounters& c = core.Counters();
@@ -119,6 +144,8 @@ RoundOutcome PlayOneRound(RoundCore& core, PlayerModel& player, const ThemeModel
     r.piece = chest.piece;
     return r;
 }
+
+}  // namespace
 
 namespace {
 
@@ -218,6 +245,7 @@ BalanceReport RunBalance(const std::vector<SimContent>& contents, const BalanceO
     auto work = [&] {
         RoundCore core;
         PlayerModel player(o.player);
+        BotPlayer bot;
         std::vector<RoomStats> mine(jobs.size());
         for (;;) {
             const long start = next.fetch_add(BLOCK);
@@ -227,9 +255,11 @@ BalanceReport RunBalance(const std::vector<SimContent>& contents, const BalanceO
                 const std::size_t j = static_cast<std::size_t>(k / o.rounds);
                 const auto index = static_cast<std::uint64_t>(k % o.rounds);
                 const Job& job = jobs[j];
-                const RoundOutcome r =
-                    PlayOneRound(core, player, *job.room, contents[job.content].newAccount,
-                                 job.cards, job.autoDaub, o.seed, index);
+                const UserModel& user = contents[job.content].newAccount;
+                const RoundOutcome r = o.bot ? PlayBotRound(core, bot, *job.room, user, job.cards,
+                                                            job.autoDaub, o.seed, index)
+                                             : PlayOneRound(core, player, *job.room, user,
+                                                            job.cards, job.autoDaub, o.seed, index);
                 mine[j].cards = job.cards;
                 mine[j].autoDaub = job.autoDaub;
                 mine[j].Add(r, *job.room);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "roundcore/BotPlayer.h"
 #include "roundcore/PlayerModel.h"
 #include "roundcore/SimContent.h"
 
@@ -25,6 +26,9 @@ struct BalanceOptions {
     std::uint64_t seed = 1;
     int threads = 0;  // 0: every core
     PlayerStyle player = PlayerStyle::Casual();
+    // The game's round bot frame by frame instead (BotPlayer): round i of a
+    // run seeded s is then the game's round i of `--seed s --autoplay`.
+    bool bot = false;
     double betweenRounds = 30;  // seconds of card selection, countdown and popups per round
     double hoursPerDay = 1;     // play per day, over which the daily bonuses spread
 };
@@ -111,6 +115,10 @@ BalanceReport RunBalance(const std::vector<SimContent>& contents, const BalanceO
 
 // One round on a core and player of the caller's (a thread's own).
 RoundOutcome PlayOneRound(RoundCore& core, PlayerModel& player, const ThemeModel& room,
+                          const UserModel& user, int cards, int autoDaub, std::uint64_t runSeed,
+                          std::uint64_t index);
+
+RoundOutcome PlayBotRound(RoundCore& core, BotPlayer& bot, const ThemeModel& room,
                           const UserModel& user, int cards, int autoDaub, std::uint64_t runSeed,
                           std::uint64_t index);
 

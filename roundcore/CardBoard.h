@@ -69,6 +69,11 @@ class CardBoard {
     bool IsFreeDaub(int index) const;
     bool IsValidNumber(int index) const;
     bool IsCovered(int index) const;
+    // A called number the player still has to daub on this cell.
+    bool WantsDaub(int index) const {
+        const CardCell& c = _cells[index];
+        return !c.isCenter && !c.isDaub && c.item != CellItem::Daub && IsValidNumber(index);
+    }
     // Item-free, undaubed, non-centre cells in index order.
     std::vector<int> GetNormalCells() const;
 

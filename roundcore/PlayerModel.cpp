@@ -3,20 +3,6 @@
 #include <algorithm>
 
 namespace quill {
-namespace {
-
-bool IsSpendable(ItemType item) {
-    return item != ItemType::None && item != ItemType::Shop;
-}
-
-// A called number the player still has to daub on this cell.
-bool WantsDaub(const CardBoard& board, int i) {
-    const CardCell& cell = board.Cell(i);
-    return !cell.isCenter && !cell.isDaub && cell.item != CellItem::Daub && board.IsValidNumber(i);
-}
-
-}  // namespace
-
 double PlayerModel::Draw(double min, double max) {
     if (!(max > min)) return min;
     return std::uniform_real_distribution<double>(min, max)(_rng);
@@ -68,7 +54,7 @@ RoundTicks PlayerModel::NextAct(const RoundCore& core) {
         next = std::min(next, claimAt);
     }
     const PowerMeter& meter = core.Meter();
-    if (_style.usePower && IsSpendable(meter.Item()) && !meter.IsCoolTime()) {
+    if (_style.usePower && PowerMeter::IsSpendable(meter.Item()) && !meter.IsCoolTime()) {
         if (_powerAt == RoundCore::NEVER)
             _powerAt = core.Now() + DrawTicks(_style.powerMin, _style.powerMax);
         next = std::min(next, _powerAt);
@@ -79,7 +65,7 @@ RoundTicks PlayerModel::NextAct(const RoundCore& core) {
         const CardBoard& board = core.Card(i);
         if (board.IsAutoDaub() || board.IsBingo()) continue;
         for (int c = 0; c < board.CellCount(); ++c) {
-            if (WantsDaub(board, c)) next = std::min(next, DueOf(i, board.Cell(c).number));
+            if (board.WantsDaub(c)) next = std::min(next, DueOf(i, board.Cell(c).number));
         }
     }
     return next == RoundCore::NEVER ? next : std::max(next, _nextAt);
@@ -98,7 +84,7 @@ bool PlayerModel::Act(RoundCore& core) {
         ++_claims;
         return true;
     }
-    if (_powerAt <= now && _style.usePower && IsSpendable(core.Meter().Item()) &&
+    if (_powerAt <= now && _style.usePower && PowerMeter::IsSpendable(core.Meter().Item()) &&
         !core.Meter().IsCoolTime()) {
         _powerAt = RoundCore::NEVER;
         if (core.SpendPower()) {
@@ -110,7 +96,7 @@ bool PlayerModel::Act(RoundCore& core) {
         const CardBoard& board = core.Card(i);
         if (board.IsAutoDaub() || board.IsBingo()) continue;
         for (int c = 0; c < board.CellCount(); ++c) {
-            if (!WantsDaub(board, c) || DueOf(i, board.Cell(c).number) > now) continue;
+            if (!board.WantsDaub(c) || DueOf(i, board.Cell(c).number) > now) continue;
             core.Daub(i, c);
             ++_taps;
             return true;

@@ -38,6 +38,10 @@ class PowerMeter {
     int Power() const { return _power; }
     bool IsCoolTime() const { return _isCoolTime; }
 
+    // An item the player can fire (not nothing, not the mini shop).
+    static bool IsSpendable(ItemType item) {
+        return item != ItemType::None && item != ItemType::Shop;
+    }
     // Power items owned minus those spent this round.
     static int ItemsLeft(const UserModel& user, const UsedProperty& used);
     // The fill amount and the lights' x on the meter's edge for a charge.

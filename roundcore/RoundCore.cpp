@@ -13,8 +13,34 @@ void RoundCore::Schedule(RoundTicks at, Kind kind, int arg, int number) {
         Event{at, _seq++, kind, static_cast<std::int16_t>(arg), static_cast<std::int8_t>(number)});
 }
 
+void RoundCore::Reset() {
+    _events = {};
+    _seq = 0;
+    _now = 0;
+    _endTime = 0;
+    _end = RoundEnd::None;
+    _firstBingoCalls = 0;
+    _playerVersion = 0;
+    _lastSpent = ItemType::None;
+}
+
+// The scene's order of draws: the calls, the crowd's size, the crowd's
+// cards; the player's cards come next.
+void RoundCore::DealCrowd(const ThemeModel& room) {
+    _balls.emplace();
+    const int opponents = rules::Range(room.playerMin, room.playerMax);
+    _opponents.clear();
+    _opponents.reserve(static_cast<std::size_t>(opponents));
+    for (int i = 0; i < opponents; ++i) _opponents.emplace_back();
+    _tally.emplace(opponents);
+    _slots = _tally->RemainCount();
+}
+
 void RoundCore::Start(const RoundSetup& setup, std::uint64_t seed) {
     _rng.Seed(seed);
+    _stream = &_rng;
+    _lookup = nullptr;
+    _userLookup = nullptr;
     Acting acting(*this);
     // Rooms change rarely between rounds: keep the copy the boards read.
     if (_room != setup.room || !_counters.currentTheme) {
@@ -26,37 +52,46 @@ void RoundCore::Start(const RoundSetup& setup, std::uint64_t seed) {
     _counters.ClearRound();
     _counters.cardCount = setup.cards;
     _counters.autoDaubCount = setup.autoDaub;
-    _events = {};
-    _seq = 0;
-    _now = 0;
-    _endTime = 0;
-    _end = RoundEnd::None;
-    _firstBingoCalls = 0;
-    _playerVersion = 0;
+    Reset();
     _meter = PowerMeter();
-
-    // The scene's order of draws: the calls, the crowd's size, the crowd's
-    // cards, then the player's cards.
-    _balls.emplace();
-    const ThemeModel& room = *_room;
-    const int opponents = rules::Range(room.playerMin, room.playerMax);
-    _opponents.clear();
-    _opponents.reserve(static_cast<std::size_t>(opponents));
-    for (int i = 0; i < opponents; ++i) _opponents.emplace_back();
-    _tally.emplace(opponents);
-    _slots = _tally->RemainCount();
+    DealCrowd(*_room);
 
     _cards.clear();
     _cards.resize(static_cast<std::size_t>(setup.cards));
+    _boards.clear();
     for (int n = 1; n <= setup.cards; ++n) {
         PlayerCard& card = _cards[static_cast<std::size_t>(n - 1)];
         card.hook.core = this;
         card.board = CardBoard(_counters, &card.hook);
         card.board.SetCallsOnlyGrow();
         if (setup.autoDaub >= setup.cards - (n - 1)) card.board.SetAutoDaub();
+        _boards.push_back(&card.board);
     }
-    for (PlayerCard& card : _cards) card.board.Deal();
+    _blockedUntil.assign(_boards.size(), 0);
+    for (CardBoard* board : _boards) board->Deal();
 
+    Schedule(ITEMS_AT, Kind::Items);
+    Schedule(FIRST_CALL_AT, Kind::Call);
+}
+
+void RoundCore::Bind(RoundCounters& (*counters)(), const UserModel& (*user)(), RuleRandom& stream,
+                     RoundListener* listener) {
+    _lookup = counters;
+    _userLookup = user;
+    _stream = &stream;
+    _listener = listener;
+}
+
+void RoundCore::StartOn(const ThemeModel& room, const std::vector<CardBoard*>& cards) {
+    Acting acting(*this);
+    _room = &room;
+    _patternMasks = PlayerBoard::PatternMasks(room.winPatterns);
+    Reset();
+    DealCrowd(room);
+    _cards.clear();
+    _boards = cards;
+    _blockedUntil.assign(_boards.size(), 0);
+    for (CardBoard* board : _boards) board->Deal();
     Schedule(ITEMS_AT, Kind::Items);
     Schedule(FIRST_CALL_AT, Kind::Call);
 }
@@ -66,7 +101,7 @@ RoundTicks RoundCore::NextEventTime() const {
 }
 
 void RoundCore::Step() {
-    if (Finished() || _events.empty()) return;
+    if (Idle()) return;
     Acting acting(*this);
     const Event e = _events.top();
     _events.pop();
@@ -75,23 +110,24 @@ void RoundCore::Step() {
 }
 
 void RoundCore::AdvanceTo(RoundTicks t) {
-    while (!Finished() && !_events.empty() && _events.top().at <= t) Step();
+    while (!Idle() && _events.top().at <= t) Step();
     if (t > _now) _now = t;
 }
 
 void RoundCore::StandAt(RoundTicks t) {
-    while (!Finished() && !_events.empty() && _events.top().at < t) Step();
+    while (!Idle() && _events.top().at < t) Step();
     if (t > _now) _now = t;
 }
 
 void RoundCore::RunToEnd() {
-    while (!Finished() && !_events.empty()) Step();
+    while (!Idle()) Step();
 }
 
 void RoundCore::Run(const Event& e) {
     switch (e.kind) {
         case Kind::Items:
-            for (PlayerCard& card : _cards) card.board.SetDefaultItems();
+            if (_listener) _listener->OnItemsPlaced();
+            for (CardBoard* board : _boards) board->SetDefaultItems();
             break;
         case Kind::Call:
             CallNext();
@@ -113,21 +149,23 @@ void RoundCore::Run(const Event& e) {
 }
 
 void RoundCore::CallNext() {
+    if (Finished()) return;
     if (_balls->Empty()) {
         Finish(RoundEnd::AllCalls);
         return;
     }
     const int number = _balls->Take();
-    _counters.calledNumbers.push_back(number);
+    Data().calledNumbers.push_back(number);
     ++_playerVersion;
+    if (_listener) _listener->OnCall(number);
     for (std::size_t i = 0; i < _opponents.size(); ++i) {
         // A claimed hidden card no longer looks at the calls.
         if (_opponents[i].isBingo) continue;
         const RoundTicks wait = Seconds(PlayerBoard::DrawReactionDelay());
         Schedule(_now + wait, Kind::Reaction, static_cast<int>(i), number);
     }
-    for (PlayerCard& card : _cards) {
-        card.board.CheckAutoDaub(number);
+    for (CardBoard* board : _boards) {
+        board->CheckAutoDaub(number);
         if (Finished()) return;
     }
     Schedule(_now + CALL_EVERY, Kind::Call);
@@ -135,38 +173,51 @@ void RoundCore::CallNext() {
 
 void RoundCore::React(int opponent, int number) {
     PlayerBoard& board = _opponents[static_cast<std::size_t>(opponent)];
-    const PlayerBoard::Reaction r = board.React(number, *_room, _patternMasks);
+    const PlayerBoard::Reaction r =
+        _lookup ? board.React(number, Room()) : board.React(number, *_room, _patternMasks);
     if (r.powerFired) Schedule(_now + COOL_TIME, Kind::OpponentCool, opponent);
     if (r.instantClaim || r.patternClaim) OpponentBingo(opponent);
 }
 
-void RoundCore::ChargePower() {
-    if (_meter.ChargePower(_user, _counters.usedProperty).filled) ++_playerVersion;
+PowerMeter::Charge RoundCore::ChargePower() {
+    Acting acting(*this);
+    const PowerMeter::Charge c = _meter.ChargePower(User(), Data().usedProperty);
+    if (c.filled) ++_playerVersion;
+    return c;
+}
+
+void RoundCore::RepickPowerItem() {
+    Acting acting(*this);
+    _meter.ClearItem();
+    _meter.SetPowerItem(User(), Data().usedProperty);
+    ++_playerVersion;
 }
 
 bool RoundCore::SpendPower() {
-    if (Finished()) return false;
     Acting acting(*this);
-    const ItemType spent = _meter.Spend(_counters.usedProperty);
+    const ItemType spent = _meter.Spend(Data().usedProperty);
     if (spent == ItemType::None) return false;
+    _lastSpent = spent;
     // One item covers every card, those with a bingo too.
-    for (PlayerCard& card : _cards) card.board.SetItem(spent);
+    for (CardBoard* board : _boards) board->SetItem(spent);
     Schedule(_now + COOL_TIME, Kind::MeterCool);
     ++_playerVersion;
     return true;
 }
 
 void RoundCore::Claim(int card) {
-    PlayerCard& c = _cards[static_cast<std::size_t>(card)];
-    if (IsBlocked(card) || c.board.IsAutoDaub() || Finished()) return;
+    CardBoard& board = *_boards[static_cast<std::size_t>(card)];
+    if (IsBlocked(card) || board.IsAutoDaub() || Finished()) return;
     Acting acting(*this);
-    if (!c.board.OnClickBingo()) {
-        c.blockedUntil = _now + BAD_CLAIM_LOCK;
-        Schedule(c.blockedUntil, Kind::Unlock, card);
+    if (!board.OnClickBingo()) {
+        RoundTicks& until = _blockedUntil[static_cast<std::size_t>(card)];
+        until = _now + BAD_CLAIM_LOCK;
+        Schedule(until, Kind::Unlock, card);
     }
 }
 
 void RoundCore::PlayerBingo() {
+    if (!_tally || Finished()) return;
     if (_firstBingoCalls == 0) _firstBingoCalls = Calls();
     Tally(true);
 }
@@ -182,10 +233,11 @@ void RoundCore::OpponentBingo(int opponent) {
 void RoundCore::Tally(bool isMe) {
     if (!_tally || Finished()) return;
     const int bingoCards = static_cast<int>(std::count_if(
-        _cards.begin(), _cards.end(), [](const PlayerCard& c) { return c.board.IsBingo(); }));
+        _boards.begin(), _boards.end(), [](const CardBoard* b) { return b->IsBingo(); }));
     const RoundTally::Outcome out =
-        _tally->Bingo(isMe, _counters, bingoCards, static_cast<int>(_cards.size()));
+        _tally->Bingo(isMe, Data(), bingoCards, static_cast<int>(_boards.size()));
     if (!out.accepted) return;
+    if (_listener) _listener->OnWinner(isMe, out);
     if (out.ending == RoundTally::Ending::PerfectBingo) {
         Finish(RoundEnd::EveryCard);
     } else if (out.ending == RoundTally::Ending::FinishGame) {
@@ -195,9 +247,9 @@ void RoundCore::Tally(bool isMe) {
 
 ChestOpening RoundCore::OpenChests(bool piecesMissing) {
     Acting acting(*this);
-    const ThemeModel& room = *_room;
+    const ThemeModel& room = Room();
     ChestOpening out;
-    out.chests = std::max(1, _counters.earnProperty.Chest());
+    out.chests = std::max(1, Data().earnProperty.Chest());
     const int n = out.chests;
     // Drawn once, only where a piece is left to give.
     if (room.id <= Define::THEME_RANGE_TOURNAMENT && piecesMissing)
@@ -229,6 +281,7 @@ void RoundCore::Finish(RoundEnd why) {
     if (!_tally || !_tally->Finish()) return;
     _end = why;
     _endTime = _now;
+    if (_listener) _listener->OnRoundEnd(why);
 }
 
 }  // namespace quill

@@ -45,6 +45,17 @@ struct ChestOpening {
     bool piece = false;
 };
 
+// What the round's screen shows of the rules' steps (the round scene).
+class RoundListener {
+  public:
+    virtual ~RoundListener() = default;
+    virtual void OnItemsPlaced() {}
+    // After the opponents and the auto-daub cards have had the number.
+    virtual void OnCall(int /*number*/) {}
+    virtual void OnWinner(bool /*isMe*/, const RoundTally::Outcome& /*out*/) {}
+    virtual void OnRoundEnd(RoundEnd /*why*/) {}
+};
+
 class RoundCore {
   public:
     static constexpr RoundTicks TICKS_PER_SECOND = 60000;
@@ -67,6 +78,15 @@ class RoundCore {
 
     // Deals a fresh round at time 0 on the stream seeded so.
     void Start(const RoundSetup& setup, std::uint64_t seed);
+
+    // The round scene's way: the rules play on the game's counters and user
+    // (looked up at each step: the game's data may be replaced mid-run), on
+    // the cards it shows (their views report daubs and bingos back through
+    // ChargePower and PlayerBingo) and on the scene's stream.
+    void Bind(RoundCounters& (*counters)(), const UserModel& (*user)(), RuleRandom& stream,
+              RoundListener* listener);
+    // Deals the bound round at time 0 in this room onto these cards.
+    void StartOn(const ThemeModel& room, const std::vector<CardBoard*>& cards);
 
     bool Finished() const { return _tally && _tally->IsGameFinish(); }
     RoundEnd End() const { return _end; }
@@ -92,21 +112,34 @@ class RoundCore {
     // Fires the item the full meter offers onto every card; false when none.
     bool SpendPower();
 
+    // A good daub's charge of the power meter (the cards' views call it).
+    PowerMeter::Charge ChargePower();
+    // A player's card reports its bingo (the cards' views call it).
+    void PlayerBingo();
+    // An opponent's claim; once per hidden card.
+    void OpponentBingo(int opponent);
+    // The meter offers anew from what the player owns (after a purchase).
+    void RepickPowerItem();
+    // The item SpendPower fired last.
+    ItemType LastSpent() const { return _lastSpent; }
+    bool Started() const { return _tally.has_value(); }
+
     // Opens the round's chests (at least one), each for one reward of the
     // room or, with a missing piece and the room's chance, the last for it.
     ChestOpening OpenChests(bool piecesMissing);
 
-    int CardCount() const { return static_cast<int>(_cards.size()); }
-    const CardBoard& Card(int i) const { return _cards[i].board; }
-    bool IsAutoDaub(int i) const { return _cards[i].board.IsAutoDaub(); }
-    bool IsBlocked(int i) const { return _cards[i].blockedUntil > _now; }
+    int CardCount() const { return static_cast<int>(_boards.size()); }
+    const CardBoard& Card(int i) const { return *_boards[static_cast<std::size_t>(i)]; }
+    bool IsAutoDaub(int i) const { return Card(i).IsAutoDaub(); }
+    bool IsBlocked(int i) const { return _blockedUntil[static_cast<std::size_t>(i)] > _now; }
     const PowerMeter& Meter() const { return _meter; }
-    const RoundCounters& Counters() const { return _counters; }
+    const RoundCounters& Counters() const { return Data(); }
     int Opponents() const { return static_cast<int>(_opponents.size()); }
     const PlayerBoard& Opponent(int i) const { return _opponents[i]; }
     int Slots() const { return _slots; }
     int SlotsLeft() const { return _tally ? _tally->RemainCount() : 0; }
-    int Calls() const { return static_cast<int>(_counters.calledNumbers.size()); }
+    int Calls() const { return static_cast<int>(Data().calledNumbers.size()); }
+    std::size_t BallsLeft() const { return _balls ? _balls->Size() : 0; }
     // When the i-th number was called.
     static constexpr RoundTicks CallTime(int i) { return FIRST_CALL_AT + CALL_EVERY * i; }
     // Calls made when the player's first bingo came; 0 without one.
@@ -134,32 +167,50 @@ class RoundCore {
     struct PlayerCard {
         CardBoard board;
         Hook hook;
-        RoundTicks blockedUntil = 0;
     };
     // Installs the round's stream while a public call runs.
     struct Acting {
-        explicit Acting(RoundCore& c) : scope(c._rng) {}
+        explicit Acting(RoundCore& c) : scope(*c._stream) {}
         RuleRandom::Scope scope;
     };
+    // Nothing left to run. In the game the crowd's reactions under way still
+    // play out after the end (their claims count no more); the simulator
+    // stops at the end.
+    bool Idle() const { return _events.empty() || (Finished() && !_lookup); }
+    RoundCounters& Data() const {
+        return _lookup ? _lookup() : const_cast<RoundCounters&>(_counters);
+    }
+    const UserModel& User() const { return _userLookup ? _userLookup() : _user; }
+    // The game's room is read at each step, as the scene always has.
+    const ThemeModel& Room() const {
+        const RoundCounters& d = Data();
+        return _lookup && d.currentTheme ? *d.currentTheme : *_room;
+    }
+    void Reset();
+    void DealCrowd(const ThemeModel& room);
 
     void Schedule(RoundTicks at, Kind kind, int arg = 0, int number = 0);
     void Run(const Event& e);
     void CallNext();
     void React(int opponent, int number);
-    void ChargePower();
-    void PlayerBingo();
-    void OpponentBingo(int opponent);
     void Tally(bool isMe);
     void Finish(RoundEnd why);
 
     RuleRandom _rng;
+    RuleRandom* _stream = &_rng;
+    RoundCounters& (*_lookup)() = nullptr;
+    const UserModel& (*_userLookup)() = nullptr;
+    RoundListener* _listener = nullptr;
     const ThemeModel* _room = nullptr;
     std::vector<std::uint32_t> _patternMasks;
     UserModel _user;
     RoundCounters _counters;
     std::optional<BallStack> _balls;
     std::optional<RoundTally> _tally;
-    std::vector<PlayerCard> _cards;
+    std::vector<PlayerCard> _cards;  // the simulator's own
+    std::vector<CardBoard*> _boards;
+    std::vector<RoundTicks> _blockedUntil;
+    ItemType _lastSpent = ItemType::None;
     std::vector<PlayerBoard> _opponents;
     PowerMeter _meter;
     std::priority_queue<Event, std::vector<Event>, std::greater<Event>> _events;

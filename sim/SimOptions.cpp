@@ -63,10 +63,10 @@ const char* SimUsage() {
            "                      plays at most its own maximum)\n"
            "  --auto-daub         every card daubs itself (rounds of three or more cards)\n"
            "  --rounds N          rounds per room and card count (default 2000)\n"
-           "  --seed N            seed of the run (default 1); round i of a run plays on the\n"
-           "                      same seeds as the game's round i with --seed N\n"
+           "  --seed N            seed of the run (default 1); round i of a run deals, calls\n"
+           "                      and draws as the game's round i with --seed N\n"
            "  --threads N         worker threads (default every core)\n"
-           "  --player perfect|casual\n"
+           "  --player perfect|casual|bot\n"
            "                      who plays the cards (default casual):\n"
            "                      perfect  daubs each called number 0.4-1.2 s after the call,\n"
            "                               one tap every 0.25-0.45 s, claims a complete card at\n"
@@ -77,6 +77,9 @@ const char* SimUsage() {
            "                               until the next call, looks 0.5-3 s at a complete card\n"
            "                               before claiming it, fires the power item 1-6 s after\n"
            "                               the meter fills\n"
+           "                      bot      the game's round bot itself, frame by frame (far\n"
+           "                               slower): round i of --seed N is the\n"
+           "                               game's round i of --seed N --autoplay\n"
            "  --between-rounds S  seconds between two rounds (card selection, countdown,\n"
            "                      popups; default 30), for the figures per hour\n"
            "  --hours-per-day H   hours of play a day over which the daily bonuses spread\n"
@@ -163,12 +166,13 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
             o.balance.threads = static_cast<int>(n);
         } else if (a == "--player") {
             if (!value(v)) return false;
-            if (v == "perfect") {
+            o.balance.bot = v == "bot";
+            if (v == "perfect" || v == "bot") {
                 o.balance.player = PlayerStyle::Perfect();
             } else if (v == "casual") {
                 o.balance.player = PlayerStyle::Casual();
             } else {
-                error = "--player is perfect or casual";
+                error = "--player is perfect, casual or bot";
                 return false;
             }
             o.player = v;

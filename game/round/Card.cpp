@@ -48,7 +48,8 @@ engine::Routine Card::coStart() {
 }
 
 void Card::InitCard() {
-    _board.Deal();
+    // In a round the rules have dealt it already.
+    if (_board.CellCount() == 0) _board.Deal();
     CreateCells();
 }
 

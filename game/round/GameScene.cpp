@@ -45,6 +45,14 @@ engine::Node* Make(const char* templateName, engine::Node& parent, const std::st
     return node ? node : parent.CreateChild(bareName);
 }
 
+RoundCounters& GameCounters() {
+    return GameData::Instance();
+}
+
+const UserModel& GameUser() {
+    return GameData::Instance().user;
+}
+
 template <class T>
 T* ComponentOf(engine::Node* node) {
     T* c = node->GetComponent<T>();
@@ -62,8 +70,17 @@ engine::Node& GameScene::PopupParent() {
 
 void GameScene::Awake() {
     Static::gameScene = this;
-    _rules.Seed(ruleRunSeed ? RoundSeed(*ruleRunSeed, roundsStarted++) : Random::Next());
+    if (ruleRunSeed) {
+        _rules.Seed(RoundSeed(*ruleRunSeed, roundsStarted));
+        _playerSeed = PlayerSeed(*ruleRunSeed, roundsStarted);
+        ++roundsStarted;
+    } else {
+        const std::uint64_t seed = Random::Next();
+        _rules.Seed(seed);
+        _playerSeed = seed ^ 0x9e3779b97f4a7c15ULL;
+    }
     RuleRandom::Install(&_rules);
+    _core.Bind(&GameCounters, &GameUser, _rules, this);
     SettingPopup::onCardLayoutChanged = [this](bool isOn) { Set2RowMode(isOn); };
     GameData& data = GameData::Instance();
     data.calledNumbers.clear();
@@ -95,7 +112,6 @@ void GameScene::Start() {
 
     Host().ShowTopBar(false);
     GetNode().AddComponent<BingoKey>()->scene = this;
-    _ballStack.emplace();
 
     engine::Node& cards = cardGroup ? *cardGroup : GetNode();
     for (int n = 1; n <= data.cardCount; ++n) {
@@ -109,13 +125,18 @@ void GameScene::Start() {
     }
     ArrangeCards();
 
-    const int opponents = Random::Range(theme.playerMin, theme.playerMax);
+    // The rules deal the crowd and the cards and run the round's clock.
+    std::vector<CardBoard*> boards;
+    for (Card* card : _cards) boards.push_back(&card->Board());
+    _core.StartOn(theme, boards);
+    if (engine::World* world = GetWorld()) _startTicks = world->GetClock().GameTicks();
     engine::Node& players = playerContainer ? *playerContainer : GetNode();
-    for (int i = 0; i < opponents; ++i) {
-        _players.push_back(players.CreateChild("Player")->AddComponent<Player>());
+    for (int i = 0; i < _core.Opponents(); ++i) {
+        Player* p = players.CreateChild("Player")->AddComponent<Player>();
+        p->Bind(&_core, i);
+        _players.push_back(p);
     }
-    _tally.emplace(opponents);
-    SetLabel(txtRemain, std::to_string(_tally->RemainCount()));
+    SetLabel(txtRemain, std::to_string(RemainCount()));
 
     engine::LogInfo("Card count : ", data.cardCount);
 
@@ -135,6 +156,8 @@ void GameScene::Start() {
 }
 
 void GameScene::Update(double) {
+    if (engine::World* world = GetWorld(); world && _core.Started())
+        _core.AdvanceTo(world->GetClock().GameTicks() - _startTicks);
     engine::App* app = engine::App::Current();
     if (!app) return;
     const engine::Input& input = app->GetInput();
@@ -243,31 +266,19 @@ engine::Routine GameScene::CountDown() {
     RoundHost& h = Host();
     h.SetCurrentVoice(VoiceManager::NextVoice(GameData::Instance().Voice(), h.CurrentVoice()));
     h.OpenPopup(POPUP_COUNT_DOWN, PopupParent());
-    co_await engine::WaitSeconds(5);
-    h.PlayEffect("ItemDrop");
-    for (Card* card : _cards) card->SetDefaultItems();
-    co_await engine::WaitSeconds(1);
-    StartRoutine(CallNumber());
+    // The cell items and the calls come from the rules' clock.
+    co_return;
 }
 
-engine::Routine GameScene::CallNumber() {
-    for (;;) {
-        if (_ballStack->Empty() || IsGameFinish()) {
-            StartRoutine(FinishGame());
-            co_return;
-        }
-        const int number = _ballStack->Take();
-        GameData::Instance().calledNumbers.push_back(number);
-        Host().PlayVoice(std::to_string(number));
-        if (allNumbers) allNumbers->MarkNumber(number);
-        ShowBall(number);
-        for (Player* p : _players) p->StartRoutine(p->CheckNumber(number));
-        for (Card* card : _cards) {
-            card->CheckAutoDaub(number);
-            card->OnNumberCalled(number);
-        }
-        co_await engine::WaitSeconds(Define::BallInterval);
-    }
+void GameScene::OnItemsPlaced() {
+    Host().PlayEffect("ItemDrop");
+}
+
+void GameScene::OnCall(int number) {
+    Host().PlayVoice(std::to_string(number));
+    if (allNumbers) allNumbers->MarkNumber(number);
+    ShowBall(number);
+    for (Card* card : _cards) card->OnNumberCalled(number);
 }
 
 void GameScene::ShowBall(int number) {
@@ -304,14 +315,12 @@ void GameScene::ShowBall(int number) {
 }
 
 void GameScene::Bingo(bool isMe) {
-    if (!_tally || IsGameFinish()) return;
-    const int bingoCards = static_cast<int>(
-        std::count_if(_cards.begin(), _cards.end(), [](const Card* c) { return c->IsBingo(); }));
-    const RoundTally::Outcome out =
-        _tally->Bingo(isMe, GameData::Instance(), bingoCards, static_cast<int>(_cards.size()));
-    if (!out.accepted) return;
+    // An opponent's bingo is the rules' own; the player's card reports here.
+    if (isMe) _core.PlayerBingo();
+}
 
-    SetLabel(txtRemain, std::to_string(_tally->RemainCount()));
+void GameScene::OnWinner(bool isMe, const RoundTally::Outcome& out) {
+    SetLabel(txtRemain, std::to_string(RemainCount()));
     if (out.startPulse && txtRemain) {
         engine::DoScale(*txtRemain, 1.5f, 0.5)->SetLoops(-1, engine::LoopType::Yoyo);
         engine::DoColor(*txtRemain, {1, 0, 0, 1}, 0.5)->SetLoops(-1, engine::LoopType::Yoyo);
@@ -328,10 +337,12 @@ void GameScene::Bingo(bool isMe) {
     } else if (out.cue == RoundTally::Cue::Hit) {
         h.PlayEffect("Hit");
     }
+}
 
-    if (out.ending == RoundTally::Ending::PerfectBingo) {
+void GameScene::OnRoundEnd(RoundEnd why) {
+    if (why == RoundEnd::EveryCard) {
         PerfectBingo();
-    } else if (out.ending == RoundTally::Ending::FinishGame) {
+    } else {
         StartRoutine(FinishGame());
     }
 }
@@ -357,7 +368,7 @@ void GameScene::PerfectBingo() {
 }
 
 engine::Routine GameScene::FinishGame() {
-    if (!_tally || !_tally->Finish()) co_return;
+    if (std::exchange(_finishing, true)) co_return;
     // The counters are final: a game closed from here on still reports it.
     RewardPopup::KeepRoundReport();
     Show(powerParticle, false);

@@ -1,10 +1,11 @@
 #pragma once
-// The round: lays out the player's cards, creates the opponents, counts down,
-// calls the 75 numbers one every five seconds, hands each call to the
-// opponents and the cards, takes winner places, pays the player's bingos into
-// the round counters and ends the round into the end-of-round popups. It
-// also runs the power meter (GameScenePower.cpp), pages the cards and shows
-// the called-number board or the winners list.
+// The round: lays out the player's cards, creates the opponents, counts down
+// and shows what the round's rules do on its clock (a `RoundCore`, the same
+// the simulator plays: the calls every five seconds, the opponents, the
+// winner places, the player's pay into the round counters), then ends the
+// round into the end-of-round popups. It also draws the power meter
+// (GameScenePower.cpp), pages the cards and shows the called-number board or
+// the winners list.
 //
 // One lives in "Scene_Game"; cards, cells and opponents reach it through
 // `Static::gameScene` while it exists.
@@ -19,6 +20,7 @@
 #include "game/round/BallStack.h"
 #include "game/round/PowerMeter.h"
 #include "game/round/RoundTally.h"
+#include "roundcore/RoundCore.h"
 #include "roundcore/RuleRandom.h"
 
 namespace quill {
@@ -28,7 +30,7 @@ class Card;
 class Player;
 class RoundHost;
 
-class GameScene : public engine::Component {
+class GameScene : public engine::Component, private RoundListener {
   public:
     static constexpr const char* GAME_CARD = "GAME_CARD";
     static constexpr const char* GAME_BALL = "GAME_BALL";
@@ -127,7 +129,6 @@ class GameScene : public engine::Component {
     void OnMiniShopPurchased();
 
     engine::Routine CountDown();
-    engine::Routine CallNumber();
     engine::Routine FinishGame();
     engine::Routine WinnerScrollLast();
     engine::Routine DelayHideMiniShop();
@@ -135,18 +136,30 @@ class GameScene : public engine::Component {
     // State, for the round's other parts and its tests.
     const std::vector<Card*>& Cards() const { return _cards; }
     const std::vector<Player*>& Players() const { return _players; }
-    int RemainCount() const { return _tally ? _tally->RemainCount() : 0; }
-    bool IsGameFinish() const { return _tally && _tally->IsGameFinish(); }
+    int RemainCount() const { return _core.Started() ? _core.SlotsLeft() : 0; }
+    bool IsGameFinish() const { return _core.Finished(); }
     int CardPage() const { return _cardPage; }
     std::size_t BallsShown() const { return _balls.size(); }
-    std::size_t BallsLeft() const { return _ballStack ? _ballStack->Size() : 0; }
-    const PowerMeter& Meter() const { return _meter; }
+    std::size_t BallsLeft() const { return _core.BallsLeft(); }
+    const PowerMeter& Meter() const { return _core.Meter(); }
+    // The seed of the player's side of this round (the round bot's draws).
+    std::uint64_t PlayerSeedValue() const { return _playerSeed; }
     bool IsMiniShopShown() const;
 
   private:
     RoundHost& Host() const;
     // The round's rules draw from their own stream, apart from the looks'.
     RuleRandom _rules;
+    std::uint64_t _playerSeed = 0;
+    // The rules on the round's clock, from the frame the round started.
+    RoundCore _core;
+    std::int64_t _startTicks = 0;
+    bool _finishing = false;
+    // RoundListener: what the screen shows of the rules' steps.
+    void OnItemsPlaced() override;
+    void OnCall(int number) override;
+    void OnWinner(bool isMe, const RoundTally::Outcome& out) override;
+    void OnRoundEnd(RoundEnd why) override;
     engine::Node& PopupParent();
     void ArrangeCards();
     void UpdatePageButtons();
@@ -161,13 +174,10 @@ class GameScene : public engine::Component {
     void StartPowerCoolTime();
     void WritePowerCount();
 
-    std::optional<BallStack> _ballStack;
-    std::optional<RoundTally> _tally;
     std::vector<engine::Node*> _balls;  // newest first
     std::vector<Card*> _cards;
     std::vector<Player*> _players;
     int _cardPage = 0;
-    PowerMeter _meter;
     engine::RoutineHandle _miniShopHide;
     bool _miniShopFilled = false;
     // The press under way closed the mini shop: its click on the power

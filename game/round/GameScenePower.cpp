@@ -54,10 +54,9 @@ void GameScene::SetupPower() {
 }
 
 void GameScene::ChargePower() {
-    GameData& data = GameData::Instance();
-    const PowerMeter::Charge c = _meter.ChargePower(data.user, data.usedProperty);
+    const PowerMeter::Charge c = _core.ChargePower();
     if (!c.moved) return;
-    const int power = _meter.Power();
+    const int power = Meter().Power();
     if (powerFill) {
         engine::Node* fill = powerFill;
         engine::DoFloat(*fill, PowerMeter::FillAmount(power - 1), PowerMeter::FillAmount(power),
@@ -79,14 +78,12 @@ void GameScene::ChargePower() {
 }
 
 void GameScene::SetPowerItem() {
-    GameData& data = GameData::Instance();
-    _meter.ClearItem();
-    _meter.SetPowerItem(data.user, data.usedProperty);
+    _core.RepickPowerItem();
     ShowPowerItem();
 }
 
 void GameScene::ShowPowerItem() {
-    const ItemType item = _meter.Item();
+    const ItemType item = Meter().Item();
     SetSprite(itemImage, GameItemSprite(item), true);
     if (item != ItemType::Shop) Show(itemNoneAdditive, false);
     if (itemImage) {
@@ -97,8 +94,8 @@ void GameScene::ShowPowerItem() {
 }
 
 void GameScene::OnClickPower() {
-    if (_meter.Item() == ItemType::None) return;
-    if (_meter.Item() == ItemType::Shop) {
+    if (Meter().Item() == ItemType::None) return;
+    if (Meter().Item() == ItemType::Shop) {
         // A tap on the button while the shop is open closes it, as any tap
         // does at its press. Clicks come before the frame's updates, so a
         // tap pressed within this frame has its press handled here first.
@@ -110,10 +107,9 @@ void GameScene::OnClickPower() {
         if (!std::exchange(_pressClosedMiniShop, false)) ShowMiniShop();
         return;
     }
-    GameData& data = GameData::Instance();
-    const ItemType spent = _meter.Spend(data.usedProperty);
-    // One item covers every card, those with a bingo too.
-    for (Card* card : Cards()) card->SetItem(spent);
+    // One item covers every card, those with a bingo too; the rules end its
+    // cool time 20 s on.
+    _core.SpendPower();
 
     SetFill(powerFill, 0);
     StartPowerCoolTime();
@@ -150,8 +146,7 @@ void GameScene::StartPowerCoolTime() {
     engine::DoFloat(GetNode(), 1.0f, 0.0f, Define::ItemCoolTime,
                     [bar](float v) { SetFill(bar, v); })
         ->SetEase(engine::Ease::Linear)
-        ->OnComplete([this, panelHandle] {
-            _meter.EndCoolTime();
+        ->OnComplete([panelHandle] {
             if (engine::Node* p = panelHandle.Get()) {
                 engine::DoFade(*p, 0.0f, 0.1)->OnComplete([panelHandle] {
                     if (engine::Node* q = panelHandle.Get()) q->SetActive(false);

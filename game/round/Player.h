@@ -1,29 +1,33 @@
 #pragma once
-// One simulated opponent of the round: a component with no looks, playing
-// its hidden card (`PlayerBoard`) against every called number and reporting
-// its bingo to the round scene in `Static::gameScene`.
+// One simulated opponent of the round: a component with no looks over one of
+// the rules' hidden cards (a `PlayerBoard` of the round's `RoundCore`, which
+// reacts to every call on the round's clock and reports the claims).
 #include "engine/node/Component.h"
-#include "engine/routine/Routine.h"
 #include "game/round/PlayerBoard.h"
+#include "roundcore/RoundCore.h"
 
 namespace quill {
 
 class Player : public engine::Component {
   public:
-    // The reaction to one called number. The round scene starts one per
-    // opponent per call; two of them may overlap for a moment.
-    engine::Routine CheckNumber(int number);
+    void Bind(RoundCore* core, int index) {
+        _core = core;
+        _index = index;
+    }
 
-    // The claim; an opponent claims once, however many of its routines and
+    // The claim; an opponent claims once, however many of its reactions and
     // powers find a bingo.
-    void Bingo();
+    void Bingo() {
+        if (_core) _core->OpponentBingo(_index);
+    }
 
-    bool IsBingo() const { return _board.isBingo; }
-    bool IsCoolTime() const { return _board.isCoolTime; }
-    const PlayerBoard& Board() const { return _board; }
+    bool IsBingo() const { return _core && Board().isBingo; }
+    bool IsCoolTime() const { return _core && Board().isCoolTime; }
+    const PlayerBoard& Board() const { return _core->Opponent(_index); }
 
   private:
-    PlayerBoard _board;
+    RoundCore* _core = nullptr;
+    int _index = 0;
 };
 
 }  // namespace quill

@@ -242,6 +242,9 @@ TEST(RoundShots, TheMiniShopOpensWhenTheFullMeterHasNoItem) {
         GameScene& scene = round.Scene();
         while (scene.Meter().Item() != ItemType::Shop && round.Now() < 200) round.Frame();
         ASSERT_EQ(scene.Meter().Item(), ItemType::Shop);
+        // Any press closes the panel: the bot keeps its hands off meanwhile.
+        ASSERT_NE(round.Bot(), nullptr);
+        round.Bot()->SetEnabled(false);
         engine::Node* power = taps::FindActive(scene.GetNode(), "btnPower");
         ASSERT_NE(power, nullptr);
         ASSERT_TRUE(taps::Tap(round.GetApp(), *power));

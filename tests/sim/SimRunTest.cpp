@@ -51,7 +51,7 @@ TEST(SimRunTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--cards", "0"}, "--cards takes"},
         {{"--cards", "2-9"}, "--cards takes"},
         {{"--rounds", "x"}, "--rounds takes"},
-        {{"--player", "robot"}, "perfect or casual"},
+        {{"--player", "robot"}, "perfect, casual or bot"},
         {{"--fail-on", "pump,nothing"}, "--fail-on rules"},
         {{"--threads"}, "needs a value"},
         {{"--frobnicate"}, "unknown option"},

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "common/util/Random.h"
 #include "engine/app/App.h"
 #include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
@@ -31,16 +30,6 @@ engine::Node* FindActive(const engine::Node& root, const std::string& name) {
     return n && n->ActiveInHierarchy() ? n : nullptr;
 }
 
-bool IsSpendable(ItemType item) {
-    return item != ItemType::None && item != ItemType::Shop;
-}
-
-// A called number the player still has to daub on this cell.
-bool WantsDaub(const CardBoard& board, int i) {
-    const CardCell& cell = board.Cell(i);
-    return !cell.isCenter && !cell.isDaub && cell.item != CellItem::Daub && board.IsValidNumber(i);
-}
-
 bool Manual(const Card& card) {
     return !card.IsAutoDaub() && !card.IsBingo();
 }
@@ -52,11 +41,12 @@ RoundBot* RoundBot::AttachTo(engine::Node& node, BotOptions options) {
 }
 
 double RoundBot::Draw(double min, double max) const {
-    return Random::Range(static_cast<float>(min), static_cast<float>(max));
+    return _draws.Range(static_cast<float>(min), static_cast<float>(max));
 }
 
 void RoundBot::Reset(GameScene* scene) {
     _scene = scene;
+    if (scene) _draws.Seed(scene->PlayerSeedValue());
     _counters = {};
     _dueAt.clear();
     _nextAt = 0;
@@ -190,7 +180,8 @@ bool RoundBot::Act(engine::App& app, GameScene& scene, double now) {
         }
         if (ReachCard(app, scene, static_cast<int>(i))) return true;
     }
-    if (_options.usePower && IsSpendable(scene.Meter().Item()) && !scene.Meter().IsCoolTime()) {
+    if (_options.usePower && PowerMeter::IsSpendable(scene.Meter().Item()) &&
+        !scene.Meter().IsCoolTime()) {
         if (Tap(app, FindActive(scene.GetNode(), "btnPower"))) {
             ++_counters.powers;
             return true;
@@ -211,7 +202,7 @@ bool RoundBot::Act(engine::App& app, GameScene& scene, double now) {
         Card& card = *cards[i];
         if (!Manual(card)) continue;
         for (int c = 0; c < card.CellCount(); ++c) {
-            if (!WantsDaub(card.Board(), c) || !due(card.Board().Cell(c).number)) continue;
+            if (!card.Board().WantsDaub(c) || !due(card.Board().Cell(c).number)) continue;
             if (static_cast<int>(i) / perPage != scene.CardPage()) {
                 if (elsewhere < 0) elsewhere = static_cast<int>(i);
                 break;

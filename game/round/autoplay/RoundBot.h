@@ -8,13 +8,16 @@
 // not called and never claims an incomplete card. When the round reaches its
 // reward popup it writes one summary line.
 //
-// Its reaction times come from quill::Random, so a seeded run repeats.
+// Its reaction times come from a stream of its own, seeded by the round
+// (GameScene::PlayerSeedValue), so a seeded run repeats and the simulator's
+// BotPlayer plays the same round the same way.
 // Runs only on a headless app (it needs the injectable input).
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/node/Component.h"
+#include "roundcore/RuleRandom.h"
 
 namespace engine {
 class App;
@@ -86,6 +89,7 @@ class RoundBot : public engine::Component {
 
     BotOptions _options;
     BotCounters _counters;
+    mutable RuleRandom _draws;
     GameScene* _scene = nullptr;
     // When each called number (by call order) may be tapped.
     std::vector<double> _dueAt;
