@@ -120,6 +120,8 @@ TournamentScene* BuildTournamentScene(engine::Node& root) {
              scene->OnClickBuyRound();
          })->GetNode();
     scene->txtRoundPrice = Figure(*scene->btnBuyRound, "txtRoundPrice", {0, -40}, 16, {200, 22});
+    // It shares the play button's spot: shown only once the rounds are used up.
+    scene->btnBuyRound->SetActive(false);
     scene->calculating = parts::Picture(root, "calculating", Art("calculating"), {264, -262});
     scene->btnLeaderBoard =
         &parts::PictureButton(root, "btnLeaderBoard", Art("btn_ranking"), {-400, -262}, [scene] {
