@@ -160,12 +160,15 @@ inline Holder HolderOf(const engine::Node& n, const engine::Node& root) {
 }
 
 // The part of a node a player can see: its box cut by every mask above it.
-inline engine::Rect SeenRect(const engine::Node& n, const engine::Node& space) {
-    engine::Rect r = RectIn(n, space);
+inline engine::Rect Clipped(engine::Rect r, const engine::Node& n, const engine::Node& space) {
     for (const engine::Node* p = n.Parent(); p; p = p->Parent()) {
         if (IsClip(*p)) r = engine::Rect::Intersect(r, RectIn(*p, space));
     }
     return r;
+}
+
+inline engine::Rect SeenRect(const engine::Node& n, const engine::Node& space) {
+    return Clipped(RectIn(n, space), n, space);
 }
 
 // Where the laid-out string lands in the label's own space: the font's
@@ -263,11 +266,14 @@ class Checker {
 
         for (engine::Text* t : texts) {
             engine::Node& n = t->GetNode();
-            const std::string path = PathOf(n, root);
             const engine::Rect glyphs = GlyphRectIn(*t, world);
+            // Scrolled out of its viewport (a card on the next page): not on screen.
+            const engine::Rect seen = Clipped(glyphs, n, world);
+            if (seen.w <= 0.5f || seen.h <= 0.5f) continue;
+            const std::string path = PathOf(n, root);
             const Holder holder = HolderOf(n, root);
             if (!holder.clipped) {
-                const engine::Rect room = holder.node ? SeenRect(*holder.node, world) : screen;
+                const engine::Rect room = holder.node ? RectIn(*holder.node, world) : screen;
                 if (!Inside(glyphs, room, TEXT_SLACK)) {
                     out.push_back({Kind::TextFit, path,
                                    "text " + Box(glyphs) + " in a " + Box(room) + " " +
@@ -310,6 +316,11 @@ class Checker {
     }
 
   private:
+    static bool Hidden(const engine::Node& n, const engine::Node& world) {
+        const engine::Rect seen = SeenRect(n, world);
+        return seen.w <= 0.5f || seen.h <= 0.5f;
+    }
+
     static bool Shown(const engine::Node& n) {
         return n.ActiveInHierarchy() && GroupAlpha(n) > 0.01f;
     }
@@ -352,8 +363,9 @@ class Checker {
                     std::vector<Finding>& out) {
         const Holder holder = HolderOf(n, root);
         if (!holder.node || holder.clipped) return;
-        const engine::Rect mine = SeenRect(n, world);
-        const engine::Rect room = SeenRect(*holder.node, world);
+        if (Hidden(n, world)) return;
+        const engine::Rect mine = RectIn(n, world);
+        const engine::Rect room = RectIn(*holder.node, world);
         if (mine.Empty() || Inside(mine, room, FRAME_SLACK)) return;
         out.push_back({Kind::OutOfFrame, PathOf(n, root),
                        Box(mine) + " sticks out of its " + std::string(holder.kind) +

@@ -197,6 +197,9 @@ TEST_P(LayoutCheck, EveryScene) {
     for (const char* name : SceneTable::NAMES) {
         SCOPED_TRACE(name);
         if (!shell->app->Scenes().Has(name)) continue;
+        // Card selection sets the round's cards; each round here gets four.
+        GameData::Instance().cardCount = 4;
+        GameData::Instance().autoDaubCount = 2;
         ASSERT_TRUE(shell->app->Scenes().LoadScene(name));
         shell->RunFor(1.0);
         // The scene itself: the popups its chain opened are checked as templates.
