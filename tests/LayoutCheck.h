@@ -18,7 +18,6 @@
 #include "engine/node/World.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
-#include "engine/resource/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -249,7 +248,7 @@ class Checker {
         std::vector<engine::Node*> controls;
         Collect(root, texts, controls);
         engine::Node& world = _app.GetWorld().Root();
-        const engine::Rect screen = ScreenRect(world);
+        const engine::Rect screen = ScreenRect();
 
         _app.Draw();  // lays the texts out at this screen's scale
         const engine::PixelImage with = _app.GetBackend().GetRenderer().ReadPixels();
@@ -381,7 +380,7 @@ class Checker {
             // Nothing of it reached the screen: hidden behind a mask, off
             // screen, or drawn in the colour of what is behind it.
             const engine::Rect seen =
-                engine::Rect::Intersect(SeenRect(t.GetNode(), world), ScreenRect(world));
+                engine::Rect::Intersect(SeenRect(t.GetNode(), world), ScreenRect());
             if (seen.w > 2 && seen.h > 2)
                 out.push_back({Kind::Contrast, path, "text not visible against its background"});
             return;
@@ -431,7 +430,7 @@ class Checker {
     }
 
     // The layout rectangle the screen shows, in world units.
-    engine::Rect ScreenRect(engine::Node&) const {
+    engine::Rect ScreenRect() const {
         const engine::Vec2 px = _app.GetBackend().GetRenderer().OutputSize();
         const engine::Affine2D toWorld = _app.ScreenToWorld();
         const engine::Vec2 a = toWorld.Apply({0, px.y}), b = toWorld.Apply({px.x, 0});
