@@ -279,6 +279,14 @@ class Checker {
                                        holder.kind + Where(holder, root) + Overhang(glyphs, room)});
                 }
             }
+            // The label's own box is the room the layout gave the words: past
+            // its ends they run into what sits beside it (an avatar, a badge).
+            const engine::Rect own = RectIn(n, world);
+            const float over = std::max(own.x - glyphs.x, glyphs.MaxX() - own.MaxX());
+            if (over > TEXT_SLACK)
+                out.push_back({Kind::TextFit, path,
+                               "text " + Num(glyphs.w) + " wide in its " + Num(own.w) +
+                                   " wide box, out by " + Num(over)});
             // A control over (or under) the words hides them or takes their presses.
             for (engine::Node* c : controls) {
                 if (n.IsDescendantOf(c)) continue;

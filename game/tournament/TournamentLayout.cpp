@@ -59,7 +59,8 @@ TournamentTop* BuildTop(engine::Node& panel, int place, float y) {
     parts::Picture(*plate, "medal", Art("medal_" + std::to_string(place)), {-118, 2});
     top->picture =
         Sized(parts::Picture(*plate, "picture", "art/avatars/avatar_0", {-66, 2}), {44, 44});
-    top->txtName = parts::Label(*plate, "txtName", "-", {44, 12}, 17, parts::PLUM, {170, 24});
+    // From the picture to the plate's end: room for a 20-letter name.
+    top->txtName = parts::Label(*plate, "txtName", "-", {52, 12}, 14, parts::PLUM, {184, 24});
     top->txtScore = parts::Label(*plate, "txtScore", "0", {44, -12}, 17,
                                  engine::Color::Rgb(0xc2185b), {170, 24});
     return top;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/records/Define.h"
+#include "common/util/DateTime.h"
 #include "engine/node/Templates.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -45,6 +46,8 @@ const std::vector<Allowed> ALLOWED = {
      "the collect button hangs on the frame's lower rim"},
     {"POPUP_HALLOWEEN", "root/imgPopup/btnPlay", Kind::OutOfFrame,
      "the play button stands under the room's picture card"},
+    {"Scene_Lobby", "root/btnTournament/timePlate", Kind::OutOfFrame,
+     "the tournament's countdown hangs under its badge"},
     {"POPUP_DAILY_WHEEL", "root/popup/wheel/board/", Kind::TextCovered,
      "the spin button is a disc: its square box takes in the corners of the nearest prizes"},
     {"Scene_Game", "root/power/txtPowerCount", Kind::TextCovered,
@@ -79,6 +82,11 @@ void PlayersData() {
         data.normalThemes.push_back(room);
     }
     data.currentTheme = data.normalThemes[1];
+    ThemeModel tournament;
+    tournament.id = 20010;
+    tournament.cardPrice = 2;
+    tournament.cardCountMax = 4;
+    data.tournamentThemes.push_back(tournament);
     data.userCollection.themes[10010] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const int p[] = {125, 250, 375, 500, 625, 750, 875, 1000};
     const int values[] = {500, 5, 1, 2, 1000, 10, 3, 250};
@@ -143,6 +151,18 @@ class LayoutCheck : public ::testing::TestWithParam<Screen> {
     void SetUp() override {
         shell = std::make_unique<shelltest::ShellApp>(true, GetParam().width, GetParam().height);
         PlayersData();
+        // A running tournament with two rounds played and its top three.
+        shell->Answer(
+            "/Tournament/getTournamentData",
+            R"({"result":{"status":0,"message":""},"tournament":{"tournamentId":3,)"
+            R"("endTime":")" +
+                FormatDateTime(UtcNow() + std::chrono::hours(26)) +
+                R"(","record":[{"score":1250,"card":2},{"score":3010,"card":4}],)"
+                R"("bestRecord":[{"score":3010,"card":4},{"score":1250,"card":2}],)"
+                R"("bestScore":4260,"rank":3,"topRank":[)"
+                R"({"name":"Juniper Whitlock-Ash","bestScore":12840,"avatar":2,"rank":1},)"
+                R"({"name":"Tamsin","bestScore":9315,"avatar":5,"rank":2},)"
+                R"({"name":"Maple Whitlock","bestScore":4260,"avatar":0,"rank":3}]}})");
         RegisterAllTemplates(shell->World().GetTemplates());
         RegisterScenes(*shell->app);
     }
@@ -260,10 +280,18 @@ const Broken BROKEN[] = {
      [](engine::Node& root) {
          engine::Node* ok = FlatButton(root, "continue", {0, 0}, {180, 60});
          parts::Label(*ok, "label", "CONTINUE TO THE NEXT", {0, 0}, 28, engine::Color::White(),
-                      {180, 60});
+                      {400, 60});
      },
      {Kind::TextFit},
      "root/continue/label"},
+    {"a name longer than the room its label was given",
+     [](engine::Node& root) {
+         engine::Node* row = Plate(root, "row", {0, 0}, {400, 60}, DARK);
+         parts::Label(*row, "txtName", "Juniper Whitlock-Ash", {60, 0}, 17, engine::Color::White(),
+                      {170, 24});
+     },
+     {Kind::TextFit},
+     "root/row/txtName"},
     {"two buttons on one spot",
      [](engine::Node& root) {
          FlatButton(root, "left", {-40, 0}, {160, 60});
@@ -281,7 +309,7 @@ const Broken BROKEN[] = {
     {"a figure running under the button beside it",
      [](engine::Node& root) {
          engine::Node* pill = Plate(root, "pill", {0, 0}, {162, 44}, DARK);
-         parts::Label(*pill, "text", "1,234,567", {5, 0}, 20, engine::Color::White(), {100, 30});
+         parts::Label(*pill, "text", "1,234,567", {5, 0}, 20, engine::Color::White(), {140, 30});
          FlatButton(*pill, "plus", {60, 0}, {34, 34});
      },
      {Kind::TextCovered},
