@@ -9,8 +9,10 @@
 
 namespace quilltest {
 
-inline engine::Rect RectIn(const engine::Node& n, const engine::Node& space) {
-    const engine::Rect r = n.LocalRect();
+// Any rectangle of n's own space (its box, the glyphs of its label) carried
+// into `space`.
+inline engine::Rect BoundsIn(const engine::Rect& r, const engine::Node& n,
+                             const engine::Node& space) {
     const engine::Affine2D m = space.WorldToLocal() * n.LocalToWorld();
     // All four corners: a turned node's box is wider than its own.
     const engine::Vec2 corners[] = {m.Apply({r.x, r.y}), m.Apply({r.MaxX(), r.y}),
@@ -21,6 +23,10 @@ inline engine::Rect RectIn(const engine::Node& n, const engine::Node& space) {
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+inline engine::Rect RectIn(const engine::Node& n, const engine::Node& space) {
+    return BoundsIn(n.LocalRect(), n, space);
 }
 
 inline bool Inside(const engine::Rect& inner, const engine::Rect& outer, float slack = 0.5f) {

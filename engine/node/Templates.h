@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,8 @@ class Templates {
     // Registering a name again replaces the builder.
     void Register(const std::string& name, Builder builder);
     bool Has(const std::string& name) const { return _builders.count(name) != 0; }
+    // Every registered name, sorted (checks that walk all templates).
+    std::vector<std::string> Names() const;
     // The new subtree's root, last among the parent's children; nullptr (and
     // nothing created) for an unknown name.
     Node* Instantiate(const std::string& name, Node& parent) const;

@@ -75,7 +75,6 @@
 #include "platform/notify/DesktopReminders.h"
 
 namespace quill {
-namespace {
 
 void RegisterAllTemplates(engine::Templates& t) {
     RegisterUserDisplayTemplate(t);
@@ -96,6 +95,8 @@ void RegisterAllTemplates(engine::Templates& t) {
     RegisterTournamentTemplates(t);
     RegisterTutorialTemplates(t);
 }
+
+namespace {
 
 // The player's own social picture, wherever an avatar shows it.
 void ShowSocialPicture(engine::Node& picture, const std::string& socialId) {

@@ -10,6 +10,7 @@
 namespace engine {
 class App;
 class SceneManager;
+class Templates;
 }  // namespace engine
 
 namespace quill {
@@ -27,6 +28,9 @@ int GameMain(int argc, const char* const* argv);
 std::shared_ptr<platform::Platform> WireServices(engine::App& app, const GameOptions& options);
 // Drops what WireServices pointed at the app's services.
 void UnwireServices();
+
+// Every popup and part template of the game, in the registry given.
+void RegisterAllTemplates(engine::Templates& t);
 
 // Every scene and template of the game, plus the engine showcase.
 void RegisterScenes(engine::App& app);

@@ -56,7 +56,7 @@ void BuildThemeThumbnail(engine::Node& root) {
     card->txtUnlock = PlateLabel(*card->locker, "txtUnlock", {0, -76}, 22, {220, 40});
     Picture(root, "collectionPlate", LOBBY + "collection_plate", {124, 150});
     card->txtCollectionCount = PlateLabel(root, "txtCollectionCount", {145, 151}, 22, {90, 40});
-    PictureButton(root, "btnCollection", LOBBY + "btn_collection", {-170, -86},
+    PictureButton(root, "btnCollection", LOBBY + "btn_collection", {-170, -80},
                   [card] { card->ShowCollectionPopup(); });
     card->txtName = PlateLabel(root, "txtName", {0, -136}, 30, {320, 50});
 }

@@ -270,8 +270,8 @@ void BuildPower(GameScene& scene, engine::Node& root) {
     scene.powerLightYellow =
         Hidden(Picture(*meter, "powerLightYellow", "powerLightYellow", {-64, -55}));
     Picture(*meter, "countPill", "powerCount", {62, 60});
-    scene.txtPowerCount =
-        Label(*meter, "txtPowerCount", {62, 60}, 18, engine::Color::White(), {64, 32});
+    scene.txtPowerCount = Label(*meter, "txtPowerCount", {62, 60}, 18, PLUM,
+                                {64, 32});  // white is lost on the pink pill
     scene.powerParticle = Hidden(meter->CreateChild("powerParticle"));
     for (engine::Vec2 at : {engine::Vec2{-40, 60}, engine::Vec2{45, 70}, engine::Vec2{50, 10}}) {
         Picture(*scene.powerParticle, "spark", "powerParticle", at);
@@ -344,9 +344,9 @@ void BuildGameScene(engine::Node& root) {
 
     engine::Node* lobby = Picture(root, "btnLobby", "buttonLobby", {-530, 280});
     Press(lobby, [scene] { scene->OnClickLobby(); });
-    engine::Node* toggle = Picture(root, "btnAllNumbers", "buttonBoard", {-460, 280});
+    engine::Node* toggle = Picture(root, "btnAllNumbers", "buttonBoard", {-454, 280});
     Press(toggle, [scene] { scene->OnClickAllNumbers(); });
-    engine::Node* settings = Picture(root, "btnSettings", "buttonSettings", {-390, 280});
+    engine::Node* settings = Picture(root, "btnSettings", "buttonSettings", {-378, 280});
     Press(settings, [scene] { scene->ShowSettingPopup(); });
     Picture(root, "remain", "remainBadge", {440, 282});
     scene->txtRemain = Label(root, "txtRemain", {464, 282}, 26, engine::Color::White(), {80, 40});

@@ -243,7 +243,7 @@ RankPopup* BuildRankPopup(engine::Node& root) {
     popup->noFriends = parts::Label(*panel, "noFriends", "No friends here yet", {0, -10}, 24,
                                     parts::PLUM, {500, 40});
     engine::Node* mine = BuildRow(*panel);
-    mine->SetPosition({0, -190});
+    mine->SetPosition({0, -184});  // clear of the continue button below
     popup->myRank = mine->GetComponent<RankRow>();
     parts::PictureButton(*panel, "btnClose", "art/reward/btn_continue", {0, -250},
                          [popup] { popup->Close(); })

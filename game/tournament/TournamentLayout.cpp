@@ -59,7 +59,8 @@ TournamentTop* BuildTop(engine::Node& panel, int place, float y) {
     parts::Picture(*plate, "medal", Art("medal_" + std::to_string(place)), {-118, 2});
     top->picture =
         Sized(parts::Picture(*plate, "picture", "art/avatars/avatar_0", {-66, 2}), {44, 44});
-    top->txtName = parts::Label(*plate, "txtName", "-", {44, 12}, 17, parts::PLUM, {170, 24});
+    // From the picture to the plate's end: room for a 20-letter name.
+    top->txtName = parts::Label(*plate, "txtName", "-", {52, 12}, 14, parts::PLUM, {184, 24});
     top->txtScore = parts::Label(*plate, "txtScore", "0", {44, -12}, 17,
                                  engine::Color::Rgb(0xc2185b), {170, 24});
     return top;
@@ -120,6 +121,8 @@ TournamentScene* BuildTournamentScene(engine::Node& root) {
              scene->OnClickBuyRound();
          })->GetNode();
     scene->txtRoundPrice = Figure(*scene->btnBuyRound, "txtRoundPrice", {0, -40}, 16, {200, 22});
+    // It shares the play button's spot: shown only once the rounds are used up.
+    scene->btnBuyRound->SetActive(false);
     scene->calculating = parts::Picture(root, "calculating", Art("calculating"), {264, -262});
     scene->btnLeaderBoard =
         &parts::PictureButton(root, "btnLeaderBoard", Art("btn_ranking"), {-400, -262}, [scene] {

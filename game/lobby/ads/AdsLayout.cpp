@@ -28,7 +28,7 @@ void BuildAdsPopup(engine::Node& root) {
     popup->txtTicketCount = parts::Label(*frame, "txtTicketCount", "", {180, -20}, 44,
                                          engine::Color::White(), {160, 54});
     popup->txtTicketCount->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
-    popup->txtOffer = parts::Label(*frame, "txtOffer", Localization::Get("Ads_Offer"), {0, -70}, 24,
+    popup->txtOffer = parts::Label(*frame, "txtOffer", Localization::Get("Ads_Offer"), {0, -70}, 23,
                                    parts::INK, {560, 34});
     engine::Button* play = parts::PictureButton(*frame, "btnPlay", "art/ads/play_button", {0, -160},
                                                 [popup] { popup->OnClickPlay(); });

@@ -29,7 +29,7 @@ void BuildVideoAd(engine::Node& root) {
                                        {0, 0}, 30, engine::Color::White(), {440, 60});
     title->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
     engine::Node* call = parts::Label(root, "txtCall", Localization::Get("VideoAd_Call"), {0, -240},
-                                      28, engine::Color::White(), {900, 60});
+                                      26, engine::Color::White(), {900, 60});
     call->AddComponent<engine::Outline>()->effectColor = parts::PLUM;
     engine::Node* clock =
         parts::Still(parts::Picture(root, "clock", "art/ads/countdown", {500, 262}));

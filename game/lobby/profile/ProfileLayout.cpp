@@ -82,15 +82,15 @@ void BuildUserSummary(Node& root) {
     p->txtLevel = Label(*panel, "txtLevel", "", {-90, 196}, 24, engine::Color::White(), {320, 34});
     p->txtLevel->GetComponent<engine::Text>()->SetAlignment(engine::TextAlign::MiddleLeft);
     p->btnNickNameChange =
-        &parts::SpriteButton(*panel, "btnNickNameChange", "buttonBlue", {210, 214}, {170, 60},
+        &parts::SpriteButton(*panel, "btnNickNameChange", "buttonBlue", {60, 192}, {150, 54},
                              Localization::Get("Profile_Rename"), [p] { p->ShowNickNameChange(); })
              ->GetNode();
 
-    parts::SpriteButton(*panel, "btnAchievements", "buttonGreen", {210, 214}, {170, 60},
+    // Both on the level's line, so a long name has the whole row above them.
+    parts::SpriteButton(*panel, "btnAchievements", "buttonGreen", {230, 192}, {150, 54},
                         Localization::Get("Profile_Achievements"), [p] { p->ShowAchievements(); });
-    p->btnNickNameChange->SetPosition({30, 214});
-    p->txtName->SetSize({240, 44});
-    p->txtName->SetPosition({-130, 236});
+    p->txtName->SetSize({540, 44});
+    p->txtName->SetPosition({20, 240});
     auto tab = [&](const char* name, const std::string& caption, float x, auto fn) {
         return &parts::SpriteButton(*panel, name, "buttonJade", {x, 130}, {215, 64}, caption, fn)
                     ->GetNode();

@@ -50,12 +50,12 @@ bool LoadRoom(const std::string& path, int roomId, std::string& error) {
         if (list == content->end() || !list->is_array()) continue;
         for (const Json& j : *list) {
             std::optional<ThemeModel> room = FromJson<ThemeModel>(j);
-            if (room && room->id == roomId) {
-                data.currentTheme = *room;
-                return true;
-            }
+            // The rooms list as the lobby has it: the round finds its room's background there.
+            if (room && std::string(key) == "rooms") data.normalThemes.push_back(*room);
+            if (room && room->id == roomId) data.currentTheme = *room;
         }
     }
+    if (data.currentTheme) return true;
     error = "no room " + std::to_string(roomId) + " in " + path;
     return false;
 }

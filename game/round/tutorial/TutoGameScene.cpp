@@ -480,7 +480,7 @@ TutoGameScene* BuildTutoGameScene(engine::Node& root) {
     // The way out, and the settings.
     parts::PictureButton(root, "btnLobby", "art/round/button_lobby", {-530, 280},
                          [scene] { scene->OnClickLobby(); });
-    parts::PictureButton(root, "btnSettings", "art/round/button_settings", {-460, 280},
+    parts::PictureButton(root, "btnSettings", "art/round/button_settings", {-454, 280},
                          [scene] { scene->ShowSettingPopup(); });
 
     scene->uiPopup = root.CreateChild("uiPopup");

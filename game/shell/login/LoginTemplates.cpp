@@ -116,7 +116,7 @@ void BuildNickName(Node& root) {
     border->effectDistance = {3, -3};
     Node* text = Label(*box, "text", "", {0, 0}, 30, parts::INK, {420, 60});
     Node* hint = Label(*box, "placeholder", Localization::Get("NickName_Placeholder"), {0, 0}, 28,
-                       parts::INK.WithAlpha(0.45f), {420, 60});
+                       parts::INK.WithAlpha(0.7f), {420, 60});
     auto* input = box->AddComponent<engine::InputField>();
     input->textNode = text->Handle();
     input->placeholderNode = hint->Handle();

@@ -56,11 +56,12 @@ Balance Pill(engine::Node& bar, const std::string& kind, const char* art, float 
     engine::Node* group = bar.CreateChild(kind);
     group->SetPosition({x, 4});
     group->SetSize({190, 60});
-    Picture(*group, "pill", "topbar_pill", {0, 0}, {162, 43.2f});
+    Picture(*group, "pill", "topbar_pill", {0, 0}, {176, 43.2f});
     Balance b;
     b.icon = Picture(*group, "icon", art, {-75, 2}, {48, 48});
-    b.text = Label(*group, "text", {5, 0}, {100, 30}, 20, engine::TextAlign::MiddleCenter);
-    engine::Node* plus = Picture(*group, "plus", "button_plus", {68, 0}, {34, 34});
+    // Between the icon and the plus: seven figures and their commas fit.
+    b.text = Label(*group, "text", {2.5f, 0}, {104, 30}, 18, engine::TextAlign::MiddleCenter);
+    engine::Node* plus = Picture(*group, "plus", "button_plus", {73, 0}, {34, 34});
     plus->GetComponent<engine::Image>()->raycastTarget = true;
     plus->AddComponent<engine::Button>()->AddListener([shopTab] {
         if (UserDisplay::onClickPlus) UserDisplay::onClickPlus(shopTab);

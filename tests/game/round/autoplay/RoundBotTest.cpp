@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/ui/Image.h"
 #include "game/net/GameData.h"
 #include "game/round/Card.h"
 #include "game/round/GameScene.h"
@@ -132,6 +133,23 @@ TEST(RoundBotDeterminism, TheSameSeedPlaysTheSameRoundAndAnotherSeedAnother) {
     ASSERT_TRUE(a.finished && b.finished && c.finished);
     EXPECT_EQ(a.summary, b.summary);
     EXPECT_NE(a.summary, c.summary);
+}
+
+// The bot's round is drawn over its room's own background, as the lobby's
+// round is: the room is found among the rooms it knows.
+TEST(RoundBotLooks, TheRoundWearsItsRoomsBackground) {
+    BotRoundSetup s = autoplay::Setup(2, 3);
+    s.withBot = false;
+    s.pixels = true;
+    BotRound round(s);
+    ASSERT_TRUE(round.Ok()) << round.Error();
+    round.Frame();
+    EXPECT_EQ(GameData::Instance().CurrentThemeIndex(), 1);  // 10020, the second room
+    engine::Node* background = round.Scene().background;
+    ASSERT_NE(background, nullptr);
+    auto* image = background->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->GetPicture(), nullptr);
 }
 
 TEST(RoundBotSummary, TheLineCarriesTheRoundsCountersWithPlacesInOrder) {
