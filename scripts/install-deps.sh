@@ -13,7 +13,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
   nginx
   espeak-ng sox libsox-fmt-all
-  xdg-utils
+  xdg-utils xvfb
   clang-format clang-tidy
   clang libclang-rt-14-dev
 )

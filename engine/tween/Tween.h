@@ -61,6 +61,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
     // False once completed or killed.
     bool IsActive() const { return !_killed && !_completed; }
     bool IsComplete() const { return _completed; }
+    // Repeats for ever with nothing called between loops: a looping glow or
+    // pulse that nothing waits for (idle frame pacing treats it as ambient).
+    bool Ambient() const { return _loops < 0 && !_onStep; }
 
     // Seconds of one loop, and of the whole tween with delay and loops.
     double Duration() const { return Clock::TicksToSeconds(_duration); }

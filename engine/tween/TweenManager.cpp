@@ -19,7 +19,8 @@ void TweenManager::Step() {
         if (t->BornFrame() == _clock.FrameCount()) continue;
         t->Advance(_clock.DeltaTicks(t->UpdateKind()));
     }
-    std::erase_if(_tweens, [](const TweenPtr& t) { return t->Nested() || !t->IsActive(); });
+    _ended +=
+        std::erase_if(_tweens, [](const TweenPtr& t) { return t->Nested() || !t->IsActive(); });
 }
 
 int TweenManager::KillTweensOf(const Node* target, bool complete) {
@@ -52,6 +53,12 @@ std::vector<TweenPtr> TweenManager::TweensOf(const Node* target) const {
 std::size_t TweenManager::ActiveCount() const {
     return static_cast<std::size_t>(std::count_if(
         _tweens.begin(), _tweens.end(), [](auto& t) { return !t->Nested() && t->IsActive(); }));
+}
+
+std::size_t TweenManager::PlayingCount(bool ambient) const {
+    return static_cast<std::size_t>(std::count_if(_tweens.begin(), _tweens.end(), [&](auto& t) {
+        return !t->Nested() && t->IsPlaying() && !t->TargetGone() && t->Ambient() == ambient;
+    }));
 }
 
 }  // namespace engine

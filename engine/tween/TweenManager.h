@@ -3,6 +3,7 @@
 // during a frame first moves on the next frame, the same rule as routine
 // waits, so a 0.5 s tween and a 0.5 s wait started together end together.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -26,10 +27,16 @@ class TweenManager {
     void KillAll(bool complete = false);
     std::vector<TweenPtr> TweensOf(const Node* target) const;
     std::size_t ActiveCount() const;
+    // Playing tweens that will end (or call back between loops); the rest
+    // of the playing ones loop for ever unobserved (Tween::Ambient).
+    std::size_t PlayingCount(bool ambient) const;
+    // Tweens that ended (completed or killed) so far.
+    std::uint64_t Ended() const { return _ended; }
 
   private:
     const Clock& _clock;
     std::vector<TweenPtr> _tweens;
+    std::uint64_t _ended = 0;
 };
 
 }  // namespace engine
