@@ -23,7 +23,10 @@ class HeadlessBackend : public Backend {
     Renderer& GetRenderer() override { return *_renderer; }
     void PollEvents(std::vector<InputEvent>& out) override;
     Ticks BeginFrame() override { return _skipIdle ? _due : TICKS_PER_FRAME; }
-    void SetNextFrameDue(Ticks afterStart) override { _due = afterStart; }
+    // Queued input is for the very next frame, whatever else is due.
+    void SetNextFrameDue(Ticks afterStart) override {
+        _due = _queue.empty() ? afterStart : TICKS_PER_FRAME;
+    }
     void EndFrame() override {}
     // Frames in which nothing could happen (no tween that ends, no routine
     // stepping, no timer due) are skipped: the clock jumps in whole frames to

@@ -10,16 +10,16 @@
 namespace engine {
 
 struct FrameFacts {
-    bool input = false;            // input arrived this frame
-    double sinceInput = 1e9;       // real seconds since the last input
-    std::size_t tweens = 0;        // playing tweens that end or call back
-    std::size_t ambientTweens = 0; // playing tweens that loop for ever unobserved
+    bool input = false;              // input arrived this frame
+    double sinceInput = 1e9;         // real seconds since the last input
+    std::size_t tweens = 0;          // playing tweens that end or call back
+    std::size_t ambientTweens = 0;   // playing tweens that loop for ever unobserved
     bool routinesNextFrame = false;  // next-frame waits or conditions to test
     // Routines, timers or delayed calls ran, or a tween ended, this frame:
     // Update code sees what they changed on the next frame, so it runs.
     bool worked = false;
-    bool scenePending = false;       // a scene switch waits for the next frame
-    bool presented = false;          // this frame showed something new
+    bool scenePending = false;  // a scene switch waits for the next frame
+    bool presented = false;     // this frame showed something new
     // Real ticks from the start of this frame to the nearest timer, delayed
     // call or component wake-up; none when nothing is waiting on time.
     std::optional<Ticks> untilDue;

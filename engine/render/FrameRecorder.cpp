@@ -32,7 +32,8 @@ void FrameRecorder::Frame::Clear() {
 }
 
 bool FrameRecorder::Frame::operator==(const Frame& o) const {
-    return commands == o.commands && SameBytes(vertices, o.vertices) && SameBytes(indices, o.indices);
+    return commands == o.commands && SameBytes(vertices, o.vertices) &&
+           SameBytes(indices, o.indices);
 }
 
 void FrameRecorder::Begin() {
@@ -46,9 +47,15 @@ bool FrameRecorder::Changed() const {
 
 void FrameRecorder::DrawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
                                   const int* indices, int indexCount) {
-    Command c{Op::Triangles, texture, texture ? texture->Serial() : 0, {}, {},
-              static_cast<int>(_frame.vertices.size()), vertexCount,
-              static_cast<int>(_frame.indices.size()), indexCount};
+    Command c{Op::Triangles,
+              texture,
+              texture ? texture->Serial() : 0,
+              {},
+              {},
+              static_cast<int>(_frame.vertices.size()),
+              vertexCount,
+              static_cast<int>(_frame.indices.size()),
+              indexCount};
     _frame.vertices.insert(_frame.vertices.end(), vertices, vertices + vertexCount);
     _frame.indices.insert(_frame.indices.end(), indices, indices + indexCount);
     _frame.commands.push_back(c);

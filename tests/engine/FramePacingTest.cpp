@@ -98,17 +98,37 @@ struct Change {
 TEST(FramePresents, OnlyFramesThatShowSomethingNewArePresented) {
     const Change changes[] = {
         {"nothing", [](Screen&) {}, 0, 0},
-        {"move", [](Screen& s) { s.box->SetPosition({40, 0}); }, 1, 1},
+        {"move",
+         [](Screen& s) {
+             s.box->SetPosition({40, 0});
+         },
+         1, 1},
         {"hide", [](Screen& s) { s.box->SetActive(false); }, 1, 1},
-        {"colour", [](Screen& s) { s.box->SetColor({1, 0, 0, 1}); }, 1, 1},
+        {"colour",
+         [](Screen& s) {
+             s.box->SetColor({1, 0, 0, 1});
+         },
+         1, 1},
         {"text", [](Screen& s) { s.label->GetComponent<Text>()->SetText("Quite"); }, 1, 1},
         {"scene", [](Screen& s) { s.app->Scenes().LoadScene("Other"); }, 1, 1},
         // Half a second of motion: every one of its frames, then nothing.
-        {"tween", [](Screen& s) { DoMove(*s.box, {200, 0}, 0.5); }, 29, 31},
+        {"tween",
+         [](Screen& s) {
+             DoMove(*s.box, {200, 0}, 0.5);
+         },
+         29, 31},
         // The pressed tint shows, and stays while the pointer is down.
-        {"press", [](Screen& s) { s.Press({300, -200}); }, 1, 2},
+        {"press",
+         [](Screen& s) {
+             s.Press({300, -200});
+         },
+         1, 2},
         // Input that changes no look (a press on empty ground) shows nothing new.
-        {"press elsewhere", [](Screen& s) { s.Press({-400, -250}); }, 0, 0},
+        {"press elsewhere",
+         [](Screen& s) {
+             s.Press({-400, -250});
+         },
+         0, 0},
         // The window lost its pixels: the same frame is shown again, once.
         {"redraw", [](Screen& s) { s.backend->redraw = true; }, 1, 1},
     };
@@ -168,13 +188,21 @@ struct DueCase {
 TEST(FramePresents, TheAppAsksForTheNextFrameWhenItHasWork) {
     const DueCase cases[] = {
         {"still", [](Screen&) {}, IDLE_FRAME_TICKS},
-        {"tween", [](Screen& s) { DoMove(*s.box, {200, 0}, 5); }, TICKS_PER_FRAME},
-        {"ambient loop",
-         [](Screen& s) { DoRotateBy(*s.box, 360, 5)->SetLoops(-1); }, AMBIENT_FRAME_TICKS},
+        {"tween",
+         [](Screen& s) {
+             DoMove(*s.box, {200, 0}, 5);
+         },
+         TICKS_PER_FRAME},
+        {"ambient loop", [](Screen& s) { DoRotateBy(*s.box, 360, 5)->SetLoops(-1); },
+         AMBIENT_FRAME_TICKS},
         {"timer soon",
          [](Screen& s) { s.app->GetWorld().GetScheduler().CallLater(TimeKind::Real, 0.08, [] {}); },
          Clock::SecondsToTicks(0.08) - TICKS_PER_FRAME},
-        {"input", [](Screen& s) { s.Press({-400, -250}); }, TICKS_PER_FRAME},
+        {"input",
+         [](Screen& s) {
+             s.Press({-400, -250});
+         },
+         TICKS_PER_FRAME},
     };
     for (const DueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,8 +254,7 @@ TEST(NextFrameIn, MotionKeepsFullRateAmbienceSlowsStillnessSleeps) {
          Pace::Window, 2500},
         {"timer after it", Facts([](FrameFacts& f) { f.untilDue = 9000; }), Pace::Window,
          IDLE_FRAME_TICKS},
-        {"timer within the ambient wait",
-         Facts([](FrameFacts& f) {
+        {"timer within the ambient wait", Facts([](FrameFacts& f) {
              f.ambientTweens = 1;
              f.untilDue = 1200;
          }),
@@ -286,6 +313,16 @@ TEST(SkipIdleFrames, WaitsEndOnTheSameTicksInFarFewerFrames) {
     EXPECT_EQ(skipped.woke, stepped.woke);
     EXPECT_GT(stepped.frames, 400u);
     EXPECT_LT(skipped.frames, 20u);
+}
+
+TEST(SkipIdleFrames, QueuedInputIsForTheVeryNextFrame) {
+    HeadlessBackend backend(64, 64, false);
+    backend.SetSkipIdleFrames(true);
+    backend.SetNextFrameDue(HEADLESS_MAX_JUMP_TICKS);
+    EXPECT_EQ(backend.BeginFrame(), HEADLESS_MAX_JUMP_TICKS);
+    backend.Inject(InputEvent::PointerDown({10, 10}));
+    backend.SetNextFrameDue(HEADLESS_MAX_JUMP_TICKS);
+    EXPECT_EQ(backend.BeginFrame(), TICKS_PER_FRAME);
 }
 
 }  // namespace
