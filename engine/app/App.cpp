@@ -219,11 +219,13 @@ FrameFacts App::Facts(bool presented) const {
 }
 
 bool App::DrawIfChanged() {
-    _recorder->Begin();
+    _recorder->Begin(false);
     DrawInto(*_recorder);
     if (_backend->TakeRedraw()) _recorder->Forget();
     if (!_recorder->Changed()) return false;
-    _recorder->Play();
+    _recorder->Begin(true);
+    DrawInto(*_recorder);
+    _recorder->Shown();
     return true;
 }
 

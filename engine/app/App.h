@@ -122,8 +122,8 @@ class App {
 
     void Init();
     void HandleEvents();
-    // Draws into the recorder and plays it only if the frame differs from
-    // the one on screen; true when it did.
+    // Records the frame, and draws it through to the renderer only if it
+    // differs from the one on screen; true when it did.
     bool DrawIfChanged();
     void DrawInto(Renderer& renderer);
     Pace Pacing() const;

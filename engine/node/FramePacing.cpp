@@ -5,9 +5,9 @@
 namespace engine {
 
 Ticks NextFrameIn(const FrameFacts& f, Pace pace) {
-    const bool busy = f.input || f.worked || f.tweens > 0 || f.routinesNextFrame ||
-                      f.scenePending ||
-                      (pace == Pace::Window && f.sinceInput < BUSY_AFTER_INPUT_SECONDS);
+    const bool busy =
+        f.input || f.worked || f.tweens > 0 || f.routinesNextFrame || f.scenePending ||
+        (pace == Pace::Window && (f.lookTweens > 0 || f.sinceInput < BUSY_AFTER_INPUT_SECONDS));
     if (busy) return TICKS_PER_FRAME;
     Ticks wait = pace == Pace::Headless           ? HEADLESS_MAX_JUMP_TICKS
                  : f.presented || f.ambientTweens ? AMBIENT_FRAME_TICKS

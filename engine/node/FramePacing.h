@@ -12,7 +12,8 @@ namespace engine {
 struct FrameFacts {
     bool input = false;              // input arrived this frame
     double sinceInput = 1e9;         // real seconds since the last input
-    std::size_t tweens = 0;          // playing tweens that end or call back
+    std::size_t tweens = 0;          // playing tweens that call back (and end)
+    std::size_t lookTweens = 0;      // playing tweens that only move their target, and end
     std::size_t ambientTweens = 0;   // playing tweens that loop for ever unobserved
     bool routinesNextFrame = false;  // next-frame waits or conditions to test
     // Routines, timers or delayed calls ran, or a tween ended, this frame:

@@ -44,8 +44,10 @@ void World::WakeAt(TimeKind kind, Ticks at) {
 
 FrameFacts World::TimeFacts() const {
     FrameFacts f;
-    f.tweens = _tweens.PlayingCount(false);
-    f.ambientTweens = _tweens.PlayingCount(true);
+    const TweenManager::Playing playing = _tweens.PlayingCounts();
+    f.tweens = playing.observed;
+    f.lookTweens = playing.looks;
+    f.ambientTweens = playing.ambient;
     f.routinesNextFrame = _scheduler.WantsNextFrame();
     f.worked = _scheduler.Ran() != _ranBefore || _tweens.Ended() != _endedBefore;
     auto nearer = [&](std::optional<Ticks> real) {

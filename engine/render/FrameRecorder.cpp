@@ -36,7 +36,8 @@ bool FrameRecorder::Frame::operator==(const Frame& o) const {
            SameBytes(indices, o.indices);
 }
 
-void FrameRecorder::Begin() {
+void FrameRecorder::Begin(bool through) {
+    _through = through;
     _frame.Clear();
     _draws = 0;
 }
@@ -60,38 +61,22 @@ void FrameRecorder::DrawTriangles(const Texture* texture, const Vertex* vertices
     _frame.indices.insert(_frame.indices.end(), indices, indices + indexCount);
     _frame.commands.push_back(c);
     _draws = ++_frame.draws;
+    if (_through) _target.DrawTriangles(texture, vertices, vertexCount, indices, indexCount);
 }
 
 void FrameRecorder::SetClip(std::optional<Rect> pixels) {
     _frame.commands.push_back(
         {pixels ? Op::Clip : Op::NoClip, nullptr, 0, {}, pixels.value_or(Rect{}), 0, 0, 0, 0});
+    if (_through) _target.SetClip(pixels);
 }
 
 void FrameRecorder::Clear(Color color) {
     _frame.commands.push_back({Op::Clear, nullptr, 0, color, {}, 0, 0, 0, 0});
+    if (_through) _target.Clear(color);
 }
 
-void FrameRecorder::Play() {
-    for (const Command& c : _frame.commands) {
-        switch (c.op) {
-            case Op::Clear:
-                _target.Clear(c.color);
-                break;
-            case Op::Clip:
-                _target.SetClip(c.clip);
-                break;
-            case Op::NoClip:
-                _target.SetClip(std::nullopt);
-                break;
-            case Op::Triangles:
-                _target.DrawTriangles(c.texture, _frame.vertices.data() + c.firstVertex,
-                                      c.vertexCount, _frame.indices.data() + c.firstIndex,
-                                      c.indexCount);
-                break;
-        }
-    }
-    // The frame played becomes the one to compare with; the old buffers are
-    // reused for the next recording.
+void FrameRecorder::Shown() {
+    // The old buffers are reused for the next recording.
     std::swap(_frame, _shown);
     _shownValid = true;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Stands between the tree and the real renderer for one frame at a time:
-// the draw calls are kept, and played to the real renderer only when they
-// differ from the frame on screen. Whatever changed what the player sees
-// (a moved or hidden node, a colour, a text, a picture, a hover look, a new
-// scene) changes the calls, so no setter has to remember to report it.
+// Stands between the tree and the real renderer: a frame's draw calls are
+// first only recorded and compared with the frame on screen; only when they
+// differ is the tree drawn again, through to the real renderer. Whatever
+// changed what the player sees (a moved or hidden node, a colour, a text, a
+// picture, a hover look, a new scene) changes the calls, so no setter has to
+// remember to report it. The calls are never played back later: a texture
+// may be gone by the end of the walk (caches evict while drawing).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,14 +18,15 @@ class FrameRecorder : public Renderer {
   public:
     explicit FrameRecorder(Renderer& target) : _target(target) {}
 
-    // Starts recording a new frame.
-    void Begin();
-    // Whether the frame recorded differs from the one last played (true
-    // before the first, and after Forget).
+    // Starts recording a new frame; with through, every call also goes to
+    // the target at once.
+    void Begin(bool through);
+    // Whether the frame recorded differs from the one on screen (true before
+    // the first, and after Forget).
     bool Changed() const;
-    // Draws the recorded frame on the target; it becomes the one on screen.
-    void Play();
-    // The target no longer shows the last frame played (drawn over, lost).
+    // The frame just drawn through is the one on screen now.
+    void Shown();
+    // The target no longer shows the last frame shown (drawn over, lost).
     void Forget() { _shownValid = false; }
 
     Vec2 OutputSize() const override { return _target.OutputSize(); }
@@ -61,7 +64,8 @@ class FrameRecorder : public Renderer {
 
     Renderer& _target;
     Frame _frame;  // being recorded
-    Frame _shown;  // last played
+    Frame _shown;  // on screen
+    bool _through = false;
     bool _shownValid = false;
     int _draws = 0;  // of the latest frame recorded
 };

@@ -63,7 +63,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
     bool IsComplete() const { return _completed; }
     // Repeats for ever with nothing called between loops: a looping glow or
     // pulse that nothing waits for (idle frame pacing treats it as ambient).
-    bool Ambient() const { return _loops < 0 && !_onStep; }
+    virtual bool Ambient() const { return _loops < 0 && !_onStep; }
+    // Calls back (sequences always may): its end can change more than looks.
+    // Without, a tween only moves its target, which a headless run that
+    // nobody watches may jump over.
+    virtual bool Observed() const { return _onStart || _onStep || _onComplete || _onKill; }
 
     // Seconds of one loop, and of the whole tween with delay and loops.
     double Duration() const { return Clock::TicksToSeconds(_duration); }

@@ -55,10 +55,19 @@ std::size_t TweenManager::ActiveCount() const {
         _tweens.begin(), _tweens.end(), [](auto& t) { return !t->Nested() && t->IsActive(); }));
 }
 
-std::size_t TweenManager::PlayingCount(bool ambient) const {
-    return static_cast<std::size_t>(std::count_if(_tweens.begin(), _tweens.end(), [&](auto& t) {
-        return !t->Nested() && t->IsPlaying() && !t->TargetGone() && t->Ambient() == ambient;
-    }));
+TweenManager::Playing TweenManager::PlayingCounts() const {
+    Playing p;
+    for (const auto& t : _tweens) {
+        if (t->Nested() || !t->IsPlaying() || t->TargetGone()) continue;
+        if (t->Ambient()) {
+            ++p.ambient;
+        } else if (t->Observed()) {
+            ++p.observed;
+        } else {
+            ++p.looks;
+        }
+    }
+    return p;
 }
 
 }  // namespace engine

@@ -27,9 +27,13 @@ class TweenManager {
     void KillAll(bool complete = false);
     std::vector<TweenPtr> TweensOf(const Node* target) const;
     std::size_t ActiveCount() const;
-    // Playing tweens that will end (or call back between loops); the rest
-    // of the playing ones loop for ever unobserved (Tween::Ambient).
-    std::size_t PlayingCount(bool ambient) const;
+    // Playing tweens by kind: ones that call back (Tween::Observed) and
+    // will end, ones that only move their target and will end, and endless
+    // loops nothing watches (Tween::Ambient).
+    struct Playing {
+        std::size_t observed = 0, looks = 0, ambient = 0;
+    };
+    Playing PlayingCounts() const;
     // Tweens that ended (completed or killed) so far.
     std::uint64_t Ended() const { return _ended; }
 
