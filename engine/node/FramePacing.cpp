@@ -5,9 +5,11 @@
 namespace engine {
 
 Ticks NextFrameIn(const FrameFacts& f, Pace pace) {
-    const bool busy =
-        f.input || f.worked || f.tweens > 0 || f.routinesNextFrame || f.scenePending ||
-        (pace == Pace::Window && (f.lookTweens > 0 || f.sinceInput < BUSY_AFTER_INPUT_SECONDS));
+    // Headless, tweens that call back wait like timers (untilDue holds
+    // their next callback); on screen every tween that ends is motion.
+    const bool busy = f.input || f.worked || f.routinesNextFrame || f.scenePending ||
+                      (pace == Pace::Window && (f.tweens > 0 || f.lookTweens > 0 ||
+                                                f.sinceInput < BUSY_AFTER_INPUT_SECONDS));
     if (busy) return TICKS_PER_FRAME;
     Ticks wait = pace == Pace::Headless           ? HEADLESS_MAX_JUMP_TICKS
                  : f.presented || f.ambientTweens ? AMBIENT_FRAME_TICKS

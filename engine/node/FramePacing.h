@@ -22,7 +22,8 @@ struct FrameFacts {
     bool scenePending = false;  // a scene switch waits for the next frame
     bool presented = false;     // this frame showed something new
     // Real ticks from the start of this frame to the nearest timer, delayed
-    // call or component wake-up; none when nothing is waiting on time.
+    // call, tween callback or component wake-up; none when nothing is
+    // waiting on time.
     std::optional<Ticks> untilDue;
 };
 

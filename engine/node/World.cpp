@@ -57,6 +57,10 @@ FrameFacts World::TimeFacts() const {
         const int k = static_cast<int>(kind);
         std::optional<Ticks> due = _scheduler.NextDue(kind);
         if (_wakeAt[k] && (!due || *_wakeAt[k] < *due)) due = _wakeAt[k];
+        if (std::optional<Ticks> tween = _tweens.UntilCallback(kind)) {
+            const Ticks at = _clock.Now(kind) + *tween;
+            if (!due || at < *due) due = at;
+        }
         if (!due) continue;
         const Ticks left = *due - _clock.Now(kind);
         if (kind == TimeKind::Real) {

@@ -33,6 +33,7 @@ class Sequence : public Tween {
     // Its parts and callbacks may do anything.
     bool Ambient() const override { return false; }
     bool Observed() const override { return true; }
+    std::optional<Ticks> UntilCallback() const override { return 0; }
 
   private:
     struct Element {

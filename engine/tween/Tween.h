@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Clock.h"
 #include "engine/node/NodeHandle.h"
@@ -68,6 +69,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
     // Without, a tween only moves its target, which a headless run that
     // nobody watches may jump over.
     virtual bool Observed() const { return _onStart || _onStep || _onComplete || _onKill; }
+    // Ticks of its clock until it next calls back (its start after the
+    // delay, the end of a loop, its end); none when it calls nothing.
+    virtual std::optional<Ticks> UntilCallback() const;
 
     // Seconds of one loop, and of the whole tween with delay and loops.
     double Duration() const { return Clock::TicksToSeconds(_duration); }

@@ -55,6 +55,17 @@ std::size_t TweenManager::ActiveCount() const {
         _tweens.begin(), _tweens.end(), [](auto& t) { return !t->Nested() && t->IsActive(); }));
 }
 
+std::optional<Ticks> TweenManager::UntilCallback(TimeKind kind) const {
+    std::optional<Ticks> next;
+    for (const auto& t : _tweens) {
+        if (t->Nested() || !t->IsPlaying() || t->TargetGone() || t->UpdateKind() != kind) continue;
+        // Made this frame: it first moves on the next one.
+        std::optional<Ticks> left = t->UntilCallback();
+        if (left && (!next || *left < *next)) next = left;
+    }
+    return next;
+}
+
 TweenManager::Playing TweenManager::PlayingCounts() const {
     Playing p;
     for (const auto& t : _tweens) {

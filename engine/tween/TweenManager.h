@@ -4,6 +4,7 @@
 // waits, so a 0.5 s tween and a 0.5 s wait started together end together.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -34,6 +35,8 @@ class TweenManager {
         std::size_t observed = 0, looks = 0, ambient = 0;
     };
     Playing PlayingCounts() const;
+    // Ticks of the given clock until the next callback of a playing tween.
+    std::optional<Ticks> UntilCallback(TimeKind kind) const;
     // Tweens that ended (completed or killed) so far.
     std::uint64_t Ended() const { return _ended; }
 

@@ -239,7 +239,12 @@ TEST(NextFrameIn, MotionKeepsFullRateAmbienceSlowsStillnessSleeps) {
         {"headless ignores old input", Facts([](FrameFacts& f) { f.sinceInput = 0.2; }),
          Pace::Headless, HEADLESS_MAX_JUMP_TICKS},
         {"tween", Facts([](FrameFacts& f) { f.tweens = 1; }), Pace::Window, F},
-        {"tween headless", Facts([](FrameFacts& f) { f.tweens = 2; }), Pace::Headless, F},
+        // Headless, a tween that calls back is waited for like a timer.
+        {"tween headless", Facts([](FrameFacts& f) {
+             f.tweens = 2;
+             f.untilDue = 7 * F;
+         }),
+         Pace::Headless, 7 * F},
         {"looks tween", Facts([](FrameFacts& f) { f.lookTweens = 1; }), Pace::Window, F},
         {"looks tween headless", Facts([](FrameFacts& f) { f.lookTweens = 1; }), Pace::Headless,
          HEADLESS_MAX_JUMP_TICKS},
