@@ -14,7 +14,7 @@ PACKAGES=(
   libboost-dev
   nginx
   espeak-ng sox libsox-fmt-all
-  xdg-utils
+  xdg-utils xvfb
   chromium chromium-driver
   clang-format clang-tidy
   clang libclang-rt-14-dev

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "common/util/Random.h"
+#include "engine/app/App.h"
+#include "engine/node/FramePacing.h"
 #include "engine/node/World.h"
 #include "game/net/GameData.h"
 #include "game/round/CardBoard.h"
@@ -37,8 +39,12 @@ ThemeModel BenchRoom() {
     return t;
 }
 
-void Frame(engine::World& w) {
-    w.BeginFrame(engine::TICKS_PER_FRAME);
+// One frame as the headless app runs it. skipIdle: the clock jumps to the
+// next frame with work, as HeadlessBackend::SetSkipIdleFrames does.
+void Frame(engine::World& w, bool skipIdle = false) {
+    engine::Ticks due = engine::TICKS_PER_FRAME;
+    if (skipIdle) due = engine::NextFrameIn(w.TimeFacts(), engine::Pace::Headless);
+    w.BeginFrame(due);
     w.RunPreUpdate();
     w.UpdateTree();
     w.StepTweens();
@@ -74,9 +80,11 @@ void BM_OpponentReaction(benchmark::State& state) {
 }
 BENCHMARK(BM_OpponentReaction);
 
-// A whole round in a headless world: 6 cards (all auto-daub), 30 opponents,
-// called until the places run out or the numbers do.
+// A whole round in a headless world: 1 or 6 cards (all auto-daub), 30
+// opponents, called until the places run out or the numbers do; frame by
+// frame (skip 0) or skipping idle frames (skip 1).
 void BM_HeadlessRound(benchmark::State& state) {
+    const bool skipIdle = state.range(1) != 0;
     GameData::SetPreferenceStore(nullptr);
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -90,14 +98,17 @@ void BM_HeadlessRound(benchmark::State& state) {
         auto* scene = world.SceneLayer().CreateChild("Scene_Game")->AddComponent<GameScene>();
         Frame(world);
         while (!scene->IsGameFinish()) {
-            Frame(world);
+            Frame(world, skipIdle);
             ++frames;
         }
     }
     state.counters["frames/round"] =
         benchmark::Counter(static_cast<double>(frames) / state.iterations());
 }
-BENCHMARK(BM_HeadlessRound)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRound)
+    ->ArgsProduct({{1, 6}, {0, 1}})
+    ->ArgNames({"cards", "skip"})
+    ->Unit(benchmark::kMillisecond);
 
 // The heaviest shipped round: six manual cards in the room with the most
 // opponents (10160, all 55 of them), played by the round bot.
@@ -143,24 +154,29 @@ void BM_RoundFrame(benchmark::State& state) {
 BENCHMARK(BM_RoundFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole round under the virtual clock, played by the bot to its reward
-// popup: 1, 4 or 6 manual cards in the heaviest room, no pixels.
+// popup: 1, 4 or 6 manual cards in the heaviest room, no pixels; frame by
+// frame or skipping idle frames.
 void BM_BotRound(benchmark::State& state) {
     std::uint64_t seed = 100;
     double frames = 0;
     for (auto _ : state) {
         autoplay::BotRoundSetup s = HeavyRound(false, seed++);
         s.cards = static_cast<int>(state.range(0));
+        s.skipIdleFrames = state.range(1) != 0;
         autoplay::BotRound round(s);
         if (!round.Ok() || !round.PlayToEnd()) {
             state.SkipWithError("the bot round did not finish");
             return;
         }
-        frames += round.Now() * 60;
+        frames += static_cast<double>(round.GetApp().GetWorld().GetClock().FrameCount());
     }
     state.counters["frames/round"] =
         benchmark::Counter(frames / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_BotRound)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotRound)
+    ->ArgsProduct({{1, 4, 6}, {0, 1}})
+    ->ArgNames({"cards", "skip"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/RenderContext.h"
 #include "engine/resource/SvgRasterizer.h"
 
@@ -79,6 +80,7 @@ void App::Init() {
         return;
     }
     // Sharp pictures: rasterise at the pixels one layout unit covers.
+    _recorder = std::make_unique<FrameRecorder>(_backend->GetRenderer());
     Vec2 px = _backend->GetRenderer().OutputSize();
     float scale = std::min(px.x / REFERENCE_WIDTH, px.y / REFERENCE_HEIGHT);
     if (scale > 0) _resources->SetRasterScale(scale);
@@ -156,6 +158,8 @@ void App::HandleEvents() {
     _input.BeginFrame();
     _pending.clear();
     _backend->PollEvents(_pending);
+    _inputThisFrame = !_pending.empty();
+    if (_inputThisFrame) _lastInputAt = _world.GetClock().RealTicks();
     Affine2D toWorld = ScreenToWorld();
     for (const InputEvent& e : _pending) {
         _input.Feed(e, toWorld.Apply(e.position));
@@ -185,11 +189,41 @@ void App::RunFrame() {
     _world.StepTweens();
     _world.RunRoutines();
     _world.LateUpdateTree();
-    if (_backend->DrawsFrames()) Draw();
+    const bool presented = _backend->DrawsFrames() && DrawIfChanged();
     _world.RunEndOfFrame();
     _world.FreeDestroyed();
     FlushPrefs();
-    _backend->EndFrame();
+    if (presented) _backend->EndFrame();
+    _backend->SetNextFrameDue(NextFrameIn(Facts(presented), Pacing()));
+}
+
+Pace App::Pacing() const {
+    return _backend && _backend->HasWindow() ? Pace::Window : Pace::Headless;
+}
+
+FrameFacts App::Facts(bool presented) const {
+    FrameFacts f = _world.TimeFacts();
+    f.input = _inputThisFrame;
+    f.sinceInput = _lastInputAt
+                       ? Clock::TicksToSeconds(_world.GetClock().RealTicks() - *_lastInputAt)
+                       : f.sinceInput;
+    f.scenePending = !_scenes.PendingName().empty();
+    f.presented = presented;
+    // Skipped frames only line up with frame-by-frame ones at the normal speed.
+    if (Pacing() == Pace::Headless && _world.GetClock().TimeScale() != 1)
+        f.routinesNextFrame = true;
+    return f;
+}
+
+bool App::DrawIfChanged() {
+    _recorder->Begin(false);
+    DrawInto(*_recorder);
+    if (_backend->TakeRedraw()) _recorder->Forget();
+    if (!_recorder->Changed()) return false;
+    _recorder->Begin(true);
+    DrawInto(*_recorder);
+    _recorder->Shown();
+    return true;
 }
 
 void App::FlushPrefs() {
@@ -202,7 +236,12 @@ void App::FlushPrefs() {
 }
 
 void App::Draw() {
-    Renderer& r = _backend->GetRenderer();
+    DrawInto(_backend->GetRenderer());
+    // What is on the surface now is not the frame the recorder last played.
+    if (_recorder) _recorder->Forget();
+}
+
+void App::DrawInto(Renderer& r) {
     r.Clear(Color::Black());
     Affine2D view = WorldToScreen();
     RenderContext ctx(r, view);

@@ -11,6 +11,7 @@
 // World.h gives the reasons for that order.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class HeadlessBackend;
 class AudioDevice;
 class SilentAudio;
 class DeviceInfo;
+class FrameRecorder;
 
 class App {
   public:
@@ -120,6 +122,12 @@ class App {
 
     void Init();
     void HandleEvents();
+    // Records the frame, and draws it through to the renderer only if it
+    // differs from the one on screen; true when it did.
+    bool DrawIfChanged();
+    void DrawInto(Renderer& renderer);
+    Pace Pacing() const;
+    FrameFacts Facts(bool presented) const;
     void FlushPrefs();
 
     AppOptions _options;
@@ -142,6 +150,9 @@ class App {
     std::vector<std::function<void(bool)>> _focusHandlers;
     bool _quit = false;
     Ticks _prefsRetryAt = 0;
+    std::unique_ptr<FrameRecorder> _recorder;
+    bool _inputThisFrame = false;
+    std::optional<Ticks> _lastInputAt;  // real ticks
 };
 
 }  // namespace engine

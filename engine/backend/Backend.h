@@ -20,10 +20,20 @@ class Backend {
     // Appends the input that arrived since the last call.
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;
     // Real time the frame about to run stands for. Headless back ends answer
-    // exactly one 60 fps frame; the window waits for its turn and measures.
+    // exactly one 60 fps frame (or the jump SetNextFrameDue allowed, when
+    // they skip idle frames); the window waits for its turn and measures.
     virtual Ticks BeginFrame() = 0;
-    // Shows the drawn frame.
+    // When the next frame is due: real ticks after the start of the frame
+    // just run (App works it out with NextFrameIn, engine/node/FramePacing.h,
+    // after every frame). A window sleeps until then and wakes early for
+    // input; the default ignores it (one frame at a time).
+    virtual void SetNextFrameDue(Ticks /*afterStart*/) {}
+    // Shows the drawn frame. Only frames that drew something new call it:
+    // otherwise the frame on screen stays as it is.
     virtual void EndFrame() = 0;
+    // True once after the window lost what it showed (uncovered, resized):
+    // the next frame is drawn and shown even if nothing in it changed.
+    virtual bool TakeRedraw() { return false; }
     // Whether frames are drawn at all (headless without pixels skips drawing).
     virtual bool DrawsFrames() const = 0;
     // On-screen keyboard / text input for input fields.

@@ -22,8 +22,17 @@ class HeadlessBackend : public Backend {
 
     Renderer& GetRenderer() override { return *_renderer; }
     void PollEvents(std::vector<InputEvent>& out) override;
-    Ticks BeginFrame() override { return TICKS_PER_FRAME; }
+    Ticks BeginFrame() override { return _skipIdle ? _due : TICKS_PER_FRAME; }
+    // Queued input is for the very next frame, whatever else is due.
+    void SetNextFrameDue(Ticks afterStart) override {
+        _due = _queue.empty() ? afterStart : TICKS_PER_FRAME;
+    }
     void EndFrame() override {}
+    // Frames in which nothing could happen (no tween that ends, no routine
+    // stepping, no timer due) are skipped: the clock jumps in whole frames to
+    // the next one that has work, which runs at the tick it would have had.
+    // Off by default: tests count frames.
+    void SetSkipIdleFrames(bool on) { _skipIdle = on; }
     bool DrawsFrames() const override { return _pixels; }
     float Dpi() const override { return _dpi; }
     // Pretend to be another screen (a 320 dpi phone).
@@ -38,6 +47,8 @@ class HeadlessBackend : public Backend {
     std::unique_ptr<Renderer> _renderer;
     std::deque<InputEvent> _queue;
     bool _pixels;
+    bool _skipIdle = false;
+    Ticks _due = TICKS_PER_FRAME;
     float _dpi = 96;
 };
 

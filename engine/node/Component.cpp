@@ -12,6 +12,7 @@ World* Component::GetWorld() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    Node::ActivityChanged();
     if (_destroyed || !_node || !_node->ActiveInHierarchy()) return;
     if (enabled) {
         OnEnable();

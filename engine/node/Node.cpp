@@ -49,6 +49,7 @@ bool Node::ActiveInHierarchy() const {
 
 void Node::SetActive(bool active) {
     if (_active == active) return;
+    ActivityChanged();
     bool parentActive = !_parent || _parent->ActiveInHierarchy();
     _active = active;
     if (parentActive) ChangeActive(this, active);

@@ -181,6 +181,15 @@ class Node {
     static std::uint64_t StructureGeneration() { return s_structureGeneration; }
     static void StructureChanged() { ++s_structureGeneration; }
     void MarkComponentToFree() { _componentsToFree = true; }
+    // Bumped whenever a node is switched on or off or a component enabled or
+    // disabled: with StructureGeneration, what the frame walk found quiet
+    // stays quiet until either moves (WalkGeneration is their sum).
+    static void ActivityChanged() { ++s_activityGeneration; }
+    static std::uint64_t WalkGeneration() { return s_structureGeneration + s_activityGeneration; }
+    // The frame walk's note (WalkGeneration + 1) that nothing in this subtree
+    // had a Start, Update or LateUpdate to run; 0 when not known.
+    std::uint64_t QuietMark() const { return _quietMark; }
+    void SetQuietMark(std::uint64_t mark) { _quietMark = mark; }
 
   private:
     void AttachComponent(std::unique_ptr<Component> c);
@@ -190,10 +199,12 @@ class Node {
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
     static inline std::uint64_t s_structureGeneration = 0;
+    static inline std::uint64_t s_activityGeneration = 0;
 
     std::string _name;
     bool _active = true;
     bool _destroyed = false;
+    std::uint64_t _quietMark = 0;
     bool _componentsToFree = false;
     Node* _parent = nullptr;
     World* _world = nullptr;

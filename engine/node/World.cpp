@@ -1,5 +1,8 @@
 #include "engine/node/World.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 World::World() : _root(std::make_unique<Node>("Root")) {
@@ -28,14 +31,59 @@ void World::AddPreUpdateHook(std::function<void()> hook) {
 
 void World::BeginFrame(Ticks realTicks) {
     _clock.Advance(realTicks);
+    _wakeAt[0].reset();
+    _wakeAt[1].reset();
+    _ranBefore = _scheduler.Ran();
+    _endedBefore = _tweens.Ended();
+}
+
+void World::WakeAt(TimeKind kind, Ticks at) {
+    auto& w = _wakeAt[static_cast<int>(kind)];
+    if (!w || at < *w) w = at;
+}
+
+FrameFacts World::TimeFacts() const {
+    FrameFacts f;
+    const TweenManager::Playing playing = _tweens.PlayingCounts();
+    f.tweens = playing.observed;
+    f.lookTweens = playing.looks;
+    f.ambientTweens = playing.ambient;
+    f.routinesNextFrame = _scheduler.WantsNextFrame();
+    f.worked = _scheduler.Ran() != _ranBefore || _tweens.Ended() != _endedBefore;
+    auto nearer = [&](std::optional<Ticks> real) {
+        if (real && (!f.untilDue || *real < *f.untilDue)) f.untilDue = std::max<Ticks>(*real, 0);
+    };
+    for (TimeKind kind : {TimeKind::Game, TimeKind::Real}) {
+        const int k = static_cast<int>(kind);
+        std::optional<Ticks> due = _scheduler.NextDue(kind);
+        if (_wakeAt[k] && (!due || *_wakeAt[k] < *due)) due = _wakeAt[k];
+        if (std::optional<Ticks> tween = _tweens.UntilCallback(kind)) {
+            const Ticks at = _clock.Now(kind) + *tween;
+            if (!due || at < *due) due = at;
+        }
+        if (!due) continue;
+        const Ticks left = *due - _clock.Now(kind);
+        if (kind == TimeKind::Real) {
+            nearer(left);
+        } else if (_clock.TimeScale() > 0) {
+            // Game time runs slower or faster than the real time the frames take.
+            nearer(static_cast<Ticks>(std::ceil(static_cast<double>(left) / _clock.TimeScale())));
+        }
+    }
+    return f;
 }
 
 void World::RunPreUpdate() {
     for (auto& h : _preUpdate) h();
 }
 
-void World::Walk(Node* n, double dt, bool late) {
-    if (!n->ActiveSelf() || n->IsDestroyed()) return;
+bool World::Walk(Node* n, double dt, bool late) {
+    if (!n->ActiveSelf() || n->IsDestroyed()) return !n->IsDestroyed();
+    // A subtree that had nothing to run stays so until a node or component
+    // comes, goes, moves or is switched: skip it whole.
+    const std::uint64_t generation = Node::WalkGeneration();
+    if (n->QuietMark() == generation + 1) return true;
+    bool quiet = true;
     // Snapshots go on shared scratch stacks (read by index: deeper levels
     // push above us and may move the storage), so a frame allocates nothing.
     std::size_t cbase = _componentScratch.size();
@@ -47,10 +95,12 @@ void World::Walk(Node* n, double dt, bool late) {
         if (!late && !c->StartedFlag()) {
             c->MarkStarted();
             c->Start();
+            quiet = false;
             if (!c->Enabled() || c->IsDestroyed()) continue;
         }
         // Start may have switched the node off; its other components wait.
         if (!n->ActiveSelf() || n->IsDestroyed()) break;
+        if (!c->StartedFlag() || c->HasUpdateWork() || c->HasLateUpdateWork()) quiet = false;
         if (late) {
             if (c->StartedFlag() && c->HasLateUpdateWork()) c->LateUpdate(dt);
         } else if (c->HasUpdateWork()) {
@@ -58,16 +108,22 @@ void World::Walk(Node* n, double dt, bool late) {
         }
     }
     _componentScratch.resize(cbase);
-    if (!n->ActiveSelf() || n->IsDestroyed()) return;
+    if (!n->ActiveSelf() || n->IsDestroyed()) return false;
     std::size_t base = _nodeScratch.size();
     for (std::size_t i = 0; i < n->ChildCount(); ++i) _nodeScratch.push_back(n->Child(i));
     std::size_t end = _nodeScratch.size();
     for (std::size_t i = base; i < end; ++i) {
         Node* ch = _nodeScratch[i];
         // A child moved elsewhere during the walk is visited at its new place.
-        if (ch->Parent() == n) Walk(ch, dt, late);
+        if (ch->Parent() == n) {
+            if (!Walk(ch, dt, late)) quiet = false;
+        }
     }
     _nodeScratch.resize(base);
+    // Anything that changed under way (or a component that just now found
+    // it has no work) is looked at again next time.
+    if (quiet && Node::WalkGeneration() == generation) n->SetQuietMark(generation + 1);
+    return quiet;
 }
 
 void World::UpdateTree() {

@@ -23,10 +23,12 @@
 // next frame: a phone may kill the app between any two frames.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/math/Vec2.h"
+#include "engine/node/FramePacing.h"
 #include "engine/node/Node.h"
 #include "engine/node/Templates.h"
 #include "engine/routine/Scheduler.h"
@@ -46,6 +48,7 @@ class World {
     World& operator=(const World&) = delete;
 
     Clock& GetClock() { return _clock; }
+    const Clock& GetClock() const { return _clock; }
     Scheduler& GetScheduler() { return _scheduler; }
     TweenManager& Tweens() { return _tweens; }
 
@@ -73,13 +76,22 @@ class World {
     void RunEndOfFrame();
     void FreeDestroyed();
 
+    // A component whose Update waits for a moment of time (without a
+    // routine) says when, each frame it waits, so paced frames do not sleep
+    // or jump past it. Cleared when the next frame begins.
+    void WakeAt(TimeKind kind, Ticks at);
+    // What the tree's time left for the next frame: tweens, routines, timers
+    // and wake-ups (FrameFacts' fields the world knows; the rest stays unset).
+    FrameFacts TimeFacts() const;
+
     // Called by Node::Destroy and Component::Destroy.
     void QueueFree(Node* node);
     void QueueComponentFree(Node* owner);
     std::size_t PendingFrees() const { return _toFree.size(); }
 
   private:
-    void Walk(Node* n, double dt, bool late);
+    // True when nothing in the subtree had anything to run.
+    bool Walk(Node* n, double dt, bool late);
 
     // Declared first so they outlive the tree: nodes cancel calls on the way out.
     Clock _clock;
@@ -91,6 +103,8 @@ class World {
     std::vector<NodeHandle> _componentsToFree;
     std::vector<Node*> _nodeScratch;
     std::vector<Component*> _componentScratch;
+    std::optional<Ticks> _wakeAt[2];
+    std::uint64_t _ranBefore = 0, _endedBefore = 0;  // counts when the frame began
     std::unique_ptr<Node> _root;
     Node* _sceneLayer = nullptr;
     Node* _serviceLayer = nullptr;

@@ -2,6 +2,7 @@
 // What the node tree draws with: textured or plain triangles in window
 // pixels (y down). Back ends implement it; nothing of the back end's library
 // shows here.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,12 +19,20 @@ class Texture {
     virtual ~Texture() = default;
     int Width() const { return _width; }
     int Height() const { return _height; }
+    // Unique for the run: a texture made where a freed one lived is still
+    // another texture (FrameRecorder compares frames by it).
+    std::uint64_t Serial() const { return _serial; }
 
   protected:
-    Texture(int w, int h) : _width(w), _height(h) {}
+    Texture(int w, int h) : _width(w), _height(h), _serial(NextSerial()) {}
 
   private:
+    static std::uint64_t NextSerial() {
+        static std::uint64_t last = 0;
+        return ++last;
+    }
     int _width, _height;
+    std::uint64_t _serial;
 };
 
 struct Vertex {

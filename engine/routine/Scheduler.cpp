@@ -32,6 +32,7 @@ void Scheduler::Resume(const std::weak_ptr<RoutineState>& weak) {
     if (!s || !s->Alive() || s->running) return;
     // Keep the state alive while it runs even if its node lets go of it.
     ++_depth;
+    ++_ran;
     s->running = true;
     s->leaf.resume();
     s->running = false;
@@ -84,6 +85,7 @@ void Scheduler::RunCalls(CallHeap& heap, TimeKind kind, std::uint64_t passStart)
         CallBody body = std::move(it->second);
         _callBodies.erase(it);
         if (body.hasOwner && body.owner.expired()) continue;
+        ++_ran;
         if (body.fn) body.fn();
     }
 }
@@ -137,6 +139,16 @@ void Scheduler::Cancel(CallId id) {
 bool Scheduler::Pending(CallId id) const {
     return std::any_of(_callBodies.begin(), _callBodies.end(),
                        [&](auto& p) { return p.first == id; });
+}
+
+std::optional<Ticks> Scheduler::NextDue(TimeKind kind) const {
+    const int k = static_cast<int>(kind);
+    std::optional<Ticks> due;
+    // Tops may be stale (a cancelled call, a routine gone): waking for them
+    // early costs one empty frame, never a missed one.
+    if (!_timers[k].empty()) due = _timers[k].top().wake;
+    if (!_calls[k].empty() && (!due || _calls[k].top().wake < *due)) due = _calls[k].top().wake;
+    return due;
 }
 
 std::size_t Scheduler::Waiting() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -41,6 +42,14 @@ class Scheduler {
     // Frame points.
     void RunDue();         // timers due, next-frame waits, conditions, delayed calls
     void RunEndOfFrame();  // end-of-frame waits
+
+    // The tick (of that clock) of the earliest timer or delayed call, if any.
+    std::optional<Ticks> NextDue(TimeKind kind) const;
+    // Whether the next frame has work whatever the time: next-frame waits or
+    // conditions to test.
+    bool WantsNextFrame() const { return !_nextFrame.empty() || !_conditions.empty(); }
+    // Routines resumed and delayed calls run so far (a count that only grows).
+    std::uint64_t Ran() const { return _ran; }
 
     // Routines currently parked in the scheduler (diagnostics and tests).
     std::size_t Waiting() const;
@@ -89,6 +98,7 @@ class Scheduler {
     CallHeap _calls[2];
     std::vector<std::pair<CallId, CallBody>> _callBodies;  // few at a time; linear is fine
     CallId _nextCall = 1;
+    std::uint64_t _ran = 0;
     std::vector<std::weak_ptr<RoutineState>> _nextFrame;
     std::vector<std::weak_ptr<RoutineState>> _endOfFrame;
     std::vector<Condition> _conditions;

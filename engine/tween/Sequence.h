@@ -30,6 +30,10 @@ class Sequence : public Tween {
 
   protected:
     void Apply(float eased, int loop, Ticks local) override;
+    // Its parts and callbacks may do anything.
+    bool Ambient() const override { return false; }
+    bool Observed() const override { return true; }
+    std::optional<Ticks> UntilCallback() const override { return 0; }
 
   private:
     struct Element {

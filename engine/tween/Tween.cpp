@@ -82,6 +82,22 @@ Ticks Tween::TotalTicks() const {
     return _delay + _duration * _loops;
 }
 
+std::optional<Ticks> Tween::UntilCallback() const {
+    std::optional<Ticks> next;
+    auto nearer = [&](Ticks at) {
+        const Ticks left = std::max<Ticks>(at - _time, 0);
+        if (!next || left < *next) next = left;
+    };
+    if (_onStart && !_begun) nearer(_delay);
+    if (_onStep && _duration > 0) {
+        const Ticks local = std::max<Ticks>(_time - _delay, 0);
+        nearer(_delay + (local / _duration + 1) * _duration);
+    }
+    if ((_onComplete || _onKill) && _loops >= 0) nearer(TotalTicks());
+    if (_onStep && _duration <= 0) nearer(_time);
+    return next;
+}
+
 int Tween::LoopsDoneAt(Ticks t) const {
     if (t < _delay) return 0;
     if (_duration <= 0) return LoopsTotal();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Clock.h"
 #include "engine/node/NodeHandle.h"
@@ -61,6 +62,16 @@ class Tween : public std::enable_shared_from_this<Tween> {
     // False once completed or killed.
     bool IsActive() const { return !_killed && !_completed; }
     bool IsComplete() const { return _completed; }
+    // Repeats for ever with nothing called between loops: a looping glow or
+    // pulse that nothing waits for (idle frame pacing treats it as ambient).
+    virtual bool Ambient() const { return _loops < 0 && !_onStep; }
+    // Calls back (sequences always may): its end can change more than looks.
+    // Without, a tween only moves its target, which a headless run that
+    // nobody watches may jump over.
+    virtual bool Observed() const { return _onStart || _onStep || _onComplete || _onKill; }
+    // Ticks of its clock until it next calls back (its start after the
+    // delay, the end of a loop, its end); none when it calls nothing.
+    virtual std::optional<Ticks> UntilCallback() const;
 
     // Seconds of one loop, and of the whole tween with delay and loops.
     double Duration() const { return Clock::TicksToSeconds(_duration); }

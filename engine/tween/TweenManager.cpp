@@ -28,7 +28,8 @@ void TweenManager::Step() {
         }
         t->Advance(_clock.DeltaTicks(t->UpdateKind()));
     }
-    std::erase_if(_tweens, [](const TweenPtr& t) { return t->Nested() || !t->IsActive(); });
+    _ended +=
+        std::erase_if(_tweens, [](const TweenPtr& t) { return t->Nested() || !t->IsActive(); });
 }
 
 int TweenManager::KillTweensOf(const Node* target, bool complete) {
@@ -61,6 +62,32 @@ std::vector<TweenPtr> TweenManager::TweensOf(const Node* target) const {
 std::size_t TweenManager::ActiveCount() const {
     return static_cast<std::size_t>(std::count_if(
         _tweens.begin(), _tweens.end(), [](auto& t) { return !t->Nested() && t->IsActive(); }));
+}
+
+std::optional<Ticks> TweenManager::UntilCallback(TimeKind kind) const {
+    std::optional<Ticks> next;
+    for (const auto& t : _tweens) {
+        if (t->Nested() || !t->IsPlaying() || t->TargetGone() || t->UpdateKind() != kind) continue;
+        // Made this frame: it first moves on the next one.
+        std::optional<Ticks> left = t->UntilCallback();
+        if (left && (!next || *left < *next)) next = left;
+    }
+    return next;
+}
+
+TweenManager::Playing TweenManager::PlayingCounts() const {
+    Playing p;
+    for (const auto& t : _tweens) {
+        if (t->Nested() || !t->IsPlaying() || t->TargetGone()) continue;
+        if (t->Ambient()) {
+            ++p.ambient;
+        } else if (t->Observed()) {
+            ++p.observed;
+        } else {
+            ++p.looks;
+        }
+    }
+    return p;
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // during a frame first moves on the next frame, the same rule as routine
 // waits, so a 0.5 s tween and a 0.5 s wait started together end together.
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -26,6 +28,17 @@ class TweenManager {
     void KillAll(bool complete = false);
     std::vector<TweenPtr> TweensOf(const Node* target) const;
     std::size_t ActiveCount() const;
+    // Playing tweens by kind: ones that call back (Tween::Observed) and
+    // will end, ones that only move their target and will end, and endless
+    // loops nothing watches (Tween::Ambient).
+    struct Playing {
+        std::size_t observed = 0, looks = 0, ambient = 0;
+    };
+    Playing PlayingCounts() const;
+    // Ticks of the given clock until the next callback of a playing tween.
+    std::optional<Ticks> UntilCallback(TimeKind kind) const;
+    // Tweens that ended (completed or killed) so far.
+    std::uint64_t Ended() const { return _ended; }
 
     // Reduced motion: a looping tween (a pulse, a flash, a shake, a spin)
     // does not play. One with a number of loops jumps to where its last loop
@@ -37,6 +50,7 @@ class TweenManager {
     const Clock& _clock;
     std::vector<TweenPtr> _tweens;
     bool _reducedMotion = false;
+    std::uint64_t _ended = 0;
 };
 
 }  // namespace engine

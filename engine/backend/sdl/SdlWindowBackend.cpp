@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/backend/sdl/QuietDrivers.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -63,6 +64,8 @@ struct SdlWindowBackend::Impl {
     SDL_Window* window = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     Uint64 last = 0;
+    Ticks due = TICKS_PER_FRAME;  // after the start of the last frame
+    bool redraw = true;
     ~Impl() {
         renderer.reset();
         if (window) SDL_DestroyWindow(window);
@@ -152,6 +155,10 @@ void SdlWindowBackend::PollEvents(std::vector<InputEvent>& out) {
                     out.push_back({InputType::FocusGained, {}, 0, Key::Unknown, {}});
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     out.push_back({InputType::FocusLost, {}, 0, Key::Unknown, {}});
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    _impl->redraw = true;
                 break;
             default:
                 break;
@@ -164,18 +171,37 @@ Ticks SdlWindowBackend::BeginFrame() {
     const Uint64 frame = freq / 60;
     Uint64 now = SDL_GetPerformanceCounter();
     if (_impl->last == 0) _impl->last = now - frame;
-    // Wait out the rest of the frame when vsync did not.
-    while (now - _impl->last < frame) {
-        Uint64 leftMs = (frame - (now - _impl->last)) * 1000 / freq;
-        SDL_Delay(leftMs > 1 ? static_cast<Uint32>(leftMs - 1) : 0);
+    const Uint64 due = static_cast<Uint64>(_impl->due) * freq / TICKS_PER_SECOND;
+    auto msUntil = [&](Uint64 at) {
+        const Uint64 passed = now - _impl->last;
+        // Rounded up: waking a little late is fine, early means another wait.
+        return passed >= at ? 0 : static_cast<int>(((at - passed) * 1000 + freq - 1) / freq);
+    };
+    // Sleep until the due time; input ends the sleep early (it stays queued
+    // for PollEvents), but frames never come closer than 1/60 s. No spinning.
+    if (int ms = msUntil(due); ms > 0) {
+        SDL_WaitEventTimeout(nullptr, ms);
+        now = SDL_GetPerformanceCounter();
+    }
+    if (int ms = msUntil(frame); ms > 0) {
+        SDL_Delay(static_cast<Uint32>(ms));
         now = SDL_GetPerformanceCounter();
     }
     Uint64 elapsed = now - _impl->last;
     _impl->last = now;
-    // A stall (window dragged, debugger) counts as at most 0.1 s so timers
-    // do not fire in a burst.
+    // A stall (window dragged, debugger) counts as at most 0.1 s, or the
+    // idle wait asked for, so timers do not fire in a burst.
     Ticks ticks = static_cast<Ticks>(elapsed * TICKS_PER_SECOND / freq);
-    return std::min<Ticks>(ticks, TICKS_PER_SECOND / 10);
+    return std::min<Ticks>(ticks,
+                           std::max<Ticks>(TICKS_PER_SECOND / 10, _impl->due + TICKS_PER_FRAME));
+}
+
+void SdlWindowBackend::SetNextFrameDue(Ticks afterStart) {
+    _impl->due = std::max<Ticks>(afterStart, 0);
+}
+
+bool SdlWindowBackend::TakeRedraw() {
+    return std::exchange(_impl->redraw, false);
 }
 
 float SdlWindowBackend::Dpi() const {

@@ -1,5 +1,7 @@
 #pragma once
-// A real SDL2 window with its own renderer; frames paced to 60 per second.
+// A real SDL2 window with its own renderer; frames paced to at most 60 per
+// second, fewer while nothing moves (the wait sleeps until input or the due
+// time).
 #include <memory>
 #include <string>
 
@@ -17,7 +19,9 @@ class SdlWindowBackend : public Backend {
     Renderer& GetRenderer() override;
     void PollEvents(std::vector<InputEvent>& out) override;
     Ticks BeginFrame() override;
+    void SetNextFrameDue(Ticks afterStart) override;
     void EndFrame() override;
+    bool TakeRedraw() override;
     bool DrawsFrames() const override { return true; }
     void SetTextInput(bool on) override;
     bool HasWindow() const override { return true; }

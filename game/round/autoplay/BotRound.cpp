@@ -87,6 +87,7 @@ BotRound::BotRound(const BotRoundSetup& s) {
                                       ("quill-bot-round-" + std::to_string(::getpid())))
                                          .string();
     auto backend = std::make_unique<engine::HeadlessBackend>(o.width, o.height, s.pixels);
+    backend->SetSkipIdleFrames(s.skipIdleFrames);
     _app = std::make_unique<engine::App>(o, std::move(backend), s.assetsRoot);
     if (!_app->Ok()) {
         _error = _app->Error();

@@ -42,6 +42,9 @@ struct BotRoundSetup {
     int width = 1136;
     int height = 640;
     bool withBot = true;
+    // Jump the virtual clock over frames in which nothing can happen
+    // (HeadlessBackend::SetSkipIdleFrames): the same round, far fewer frames.
+    bool skipIdleFrames = false;
     BotOptions bot;
     // Changes to the game data before the round starts (the player's items, the shop).
     std::function<void(GameData&)> prepare;

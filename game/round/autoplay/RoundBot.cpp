@@ -72,9 +72,36 @@ void RoundBot::Update(double) {
         _dueAt.push_back(now + Draw(_options.reactMin, _options.reactMax));
         ++_counters.calls;
     }
-    if (now < _nextAt) return;
+    if (now < _nextAt) {
+        WakeAt(*world, now, _nextAt);
+        return;
+    }
+    _covered = false;
     const bool acted = scene->IsGameFinish() ? ActAtEnd(*app, *scene, now) : Act(*app, *scene, now);
-    if (acted) _nextAt = now + Draw(_options.tapMin, _options.tapMax);
+    if (acted) {
+        _nextAt = now + Draw(_options.tapMin, _options.tapMax);
+        WakeAt(*world, now, _nextAt);
+    } else {
+        WakeForWaits(*world, now);
+    }
+}
+
+void RoundBot::WakeAt(engine::World& world, double now, double at) {
+    if (at < now) return;
+    const engine::Ticks nowTicks = world.GetClock().GameTicks();
+    // A tick early is harmless (the wish is made again); late would miss.
+    world.WakeAt(engine::TimeKind::Game,
+                 std::max(nowTicks + 1, engine::Clock::SecondsToTicks(at) - 1));
+}
+
+void RoundBot::WakeForWaits(engine::World& world, double now) {
+    // A daub held back by something over its cell is tried again every frame.
+    if (_covered) WakeAt(world, now, now);
+    for (double at : _dueAt) WakeAt(world, now, at);
+    if (_miniShop != MiniShopStep::Wait) {
+        for (double after : {0.5, 1.5, 20.0}) WakeAt(world, now, _miniShopAt + after);
+    }
+    if (_finishedAt >= 0) WakeAt(world, now, _finishedAt + 4.0);
 }
 
 bool RoundBot::ReachCard(engine::App& app, GameScene& scene, int cardIndex) {
@@ -217,6 +244,7 @@ bool RoundBot::Act(engine::App& app, GameScene& scene, double now) {
     }
     if (elsewhere >= 0 && ReachCard(app, scene, elsewhere)) return true;
     if (covered) ++_counters.waits;
+    _covered = covered;
     return false;
 }
 

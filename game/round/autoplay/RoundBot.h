@@ -22,6 +22,7 @@
 namespace engine {
 class App;
 class Node;
+class World;
 }  // namespace engine
 
 namespace quill {
@@ -86,6 +87,10 @@ class RoundBot : public engine::Component {
     bool MiniShop(engine::App& app, GameScene& scene, double now);
     void Finish();
     double Draw(double min, double max) const;
+    // Tells the world when the bot next has something to do, so skipped
+    // idle frames never jump past it.
+    static void WakeAt(engine::World& world, double now, double at);
+    void WakeForWaits(engine::World& world, double now);
 
     BotOptions _options;
     BotCounters _counters;
@@ -100,6 +105,7 @@ class RoundBot : public engine::Component {
     enum class MiniShopStep { Wait, Opened, PressedAside, Reopen, Reopened, Bought, Done };
     MiniShopStep _miniShop = MiniShopStep::Wait;
     double _miniShopAt = 0;
+    bool _covered = false;  // the last try found its cell covered
     std::string _summary;
 };
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
 
+#include "engine/app/App.h"
 #include "engine/ui/Image.h"
 #include "game/net/GameData.h"
 #include "game/round/Card.h"
@@ -150,6 +153,35 @@ TEST(RoundBotLooks, TheRoundWearsItsRoomsBackground) {
     auto* image = background->GetComponent<engine::Image>();
     ASSERT_NE(image, nullptr);
     EXPECT_NE(image->GetPicture(), nullptr);
+}
+
+struct SkipCase {
+    int roomId;
+    int cards;
+    std::uint64_t seed;
+};
+
+// The summary and the number of frames of one bot round.
+std::pair<std::string, std::uint64_t> PlayPaced(const SkipCase& c, bool skip) {
+    BotRoundSetup s = Setup(c.cards, c.seed);
+    s.roomId = c.roomId;
+    s.skipIdleFrames = skip;
+    BotRound round(s);
+    EXPECT_TRUE(round.Ok()) << round.Error();
+    if (!round.Ok() || !round.PlayToEnd()) return {"unfinished", 0};
+    return {round.Bot()->Summary(), round.GetApp().GetWorld().GetClock().FrameCount()};
+}
+
+TEST(RoundBotSkipIdleFrames, SkippingFramesPlaysTheSameRoundInFewerFrames) {
+    const SkipCase cases[] = {{10020, 1, 21}, {10020, 4, 22}, {10160, 6, 23}, {10030, 2, 24}};
+    for (const SkipCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.roomId) + " cards " + std::to_string(c.cards));
+        const auto stepped = PlayPaced(c, false);
+        const auto skipped = PlayPaced(c, true);
+        ASSERT_NE(stepped.first, "unfinished");
+        EXPECT_EQ(skipped.first, stepped.first);
+        EXPECT_LT(skipped.second, stepped.second);
+    }
 }
 
 TEST(RoundBotSummary, TheLineCarriesTheRoundsCountersWithPlacesInOrder) {
