@@ -33,8 +33,11 @@ quill_library(quill_engine engine
   EXCLUDE_DIRS engine/backend/sdl)
 target_link_libraries(quill_engine PUBLIC quill_common)
 
+quill_library(quill_roundcore roundcore)
+target_link_libraries(quill_roundcore PUBLIC quill_common)
+
 quill_library(quill_net game/net)
-target_link_libraries(quill_net PUBLIC quill_common quill_engine)
+target_link_libraries(quill_net PUBLIC quill_common quill_roundcore quill_engine)
 
 quill_library(quill_platform platform EXCLUDE platform/common/Clipboard.cpp)
 target_link_libraries(quill_platform PUBLIC quill_common quill_engine)

@@ -156,8 +156,13 @@ void GameScene::Start() {
 }
 
 void GameScene::Update(double) {
-    if (engine::World* world = GetWorld(); world && _core.Started())
+    if (engine::World* world = GetWorld(); world && _core.Started()) {
         _core.AdvanceTo(world->GetClock().GameTicks() - _startTicks);
+        // Paced or skipped frames must not pass the round's next call or
+        // opponent reaction: the core runs on this clock.
+        const RoundTicks next = _core.NextEventTime();
+        if (next != RoundCore::NEVER) world->WakeAt(engine::TimeKind::Game, _startTicks + next);
+    }
     engine::App* app = engine::App::Current();
     if (!app) return;
     const engine::Input& input = app->GetInput();
