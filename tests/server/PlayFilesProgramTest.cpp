@@ -188,7 +188,8 @@ TEST_F(PlayFilesProgramTest, ABuiltGzipBesideTheFileIsSentWhileItIsNotOlder) {
     EXPECT_EQ(RawGet(port, "/play/pre.js").body, Repeat("precompressed original ", 5000));
 
     // The original rebuilt after its .gz: the stale one is passed over.
-    fs::last_write_time(root / "pre.js.gz", fs::last_write_time(root / "pre.js") - std::chrono::hours(1));
+    fs::last_write_time(root / "pre.js.gz",
+                        fs::last_write_time(root / "pre.js") - std::chrono::hours(1));
     RawReply fresh = RawGet(port, "/play/pre.js", gzip);
     ASSERT_EQ(fresh.status, 200);
     EXPECT_EQ(fresh.Header("content-encoding"), "gzip");
