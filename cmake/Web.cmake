@@ -27,7 +27,7 @@ target_link_libraries(quill_common PUBLIC quill_web_deps)
 
 # Desktop back end files give way to the browser's (engine/backend/web).
 quill_library(quill_engine engine
-  EXCLUDE engine/backend/HeadlessBackend.cpp engine/audio/SdlMixerAudio.cpp
+  EXCLUDE engine/audio/SdlMixerAudio.cpp
           engine/http/CurlHttpClient.cpp engine/resource/SvgRasterizer.cpp
           engine/resource/Font.cpp engine/render/SavePng.cpp engine/app/StartupNotice.cpp
   EXCLUDE_DIRS engine/backend/sdl)
@@ -51,7 +51,8 @@ set_target_properties(quillmoor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINA
 target_link_options(quillmoor PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -sFETCH=1
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1 -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=[callMain,FS,ENV] -sEXIT_RUNTIME=0)
+  -sEXPORTED_RUNTIME_METHODS=[callMain,FS,ENV,IDBFS,addRunDependency,removeRunDependency]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sEXIT_RUNTIME=0 -lidbfs.js)
 
 # The page's main loop starts by unwinding the call stack to the browser
 # (emscripten_set_main_loop), and with wasm exceptions every frame with

@@ -3,7 +3,8 @@
 # the .js/.wasm and the asset packages. Everything comes from Debian: the
 # emscripten package, libcrypto and Box2D compiled from their source packages,
 # header-only libraries, and the art rasterised by the host build.
-#   scripts/build-web.sh            (runs scripts/build.sh first for the host assets)
+#   scripts/build-web.sh     (installs what is missing; builds the host tree's
+#                            assets and rasteriser first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -13,6 +14,7 @@ JOBS=${QUILL_COMPILE_JOBS:-$(nproc)}
 # Debian's emscripten runs its JS tools with the system node; this node may
 # not look in Debian's module folder by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+scripts/install-deps.sh
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 DEPS=$OUT/deps
@@ -43,7 +45,11 @@ cmake --build "$OUT/cmake" -j"$JOBS" --target quillmoor
 
 # 3. The art, rasterised by the host build's own rasteriser (librsvg is not
 #    in the browser), and the other assets as they are.
-cmake --build "$HOST" --target quillmoor-web-raster quill_assets quillmoor >/dev/null
+if [ -f "$HOST/build.ninja" ]; then
+  cmake --build "$HOST" --target quillmoor-web-raster quill_assets quillmoor >/dev/null
+else
+  QUILL_BUILD_DIR=$HOST scripts/build.sh --target quillmoor-web-raster quill_assets quillmoor >/dev/null
+fi
 STAGE=$OUT/stage/first/assets
 LATER=$OUT/stage/later/assets
 rm -rf "$OUT/stage" && mkdir -p "$STAGE" "$LATER"

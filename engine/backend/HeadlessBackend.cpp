@@ -1,6 +1,6 @@
 #include "engine/backend/HeadlessBackend.h"
 
-#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/PlatformParts.h"
 #include "engine/log/Log.h"
 #include "engine/render/NullRenderer.h"
 
@@ -8,7 +8,7 @@ namespace engine {
 
 HeadlessBackend::HeadlessBackend(int width, int height, bool pixels) : _pixels(pixels) {
     if (pixels) {
-        _renderer = SdlRenderer::CreateOffscreen(width, height);
+        _renderer = MakeOffscreenRenderer(width, height);
         if (!_renderer) {
             LogWarning("offscreen drawing unavailable; headless run without pixels");
             _pixels = false;

@@ -12,11 +12,15 @@ class HeadlessBackend;
 class HttpClient;
 class AudioDevice;
 class PreferenceStore;
+class Renderer;
 
 // A window for the player; nullptr when none can be opened.
 std::unique_ptr<Backend> OpenWindowBackend(const std::string& title, int width, int height);
 // The virtual-clock back end (tests, tools, automation).
 std::unique_ptr<HeadlessBackend> OpenHeadlessBackend(int width, int height, bool pixels);
+// Pixels drawn without a display, for headless screenshots; nullptr where
+// the platform has none.
+std::unique_ptr<Renderer> MakeOffscreenRenderer(int width, int height);
 // The HTTP channel: libcurl on the desktop, fetch in the browser.
 std::unique_ptr<HttpClient> MakeHttpClient();
 // Sound output for a player (silent where there is no device).

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/http/FormEncoding.h"
 #include "engine/http/NetworkInterfaces.h"
 #include "engine/log/Log.h"
 
@@ -112,19 +113,7 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 std::string CurlHttpClient::EncodeForm(const HttpFormFields& fields) {
-    std::string body;
-    auto escape = [&body](const std::string& text) {
-        char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-        if (escaped) body += escaped;
-        curl_free(escaped);
-    };
-    for (const auto& [name, value] : fields) {
-        if (!body.empty()) body += '&';
-        escape(name);
-        body += '=';
-        escape(value);
-    }
-    return body;
+    return EncodeFormFields(fields);
 }
 
 HttpRequestId CurlHttpClient::PostForm(const std::string& url, const HttpFormFields& fields,

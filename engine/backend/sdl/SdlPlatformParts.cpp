@@ -1,6 +1,7 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/PlatformParts.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindowBackend.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/prefs/DataFolder.h"
@@ -14,6 +15,10 @@ std::unique_ptr<Backend> OpenWindowBackend(const std::string& title, int width, 
 
 std::unique_ptr<HeadlessBackend> OpenHeadlessBackend(int width, int height, bool pixels) {
     return std::make_unique<HeadlessBackend>(width, height, pixels);
+}
+
+std::unique_ptr<Renderer> MakeOffscreenRenderer(int width, int height) {
+    return SdlRenderer::CreateOffscreen(width, height);
 }
 
 std::unique_ptr<HttpClient> MakeHttpClient() {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/http/FormEncoding.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -81,29 +82,6 @@ FetchHttpClient::~FetchHttpClient() {
     }
 }
 
-std::string FetchHttpClient::EncodeForm(const HttpFormFields& fields) {
-    static const char* HEX = "0123456789ABCDEF";
-    std::string body;
-    auto escape = [&body](const std::string& text) {
-        for (unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-                body += static_cast<char>(c);
-            } else {
-                body += '%';
-                body += HEX[c >> 4];
-                body += HEX[c & 15];
-            }
-        }
-    };
-    for (const auto& [name, value] : fields) {
-        if (!body.empty()) body += '&';
-        escape(name);
-        body += '=';
-        escape(value);
-    }
-    return body;
-}
-
 bool FetchHttpClient::BrowserOwnsHeader(const std::string& name) {
     static const char* OWNED[] = {"accept-charset",
                                   "accept-encoding",
@@ -136,7 +114,7 @@ HttpRequestId FetchHttpClient::PostForm(const std::string& url, const HttpFormFi
                                         HttpCallback done) {
     HttpHeaders all = headers;
     all.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    return Start("POST", url, all, EncodeForm(fields), timeoutSeconds, std::move(done));
+    return Start("POST", url, all, EncodeFormFields(fields), timeoutSeconds, std::move(done));
 }
 
 HttpRequestId FetchHttpClient::Get(const std::string& url, const HttpHeaders& headers,

@@ -29,9 +29,6 @@ class FetchHttpClient : public HttpClient {
     std::size_t Pending() const override { return _transfers.size(); }
     bool InternetReachable() const override;
 
-    // The same encoding as the desktop's: everything but A-Z a-z 0-9 - . _ ~
-    // as %XX.
-    static std::string EncodeForm(const HttpFormFields& fields);
     // Header names a page may not set; they are left to the browser.
     static bool BrowserOwnsHeader(const std::string& name);
 

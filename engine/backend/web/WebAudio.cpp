@@ -70,26 +70,25 @@ EM_JS(void, quill_audio_effect, (const char* name, const char* path, float volum
 EM_JS(void, quill_audio_music, (const char* name, const char* path, int loop, float volume), {
     var a = Module.quillAudio;
     if (a.music && a.music.voice) a.music.voice.src.stop();
-    var m = a.music = {
-        name : UTF8ToString(name),
-        loop : !!loop,
-        volume : volume,
-        voice : null,
-        paused : false,
-        ended : false,
-        startedAt : 0,
-        offset : 0,
-        buffer : null
-    };
+    var m = a.music = new Object();
+    m.name = UTF8ToString(name);
+    m.loop = !!loop;
+    m.volume = volume;
+    m.voice = null;
+    m.paused = false;
+    m.ended = false;
+    m.startedAt = 0;
+    m.offset = 0;
+    m.buffer = null;
     a.load(
         m.name, UTF8ToString(path), function(buffer) {
-            if (a.music != = m) return;
+            if (a.music != m) return;
             m.buffer = buffer;
             if (!m.paused) {
                 m.voice = a.voice(buffer, m.volume, m.loop, 0);
                 m.startedAt = a.ctx.currentTime;
                 m.voice.src.onended = function() {
-                    if (a.music == = m && !m.paused && !m.loop) m.ended = true;
+                    if (a.music == m && !m.paused && !m.loop) m.ended = true;
                 };
             }
         });
@@ -119,7 +118,7 @@ EM_JS(void, quill_audio_music_pause, (int pause), {
         m.voice = a.voice(m.buffer, m.volume, m.loop, m.offset);
         m.startedAt = a.ctx.currentTime;
         m.voice.src.onended = function() {
-            if (a.music == = m && !m.paused && !m.loop) m.ended = true;
+            if (a.music == m && !m.paused && !m.loop) m.ended = true;
         };
     }
 });

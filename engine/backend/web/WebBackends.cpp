@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
-#include "engine/render/NullRenderer.h"
 
 namespace engine {
 
@@ -76,20 +75,6 @@ void WebHeadlessBackend::RunLoop(const std::function<bool()>& frame) {
         } while (now - start < BUDGET_MS);
         return true;
     });
-}
-
-// Only for code that asks for the plain headless back end by name: no canvas.
-HeadlessBackend::HeadlessBackend(int width, int height, bool)
-    : _renderer(std::make_unique<NullRenderer>(Vec2{float(width), float(height)})),
-      _pixels(false) {}
-
-HeadlessBackend::~HeadlessBackend() = default;
-
-void HeadlessBackend::PollEvents(std::vector<InputEvent>& out) {
-    while (!_queue.empty()) {
-        out.push_back(std::move(_queue.front()));
-        _queue.pop_front();
-    }
 }
 
 }  // namespace engine

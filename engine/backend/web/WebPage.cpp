@@ -91,16 +91,13 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const Key key = MapKey(e->key);
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         if (!e->repeat) g_page->Push(InputEvent::KeyDown(key));
-        // A printable character is typed text while an input field listens.
-        if (g_page->TextInput() && std::strlen(e->key) > 0 && std::strlen(e->key) <= 4 &&
-            static_cast<unsigned char>(e->key[0]) >= 0x20 && !e->ctrlKey && !e->metaKey &&
-            key == Key::Unknown)
-            g_page->Push(InputEvent::Text(e->key));
-        if (key == Key::Unknown && !g_page->TextInput()) return EM_FALSE;
     } else {
         g_page->Push(InputEvent::KeyUp(key));
     }
-    return key == Key::Tab || key == Key::Space || key == Key::Backspace || g_page->TextInput();
+    // Typed text comes from the text box (see SetTextInput), which must get
+    // its keys; otherwise the page must not scroll or go back on them.
+    if (g_page->TextInput()) return key == Key::Tab;
+    return key == Key::Tab || key == Key::Space || key == Key::Backspace;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -111,6 +108,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 }
 
 }  // namespace
+
+// Text typed into the page's hidden text box (the phone's keyboard).
+extern "C" EMSCRIPTEN_KEEPALIVE void quill_web_text(const char* text) {
+    if (g_page && g_page->TextInput() && text && *text) g_page->Push(InputEvent::Text(text));
+}
 
 // The browser's back gesture or button: the page keeps one history entry of
 // its own, and going back from it is the phone's back key.
@@ -142,6 +144,48 @@ WebPage::WebPage() {
                 Module["_quill_web_back"]();
             });
     });
+}
+
+void WebPage::SetTextInput(bool on) {
+    _textInput = on;
+    // A phone shows its keyboard only for a focused text box: one hidden box
+    // takes the typing and hands each piece on as typed text.
+    EM_ASM(
+        {
+            var box = document.getElementById("quill-text");
+            if (!box) {
+                box = document.createElement("input");
+                box.id = "quill-text";
+                box.setAttribute("autocomplete", "off");
+                box.setAttribute("autocapitalize", "off");
+                var look = box.style;
+                look.position = "fixed";
+                look.left = "0";
+                look.bottom = "0";
+                look.width = "1px";
+                look.height = "1px";
+                look.opacity = "0";
+                look.border = "0";
+                box.addEventListener(
+                    "input", function() {
+                        var text = box.value;
+                        box.value = "";
+                        if (!text) return;
+                        var size = lengthBytesUTF8(text) + 1;
+                        var ptr = _malloc(size);
+                        stringToUTF8(text, ptr, size);
+                        Module["_quill_web_text"](ptr);
+                        _free(ptr);
+                    });
+                document.body.appendChild(box);
+            }
+            if ($0) {
+                box.focus();
+            } else {
+                box.blur();
+            }
+        },
+        on ? 1 : 0);
 }
 
 WebPage::~WebPage() {
@@ -187,9 +231,7 @@ EM_JS(char*, quill_web_facts, (), {
     var id = "";
     try {
         id = localStorage.getItem("quillmoor.device_id") || "";
-        if (! / ^[0 - 9a - f] {
-              32
-            } $ /.test(id)) {
+        if (id.length != 32 || id.replace(new RegExp("[0-9a-f]", "g"), "") != "") {
             var bytes = new Uint8Array(16);
             crypto.getRandomValues(bytes);
             id = Array

@@ -30,7 +30,7 @@ class WebPage {
     void TakeEvents(std::vector<InputEvent>& out);
     // Sizes the canvas to the viewport; true when its size changed.
     bool FitCanvas(int& width, int& height);
-    void SetTextInput(bool on) { _textInput = on; }
+    void SetTextInput(bool on);
     float Dpi() const;
     bool Describe(DeviceFacts& facts) const;
     // Calls frame() once per animation frame until it answers false.

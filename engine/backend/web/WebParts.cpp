@@ -9,6 +9,7 @@
 #include "engine/backend/web/WebAudio.h"
 #include "engine/backend/web/WebBackends.h"
 #include "engine/backend/web/WebPreferenceStore.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -18,6 +19,12 @@ std::unique_ptr<Backend> OpenWindowBackend(const std::string&, int, int) {
 
 std::unique_ptr<HeadlessBackend> OpenHeadlessBackend(int, int, bool) {
     return WebHeadlessBackend::Create();
+}
+
+// Headless runs in a page draw on its canvas (WebHeadlessBackend); one made
+// by name draws nothing.
+std::unique_ptr<Renderer> MakeOffscreenRenderer(int, int) {
+    return nullptr;
 }
 
 std::unique_ptr<HttpClient> MakeHttpClient() {

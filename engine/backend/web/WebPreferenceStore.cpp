@@ -17,7 +17,7 @@ EM_JS(char*, quill_storage_get, (const char* key), {
         v = localStorage.getItem(UTF8ToString(key));
     } catch (e) {
     }
-    if (v == = null) return 0;
+    if (v == null) return 0;
     var size = lengthBytesUTF8(v) + 1;
     var ptr = _malloc(size);
     stringToUTF8(v, ptr, size);
