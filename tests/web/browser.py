@@ -9,6 +9,7 @@ evaluation, screenshots, the network's transfer sizes and the tab's memory.
 """
 
 import base64
+import ctypes
 import hashlib
 import json
 import os
@@ -18,11 +19,22 @@ import signal
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import urllib.request
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for the browser suites
+
+
+def _die_with_parent():
+    # A driver killed outright (a CTest time-out) takes its browser along.
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+# A driver stopped with SIGTERM ends through its with-blocks: browser and
+# server stop, temporary folders go.
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
 
 def find_chromium():
@@ -359,7 +371,7 @@ class Browser:
             args.insert(1, "--no-sandbox")
         self.log = open(self.log_path or os.path.join(self.profile, "chromium.log"), "w+")
         self.proc = subprocess.Popen(args, stdout=self.log, stderr=subprocess.PIPE, text=True,
-                                     start_new_session=True)
+                                     start_new_session=True, preexec_fn=_die_with_parent)
         end = time.monotonic() + timeout
         self.ws_url = None
         while time.monotonic() < end and self.ws_url is None:
@@ -484,7 +496,7 @@ class Server:
             [self.bin, "--dev", "--secrets", secrets, "--db", "sqlite:" + self.db,
              "--listen", "127.0.0.1:0", "--web-root", web_root,
              "--content", os.path.join(source_dir, "assets", "content", "game.json")],
-            stdout=self.log, stderr=self.log, env=env)
+            stdout=self.log, stderr=self.log, env=env, preexec_fn=_die_with_parent)
         self.url = None
         for _ in range(500):
             m = re.search(r"on 127\.0\.0\.1:(\d+)", open(self.log_path).read())

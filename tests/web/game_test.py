@@ -10,7 +10,7 @@ Pictures of each step go to the test's folder, or to $QUILL_SCREENSHOTS as
 web_*.png. Prints the figures it saw (first frame, transfer, frame cost,
 memory) as "figure:" lines.
 
-    tests/web/game_test.py --build build [--web-root build-web/play]
+    tests/web/game_test.py --build build [--web-root build-web/play] [--scale 3]
 Exit 0 passed, 1 failed, 77 skipped (no chromium, no server or no web build).
 """
 
@@ -70,6 +70,9 @@ def main():
     ap.add_argument("--build", default=os.path.join(SOURCE, "build"))
     ap.add_argument("--web-root", default=os.path.join(SOURCE, "build-web", "play"))
     ap.add_argument("--round-timeout", type=float, default=600)
+    # Pixels per point: software WebGL pays for each one (the pictures in
+    # docs/screenshots are made with --scale 3, a phone's).
+    ap.add_argument("--scale", type=float, default=1)
     args = ap.parse_args()
     reason = browser.skip_reason(args.build, args.web_root)
     if reason:
@@ -87,7 +90,7 @@ def main():
         cpu_start = time.process_time()
         try:
             with browser.Browser(log_path=os.path.join(folder, "chromium.log")) as b:
-                page = b.open_phone(server.url + "/play/")
+                page = b.open_phone(server.url + "/play/", scale=args.scale)
                 first = page.wait_for("window.__probe.firstDraw", 60)
                 check(first is not None, f"the game draws its first frame ({first} ms)")
                 # Splash (2 s and its fade), then the login screen.
