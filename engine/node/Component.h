@@ -85,6 +85,8 @@ class Component {
     virtual void Update(double /*dt*/) { _noUpdate = true; }
     virtual void LateUpdate(double /*dt*/) { _noLateUpdate = true; }
     virtual void OnDestroy() {}
+    // Runs after LateUpdate for components given to World::AddLatePoll.
+    virtual void LatePoll() {}
 
     // Drawing and pointer hooks (widgets). Draw paints this component's graphic
     // in the node's space; the subtree hooks wrap the node's children too.
@@ -109,6 +111,12 @@ class Component {
     bool StartedFlag() const { return _started; }
     bool HasUpdateWork() const { return !_noUpdate; }
     bool HasLateUpdateWork() const { return !_noLateUpdate; }
+
+  protected:
+    // Takes the component's LateUpdate out of the frame walk for good.
+    void StopLateUpdates() { _noLateUpdate = true; }
+
+  public:
     void MarkStarted() { _started = true; }
     void MarkDestroyed() { _destroyed = true; }
     // True the first time only: OnDestroy runs once however the end comes.

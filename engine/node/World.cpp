@@ -73,6 +73,10 @@ FrameFacts World::TimeFacts() const {
     return f;
 }
 
+void World::AddLatePoll(Component& c) {
+    _latePoll.push_back(c.Life());
+}
+
 void World::RunPreUpdate() {
     for (auto& h : _preUpdate) h();
 }
@@ -131,6 +135,17 @@ void World::UpdateTree() {
 }
 void World::LateUpdateTree() {
     Walk(_root.get(), _clock.DeltaTime(), true);
+    // By index: a poll may add another.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _latePoll.size(); ++i) {
+        auto life = _latePoll[i].lock();
+        Component* c = life ? *life : nullptr;
+        if (!c) continue;
+        if (c->IsActiveAndEnabled()) c->LatePoll();
+        if (kept != i) _latePoll[kept] = std::move(_latePoll[i]);
+        ++kept;
+    }
+    _latePoll.resize(kept);
 }
 void World::RunRoutines() {
     _scheduler.RunDue();

@@ -66,6 +66,11 @@ class World {
     // Runs every frame before input and updates (the HTTP client's pump).
     void AddPreUpdateHook(std::function<void()> hook);
 
+    // Components that follow their state every frame without keeping their
+    // subtree in the frame walk (button looks): LatePoll runs right after
+    // LateUpdate while they are active and enabled, until they are freed.
+    void AddLatePoll(Component& c);
+
     // Frame steps, in the order above.
     void BeginFrame(Ticks realTicks);
     void RunPreUpdate();
@@ -98,6 +103,7 @@ class World {
     Scheduler _scheduler{_clock};
     TweenManager _tweens{_clock};
     std::vector<std::function<void()>> _preUpdate;
+    std::vector<std::weak_ptr<Component*>> _latePoll;
     Templates _templates;
     std::vector<NodeHandle> _toFree;
     std::vector<NodeHandle> _componentsToFree;

@@ -4,6 +4,9 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -78,9 +81,7 @@ bool Render(RsvgHandle* h, float scale, PixelImage& out, Vec2& size, std::string
     return ok;
 }
 
-}  // namespace
-
-bool SvgRasterizer::ReadSize(const std::string& path, Vec2& size, std::string& error) {
+bool ReadSizeOf(const std::string& path, Vec2& size, std::string& error) {
     GError* err = nullptr;
     Handle h{rsvg_handle_new_from_file(path.c_str(), &err)};
     if (!h.h) {
@@ -91,6 +92,40 @@ bool SvgRasterizer::ReadSize(const std::string& path, Vec2& size, std::string& e
     if (!SizeOf(h.h, size)) {
         error = "SVG without a size: " + path;
         return false;
+    }
+    return true;
+}
+
+// Sizes already read, kept for the process: every app (a bot round, a test)
+// would otherwise parse each picture's whole file again just for its size.
+// A file that changes on disk (length or time) is read again.
+struct KnownSize {
+    std::uintmax_t bytes = 0;
+    std::filesystem::file_time_type written;
+    Vec2 size;
+};
+std::mutex s_sizesLock;
+std::map<std::string, KnownSize> s_sizes;
+
+}  // namespace
+
+bool SvgRasterizer::ReadSize(const std::string& path, Vec2& size, std::string& error) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    const auto written =
+        ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
+    if (!ec) {
+        std::lock_guard lock(s_sizesLock);
+        auto it = s_sizes.find(path);
+        if (it != s_sizes.end() && it->second.bytes == bytes && it->second.written == written) {
+            size = it->second.size;
+            return true;
+        }
+    }
+    if (!ReadSizeOf(path, size, error)) return false;
+    if (!ec) {
+        std::lock_guard lock(s_sizesLock);
+        s_sizes[path] = {bytes, written, size};
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/node/Node.h"
+#include "engine/node/World.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
@@ -10,6 +11,16 @@ void Button::Awake() {
     if (auto* g = GetNode().GetComponent<Graphic>()) g->raycastTarget = true;
     ApplyLook();
     if (onCreated) onCreated(*this);
+}
+
+// The look is polled by the world from the first frame on, so the button
+// keeps no work in the frame walk and a still subtree under it is skipped.
+void Button::LateUpdate(double) {
+    if (World* w = GetWorld()) {
+        w->AddLatePoll(*this);
+        StopLateUpdates();
+    }
+    ApplyLook();
 }
 
 void Button::SetInteractable(bool on) {

@@ -54,7 +54,8 @@ class Button : public Component,
     bool IsPressed() const { return _pressed && _inside; }
 
     void Awake() override;
-    void LateUpdate(double) override { ApplyLook(); }
+    void LateUpdate(double) override;
+    void LatePoll() override { ApplyLook(); }
     void OnPointerDown(PointerEventData&) override;
     void OnPointerUp(PointerEventData&) override;
     void OnPointerClick(PointerEventData&) override;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "tests/TestFolder.h"
 
 using namespace engine;
 using enginetest::Click;
@@ -208,6 +212,60 @@ TEST_F(Headless, ButtonLookFollowsGroupsMovesAndGraphicsAddedLater) {
     app->RunFrame();
     app->RunFrame();
     EXPECT_EQ(img->StateTint(), b->normalColor);
+}
+
+// A grid of still buttons (a card's cells) leaves nothing for the frame walk,
+// yet each look still follows what changes around it: a group's switch, the
+// node going off and on, a press.
+TEST_F(Headless, StillButtonsAreSkippedByTheWalkAndStillFollowTheirState) {
+    Node* panel = scene.CreateChild("panel");
+    auto* group = panel->AddComponent<CanvasGroup>();
+    Node* n = panel->CreateChild("b");
+    n->SetSize({100, 50});
+    auto* img = n->AddComponent<Image>();
+    auto* b = n->AddComponent<Button>();
+    app->RunFrame();
+    app->RunFrame();
+    EXPECT_EQ(panel->QuietMark(), Node::WalkGeneration() + 1);
+    group->interactable = false;  // a field: no tree change tells anyone
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->disabledColor);
+    group->interactable = true;
+    n->SetActive(false);
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->disabledColor);  // hidden: left as it was
+    n->SetActive(true);
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->normalColor);
+    app->Headless()->Inject(InputEvent::PointerDown(ToScreen(*app, {0, 0})));
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->pressedColor);
+    app->Headless()->Inject(InputEvent::PointerUp(ToScreen(*app, {0, 0})));
+    app->RunFrame();
+    EXPECT_EQ(img->StateTint(), b->normalColor);
+    EXPECT_EQ(panel->QuietMark(), Node::WalkGeneration() + 1);
+}
+
+// Sizes are remembered per file, and a file rewritten on disk is read again.
+TEST(SvgSize, ARewrittenFileIsReadAgain) {
+    auto dir = quilltest::TestFolder("quill-svg-size");
+    const std::string path = (dir / "p.svg").string();
+    auto write = [&](int w, int h) {
+        std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << w
+                            << "' height='" << h << "'/>";
+    };
+    write(10, 20);
+    Vec2 size;
+    std::string error;
+    ASSERT_TRUE(SvgRasterizer::ReadSize(path, size, error)) << error;
+    EXPECT_EQ(size, Vec2(10, 20));
+    write(30, 40);  // same length: only the time tells
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    ASSERT_TRUE(SvgRasterizer::ReadSize(path, size, error)) << error;
+    EXPECT_EQ(size, Vec2(30, 40));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(SvgRasterizer::ReadSize(path, size, error));
 }
 
 TEST_F(Headless, AButtonOnALabelIsPressable) {
