@@ -320,6 +320,14 @@ TEST_P(ConnectionDefenceTest, OversizedHeadersAreRefusedAndMemoryStaysBounded) {
         {"one header too large", "X-Pad: " + std::string(40 * 1024, 'a') + "\r\n", 1},
         {"endless headers", "X-Pad: " + std::string(1000, 'b') + "\r\n", 16000},
     };
+    // Buffering the headers would cost the 8 × 16 MB sent. Under
+    // AddressSanitizer the first flood also wakes the workers' fake stacks
+    // and shadow pages (about 66 MiB measured), so the bound is wider there.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kBoundKiB = 100 * 1024;
+#else
+    constexpr long kBoundKiB = 64 * 1024;
+#endif
     const long before = RssKiB();
     ASSERT_GT(before, 0);
     for (const Case& c : cases) {
@@ -339,8 +347,8 @@ TEST_P(ConnectionDefenceTest, OversizedHeadersAreRefusedAndMemoryStaysBounded) {
             std::string answer = s->ReadAll(std::chrono::seconds(5));
             if (!answer.empty()) EXPECT_EQ(HttpStatusOf(answer), 431) << c.what;
         }
-        EXPECT_LT(RssKiB() - before, 64 * 1024)
-            << c.what << ": the server grew by more than 64 MiB";
+        EXPECT_LT(RssKiB() - before, kBoundKiB)
+            << c.what << ": the server grew by more than " << kBoundKiB / 1024 << " MiB";
     }
     EXPECT_TRUE(PlayerIsServed("after-flood"));
 }
