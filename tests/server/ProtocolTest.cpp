@@ -5,6 +5,7 @@
 
 #include "common/util/TarnCipher.h"
 #include "tests/server/AccountSnapshot.h"
+#include "tests/server/ProgramKit.h"
 #include "tests/server/ServerHarness.h"
 
 namespace quill::server::test {
@@ -13,19 +14,7 @@ namespace {
 class ProtocolTest : public ServerTest {};
 
 std::string Form(const std::string& json) {
-    std::string b64 = TarnCipher::EncryptParam(json);
-    std::string out = "params=";
-    for (char c : b64) {
-        if (c == '+')
-            out += "%2B";
-        else if (c == '/')
-            out += "%2F";
-        else if (c == '=')
-            out += "%3D";
-        else
-            out += c;
-    }
-    return out;
+    return FormOfEncoded(TarnCipher::EncryptParam(json));
 }
 
 TEST_P(ProtocolTest, BadRequestsFailAndChangeNothing) {
