@@ -196,7 +196,10 @@ PY
 
 "$NGINX" -p "$DIR/nginx" -c "$DIR/nginx/nginx.conf" -t -q 2>>"$DIR/nginx/error.log" \
   || { cat "$DIR/nginx/error.log" >&2; exit 1; }
-"$NGINX" -p "$DIR/nginx" -c "$DIR/nginx/nginx.conf" 2>>"$DIR/nginx/error.log" &
+# QUILL_NGINX_CPUS: nginx's cores (a taskset list), kept off the servers'.
+NGINX_PIN=()
+[ -z "${QUILL_NGINX_CPUS:-}" ] || NGINX_PIN=(taskset -c "$QUILL_NGINX_CPUS")
+"${NGINX_PIN[@]}" "$NGINX" -p "$DIR/nginx" -c "$DIR/nginx/nginx.conf" 2>>"$DIR/nginx/error.log" &
 NGINX_PID=$!
 up=0
 for _ in $(seq 200); do

@@ -24,12 +24,15 @@ trap cleanup EXIT
   || { cat "$PG_DIR/initdb.log" >&2; exit 1; }
 # Tests need no durability; QUILL_PG_FSYNC=on keeps PostgreSQL's own (benchmarks).
 FSYNC=${QUILL_PG_FSYNC:-off}
+# QUILL_PG_CPUS: the cluster's cores (a taskset list; its backends inherit it).
+PIN=()
+[ -z "${QUILL_PG_CPUS:-}" ] || PIN=(taskset -c "$QUILL_PG_CPUS")
 # A port the system hands out; another program may take it before the
 # cluster binds it, so a failed start tries a fresh one.
 started=0
 for _ in 1 2 3 4 5; do
   PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
-  if "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
+  if "${PIN[@]}" "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
     -o "-p $PORT -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=$FSYNC -c max_connections=200" start >/dev/null; then
     started=1
     break

@@ -10,8 +10,11 @@
 //                     [--rounds 3] [--tournament-rounds 0] [--purchases --secrets FILE] [--noop]
 //                     [--rate R] [--idle N] [--slowloris N]
 // --rate R: the players together send R requests a second, evenly paced
-// (default: each as fast as the answers come); latency is then counted from
-// the moment a request was due, so a stalled server is not flattered.
+// (default: each as fast as the answers come): each player keeps its share of
+// the rate, and the players' schedules are spread over one gap, so requests
+// arrive one by one rather than all players at the same instant; latency is
+// then counted from the moment a request was due, so a stalled server is not
+// flattered.
 // --idle N / --slowloris N: before the players start, N connections that send
 // nothing, and N that trickle one header byte a second and never finish it;
 // any the server closes is opened again while the players run.
@@ -208,8 +211,14 @@ struct Stats {
 
 class Player {
   public:
-    Player(const Options& o, int index, std::atomic<long>& budget, Clock::time_point end)
+    Player(const Options& o, int index, std::atomic<long>& budget, Clock::time_point begin,
+           Clock::time_point end)
         : _o(o), _client("127.0.0.1", o.port), _budget(budget), _end(end), _index(index) {
+        // Player i's first request is due i gaps of the whole rate after the
+        // start: all players due at once would be bursts of one per player.
+        if (o.rate > 0)
+            _due = begin + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(index / o.rate));
         _client.set_keep_alive(true);
         _client.set_tcp_nodelay(true);
         _client.set_read_timeout(30);
@@ -301,7 +310,6 @@ class Player {
         auto start = Clock::now();
         if (_o.rate > 0) {
             // Due times of an even schedule: this player's share of the rate.
-            if (_due == Clock::time_point{}) _due = start;
             std::this_thread::sleep_until(_due);
             start = _due;
             _due += std::chrono::duration_cast<Clock::duration>(
@@ -397,6 +405,9 @@ int main(int argc, char** argv) {
         std::printf("hostile: %d of %d idle and slowloris connections open\n", hostile->OpenNow(),
                     o.idle + o.slowloris);
         hostile->Run();
+        // A connection the client has opened may still wait in the server's
+        // backlog: the players start once the server has taken them all in.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     std::atomic<long> budget{o.maxRequests};
     auto start = Clock::now();
@@ -405,7 +416,7 @@ int main(int argc, char** argv) {
     std::vector<Stats> results(o.clients);
     std::vector<std::thread> threads;
     for (int i = 0; i < o.clients; ++i)
-        threads.emplace_back([&, i] { results[i] = Player(o, i, budget, end).Run(); });
+        threads.emplace_back([&, i] { results[i] = Player(o, i, budget, start, end).Run(); });
     for (auto& t : threads) t.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     if (hostile)

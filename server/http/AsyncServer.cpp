@@ -2,6 +2,8 @@
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -31,6 +33,8 @@ constexpr std::chrono::milliseconds kDrainTime{2000};
 constexpr size_t kDrainBytes = size_t{1} << 20;
 // What an idle connection holds for its next request's first bytes.
 constexpr size_t kIdleBuffer = 1024;
+// The door thread's nice value, against 0 for the rest of the server.
+constexpr int kDoorNice = 10;
 
 struct SessionBase {
     virtual ~SessionBase() = default;
@@ -43,8 +47,12 @@ struct SessionBase {
 struct AsyncServer::Impl {
     // One event loop per I/O thread, each connection on one of them: its
     // handlers never run concurrently and need no strand or shared lock.
+    // A plain connection starts on the door, a loop of its own on a thread of
+    // lower priority, and moves to a serving loop with its first whole
+    // request: however many connections are opened, cut or trickled in, that
+    // work only takes the time the players leave over.
     explicit Impl(int ioThreads)
-        : ios(Contexts(ioThreads)), acceptor(*ios[0]), acceptRetry(*ios[0]) {}
+        : ios(Contexts(ioThreads)), door(1), acceptor(door), acceptRetry(door) {}
     static std::vector<std::unique_ptr<asio::io_context>> Contexts(int n) {
         std::vector<std::unique_ptr<asio::io_context>> out;
         for (int i = 0; i < std::max(1, n); ++i)
@@ -65,12 +73,14 @@ struct AsyncServer::Impl {
 
     std::optional<asio::ssl::context> tls;
     std::vector<std::unique_ptr<asio::io_context>> ios;
+    asio::io_context door;
     tcp::acceptor acceptor;
     asio::steady_timer acceptRetry;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
-    size_t nextLoop = 0;
+    std::atomic<size_t> nextLoop{0};
     std::unique_ptr<asio::thread_pool> pool;
 
+    asio::io_context& NextLoop() { return *ios[nextLoop++ % ios.size()]; }
     void Accept();
     void OnAccept(asio::io_context& loop, tcp::socket socket);
     void Release(SessionBase* session, const std::string& address) {
@@ -93,35 +103,63 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     template <class... Args>
     Session(AsyncServer::Impl& impl, asio::io_context& loop, std::string address,
             tcp::socket&& socket, Args&... args)
-        : _impl(impl),
-          _loop(loop),
-          _address(std::move(address)),
-          _stream(std::move(socket), args...) {}
+        : _impl(impl), _home(&loop), _address(std::move(address)) {
+        _stream.emplace(std::move(socket), args...);
+    }
     ~Session() override { _impl.Release(this, _address); }
 
     void Start() {
         if constexpr (kTls) {
             _phase = Phase::Handshake;
             Lowest().expires_after(Limits().headerTimeout);
-            _stream.async_handshake(asio::ssl::stream_base::server,
-                                    [self = this->shared_from_this()](beast::error_code ec) {
-                                        if (ec) return self->Close();
-                                        self->WaitRequest();
-                                    });
+            _stream->async_handshake(asio::ssl::stream_base::server,
+                                     [self = this->shared_from_this()](beast::error_code ec) {
+                                         if (ec) return self->Close();
+                                         self->WaitRequest();
+                                     });
         } else {
             WaitRequest();
         }
     }
 
-    void Shutdown() override {
-        asio::post(Lowest().get_executor(), [self = this->shared_from_this()] {
+    void Shutdown() override { ShutdownOn(*_home.load()); }
+
+  private:
+    const TransportLimits& Limits() const { return _impl.config.limits; }
+    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(*_stream); }
+
+    // Runs on the loop the connection is on, following it should it have
+    // moved off the door meanwhile.
+    void ShutdownOn(asio::io_context& loop) {
+        asio::post(loop, [self = this->shared_from_this(), &loop] {
+            asio::io_context* home = self->_home.load();
+            if (home != &loop) return self->ShutdownOn(*home);
             if (self->_phase != Phase::Busy) self->Close();
         });
     }
 
-  private:
-    const TransportLimits& Limits() const { return _impl.config.limits; }
-    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(_stream); }
+    // The first whole request: the socket leaves the door for a serving
+    // loop, where the request goes on. TLS connections are on one from the
+    // start (their stream cannot change loops).
+    void Promote(bool tooLarge) {
+        static_assert(!kTls);
+        beast::error_code ec;
+        tcp::socket& old = Lowest().socket();
+        const tcp::endpoint local = old.local_endpoint(ec);
+        if (ec) return Close();
+        const tcp::socket::native_handle_type fd = old.release(ec);
+        if (ec) return Close();
+        asio::io_context& home = _impl.NextLoop();
+        tcp::socket moved(home);
+        moved.assign(local.protocol(), fd, ec);
+        if (ec) {
+            ::close(fd);
+            return Close();
+        }
+        _stream.emplace(std::move(moved));
+        _home.store(&home);
+        asio::post(home, [self = this->shared_from_this(), tooLarge] { self->Dispatch(tooLarge); });
+    }
 
     // Between requests the connection keeps a small buffer only: it reads
     // what comes under the idle deadline (through the TLS layer, which may
@@ -132,8 +170,8 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
         if (_buffer.capacity() > kIdleBuffer) _buffer.shrink_to_fit();
         _phase = Phase::Idle;
         Lowest().expires_after(Limits().idleTimeout);
-        _stream.async_read_some(_buffer.prepare(kIdleBuffer), [self = this->shared_from_this()](
-                                                                  beast::error_code ec, size_t n) {
+        _stream->async_read_some(_buffer.prepare(kIdleBuffer), [self = this->shared_from_this()](
+                                                                   beast::error_code ec, size_t n) {
             if (ec == beast::error::timeout)
                 self->_impl.counters.idleClosed.fetch_add(1, std::memory_order_relaxed);
             if (ec || self->_phase != Phase::Idle) return self->Close();
@@ -148,7 +186,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
         _parser->header_limit(static_cast<std::uint32_t>(Limits().maxHeaderBytes));
         _parser->body_limit(Limits().maxBody);
         Lowest().expires_after(Limits().headerTimeout);
-        http::async_read_header(_stream, _buffer, *_parser,
+        http::async_read_header(*_stream, _buffer, *_parser,
                                 [self = this->shared_from_this()](beast::error_code ec, size_t) {
                                     self->OnHeader(ec);
                                 });
@@ -168,7 +206,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
             auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
                                                                            message.version());
             Lowest().expires_after(Limits().bodyTimeout);
-            http::async_write(_stream, *cont,
+            http::async_write(*_stream, *cont,
                               [self = this->shared_from_this(), cont](beast::error_code e, size_t) {
                                   if (e) return self->Close();
                                   self->ReadBody();
@@ -180,7 +218,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 
     void ReadBody() {
         Lowest().expires_after(Limits().bodyTimeout);
-        http::async_read(_stream, _buffer, *_parser,
+        http::async_read(*_stream, _buffer, *_parser,
                          [self = this->shared_from_this()](beast::error_code ec, size_t) {
                              if (ec) return self->ReadFailed(ec, self->_impl.counters.bodyTimeouts);
                              self->Dispatch();
@@ -242,6 +280,9 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     }
 
     void Dispatch(bool tooLarge = false) {
+        if constexpr (!kTls) {
+            if (_home.load() == &_impl.door) return Promote(tooLarge);
+        }
         _phase = Phase::Busy;
         Lowest().expires_never();
         HttpRequest request = MakeRequest(tooLarge);
@@ -252,7 +293,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
             return Write(std::move(answer));
         }
         asio::post(*_impl.pool, [self = this->shared_from_this(), request = std::move(request),
-                                 work = asio::make_work_guard(_loop)]() mutable {
+                                 work = asio::make_work_guard(*_home.load())]() mutable {
             auto answer = std::make_shared<HttpAnswer>();
             try {
                 self->_impl.handler(request, *answer);
@@ -281,7 +322,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
         }
         Lowest().expires_after(Limits().bodyTimeout);
         http::async_write(
-            _stream, *res,
+            *_stream, *res,
             [self = this->shared_from_this(), res, keep](beast::error_code ec, size_t) {
                 if (ec) return self->Close();
                 if (self->_drainAfter) return self->Drain();
@@ -319,9 +360,9 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     }
 
     AsyncServer::Impl& _impl;
-    asio::io_context& _loop;
+    std::atomic<asio::io_context*> _home;  // changes once, on the door's thread
     std::string _address;
-    Stream _stream;
+    std::optional<Stream> _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     std::vector<char> _scratch;
@@ -337,7 +378,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 }  // namespace
 
 void AsyncServer::Impl::Accept() {
-    asio::io_context& loop = *ios[nextLoop++ % ios.size()];
+    asio::io_context& loop = tls ? NextLoop() : door;
     acceptor.async_accept(loop, [this, &loop](beast::error_code ec, tcp::socket s) {
         if (!acceptor.is_open()) return;
         if (ec) {
@@ -404,6 +445,7 @@ AsyncServer::AsyncServer(TransportConfig config, Handler handler, Refusal refusa
     _impl->handler = std::move(handler);
     _impl->refusal = std::move(refusal);
     for (auto& loop : _impl->ios) _impl->work.push_back(asio::make_work_guard(*loop));
+    _impl->work.push_back(asio::make_work_guard(_impl->door));
     if (!_impl->config.handleInline)
         _impl->pool = std::make_unique<asio::thread_pool>(std::max(1, _impl->config.workers));
 }
@@ -457,7 +499,7 @@ int AsyncServer::Port() const {
 void AsyncServer::Serve() {
     Impl& m = *_impl;
     if (!m.acceptor.is_open()) return;
-    asio::post(*m.ios[0], [&m] {
+    asio::post(m.door, [&m] {
         if (!m.stopping) m.Accept();
     });
     auto run = [&m](asio::io_context& loop) {
@@ -472,6 +514,12 @@ void AsyncServer::Serve() {
     };
     std::vector<std::thread> more;
     for (size_t i = 1; i < m.ios.size(); ++i) more.emplace_back(run, std::ref(*m.ios[i]));
+    more.emplace_back([&m, &run] {
+        // Below the serving loops and the workers, yet never starved: under
+        // full load the door still gets its share and new players get in.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kDoorNice);
+        run(m.door);
+    });
     run(*m.ios[0]);
     for (auto& t : more) t.join();
 }
@@ -479,7 +527,7 @@ void AsyncServer::Serve() {
 void AsyncServer::Stop() {
     Impl& m = *_impl;
     if (m.stopping.exchange(true)) return;
-    asio::post(*m.ios[0], [&m] {
+    asio::post(m.door, [&m] {
         beast::error_code ec;
         m.acceptor.close(ec);
         m.acceptRetry.cancel();
