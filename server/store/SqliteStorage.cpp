@@ -101,11 +101,26 @@ class SqliteDb final : public Storage {
 
     // Requests queue their bodies; the writer thread runs a batch of them in
     // one transaction, each inside its own savepoint so a refused request
-    // undoes only itself, and answers them all after the one commit.
+    // undoes only itself, and answers them all after the one commit. A
+    // request that finds nothing running and nothing queued runs its own
+    // batch at once: on a quiet server a write then costs no hand-over to the
+    // writer thread and back. Requests that come meanwhile queue for the
+    // writer thread, which runs batch after batch without a pause.
     Status Run(const std::function<Status(StoreTx&)>& body) override {
         Job job;
         job.body = &body;
         std::unique_lock<std::mutex> lock(_queueMutex);
+        if (!_writing && !_holdWriter && _queue.empty()) {
+            _writing = true;
+            lock.unlock();
+            std::vector<Job*> alone{&job};
+            RunGuarded(alone);
+            lock.lock();
+            _writing = false;
+            _writerRests.notify_all();
+            if (!_queue.empty() || _stopping) _queueReady.notify_one();
+            return job.result;
+        }
         _queue.push_back(&job);
         _queueReady.notify_one();
         job.answered.wait(lock, [&] { return job.done; });
@@ -201,18 +216,22 @@ class SqliteDb final : public Storage {
                 std::unique_lock<std::mutex> lock(_queueMutex);
                 _writerAtRest = true;
                 _writerRests.notify_all();
-                _queueReady.wait(lock,
-                                 [&] { return _stopping || (!_queue.empty() && !_holdWriter); });
+                _queueReady.wait(lock, [&] {
+                    return (_stopping && !_writing) ||
+                           (!_queue.empty() && !_holdWriter && !_writing);
+                });
                 _writerAtRest = false;
                 if (_queue.empty()) return;  // stopping, and everything answered
+                _writing = true;
                 while (!_queue.empty() && batch.size() < _batchMax) {
                     batch.push_back(_queue.front());
                     _queue.pop_front();
                 }
             }
-            RunBatch(batch);
+            RunGuarded(batch);
             {
                 std::lock_guard<std::mutex> lock(_queueMutex);
+                _writing = false;
                 // Notified under the lock: once it is free the request may
                 // return, and its Job is gone.
                 for (Job* job : batch) {
@@ -254,14 +273,31 @@ class SqliteDb final : public Storage {
         }
     }
 
-    // Holding waits until the writer is between batches (no transaction open).
+    // Holding waits until no batch is running (no transaction open).
     void HoldWriter(bool hold) {
         std::unique_lock<std::mutex> lock(_queueMutex);
         _holdWriter = hold;
         if (hold)
-            _writerRests.wait(lock, [&] { return _writerAtRest || _stopping; });
+            _writerRests.wait(lock, [&] { return (_writerAtRest && !_writing) || _stopping; });
         else
             _queueReady.notify_all();
+    }
+
+    // A batch whose statements throw is undone as a whole, never half left open.
+    void RunGuarded(std::vector<Job*>& batch) {
+        try {
+            RunBatch(batch);
+        } catch (const std::exception& e) {
+            FailBatch(batch, std::string("sqlite batch failed: ") + e.what());
+        } catch (...) {
+            FailBatch(batch, "sqlite batch failed");
+        }
+    }
+
+    void FailBatch(std::vector<Job*>& batch, const std::string& why) {
+        SqliteConnection& c = *_writer;
+        if (!sqlite3_get_autocommit(c.Handle())) (void)Control(c, "ROLLBACK", "sql:ROLLBACK");
+        for (Job* job : batch) job->result = Status(Code::Internal, why);
     }
 
     void StopCheckpointer() {
@@ -384,6 +420,7 @@ class SqliteDb final : public Storage {
     std::deque<Job*> _queue;
     bool _stopping = false;
     bool _holdWriter = false, _writerAtRest = false;
+    bool _writing = false;  // a batch is running, on the writer thread or a request's
     std::condition_variable _writerRests;
     std::thread _writerThread;
 

@@ -1,7 +1,8 @@
 #pragma once
 // SQLite back end: one file, no set-up. One writer thread owns the connection
 // and commits the requests queued meanwhile together (each in its own
-// savepoint): a single writer keeps the WAL checkpointing (several busy
+// savepoint; a request that finds it idle runs its own batch): a single
+// writer keeps the WAL checkpointing (several busy
 // writers let it grow without bound), and one commit per batch is how a
 // durable commit stays fast: synchronous=FULL syncs the WAL once per batch,
 // and no request of it is answered before that sync.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -141,6 +142,25 @@ TEST(SqliteDurabilityTest, QueuedWritersShareOneCommitAndEveryAnswerSurvivesReop
             if (!HasGuest(*storage, "writer-" + std::to_string(w) + "-" + std::to_string(i)))
                 ++missing;
     EXPECT_EQ(missing, 0) << "answered writes lost on reopening";
+}
+
+// A write that throws half way is undone and answered as a failure; the
+// writes after it go on (the connection is not left inside its transaction).
+TEST(SqliteDurabilityTest, AWriteThatThrowsIsUndoneAndTheNextOneGoesOn) {
+    auto dir = quilltest::TestFolder("quill-throws");
+    auto storage = OpenAt((dir / "q.db").string());
+    ASSERT_TRUE(storage);
+    Status thrown = storage->Run([&](StoreTx& tx) -> Status {
+        AccountRow row;
+        row.deviceId = row.name = "half-done";
+        (void)tx.CreateAccount(row);
+        throw std::runtime_error("rule fault");
+    });
+    EXPECT_EQ(thrown.code(), Code::Internal);
+    EXPECT_NE(thrown.message().find("rule fault"), std::string::npos) << thrown.message();
+    ASSERT_TRUE(CreateGuest(*storage, "after").ok());
+    EXPECT_FALSE(HasGuest(*storage, "half-done"));
+    EXPECT_TRUE(HasGuest(*storage, "after"));
 }
 
 }  // namespace
