@@ -8,13 +8,15 @@
 //
 //   bench_server_load [--port 8765] [--clients 16] [--seconds 10] [--max-requests 200000]
 //                     [--rounds 3] [--tournament-rounds 0] [--purchases --secrets FILE] [--noop]
-//                     [--rate R] [--idle N] [--slowloris N]
+//                     [--rate R] [--warmup S] [--idle N] [--slowloris N]
 // --rate R: the players together send R requests a second, evenly paced
 // (default: each as fast as the answers come): each player keeps its share of
 // the rate, and the players' schedules are spread over one gap, so requests
 // arrive one by one rather than all players at the same instant; latency is
 // then counted from the moment a request was due, so a stalled server is not
 // flattered.
+// --warmup S: the first S seconds are played and checked but their latencies
+// not counted (every player connecting and signing in at the same instant).
 // --idle N / --slowloris N: before the players start, N connections that send
 // nothing, and N that trickle one header byte a second and never finish it;
 // any the server closes is opened again while the players run.
@@ -67,7 +69,8 @@ struct Options {
     bool purchases = false;
     std::string privateKeyPem;  // signs store receipts
     bool noop = false;
-    double rate = 0;  // requests a second in all; 0: unpaced
+    double rate = 0;    // requests a second in all; 0: unpaced
+    double warmup = 0;  // seconds played before latencies count
     int idle = 0;
     int slowloris = 0;
 };
@@ -203,7 +206,8 @@ std::string FormBody(const quill::api::ApiRequest& r) {
 constexpr int kTournamentRoom = 20010;
 
 struct Stats {
-    std::vector<double> latencies;  // microseconds
+    std::vector<double> latencies;  // microseconds, after the warm-up
+    long sent = 0;
     long failures = 0;
     std::map<std::string, long> paths;  // requests sent per endpoint
     long rounds = 0;                    // classic and tournament rounds reported and credited
@@ -213,7 +217,13 @@ class Player {
   public:
     Player(const Options& o, int index, std::atomic<long>& budget, Clock::time_point begin,
            Clock::time_point end)
-        : _o(o), _client("127.0.0.1", o.port), _budget(budget), _end(end), _index(index) {
+        : _o(o),
+          _client("127.0.0.1", o.port),
+          _budget(budget),
+          _end(end),
+          _countFrom(begin + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(o.warmup))),
+          _index(index) {
         // Player i's first request is due i gaps of the whole rate after the
         // start: all players due at once would be bursts of one per player.
         if (o.rate > 0)
@@ -318,7 +328,8 @@ class Player {
         auto res =
             _client.Post(r.path.c_str(), headers, FormBody(r), "application/x-www-form-urlencoded");
         double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        _stats.latencies.push_back(micros);
+        ++_stats.sent;
+        if (start >= _countFrom) _stats.latencies.push_back(micros);
         bool ok = res && res->status == 200;
         if (ok) {
             auto doc = nlohmann::json::parse(res->body, nullptr, false);
@@ -333,6 +344,7 @@ class Player {
     httplib::Client _client;
     std::atomic<long>& _budget;
     Clock::time_point _end;
+    Clock::time_point _countFrom;
     int _index;
     Stats _stats;
     Clock::time_point _due{};
@@ -372,6 +384,8 @@ int main(int argc, char** argv) {
             }
         } else if (Arg(i, argc, argv, "--rate", v))
             o.rate = std::clamp(std::atof(v.c_str()), 0.0, 1e7);
+        else if (Arg(i, argc, argv, "--warmup", v))
+            o.warmup = std::clamp(std::atof(v.c_str()), 0.0, 60.0);
         else if (Arg(i, argc, argv, "--idle", v))
             o.idle = std::clamp(std::atoi(v.c_str()), 0, 100000);
         else if (Arg(i, argc, argv, "--slowloris", v))
@@ -385,7 +399,7 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: %s [--port N] [--clients N] [--seconds S] [--max-requests N] [--rounds N]\n"
                 "          [--tournament-rounds N] [--purchases --secrets FILE] [--noop]\n"
-                "          [--rate R] [--idle N] [--slowloris N]\n",
+                "          [--rate R] [--warmup S] [--idle N] [--slowloris N]\n",
                 argv[0]);
             return 2;
         }
@@ -425,10 +439,11 @@ int main(int argc, char** argv) {
     hostile.reset();
 
     std::vector<double> all;
-    long failures = 0, rounds = 0;
+    long failures = 0, rounds = 0, sent = 0;
     std::map<std::string, long> paths;
     for (auto& r : results) {
         all.insert(all.end(), r.latencies.begin(), r.latencies.end());
+        sent += r.sent;
         failures += r.failures;
         rounds += r.rounds;
         for (const auto& [path, n] : r.paths) paths[path] += n;
@@ -438,18 +453,20 @@ int main(int argc, char** argv) {
         if (all.empty()) return 0.0;
         return all[std::min(all.size() - 1, static_cast<size_t>(p / 100.0 * all.size()))] / 1000.0;
     };
-    std::printf("requests %zu in %.2f s: %.0f requests/s, %ld failed, %d clients%s%s\n", all.size(),
-                elapsed, all.size() / elapsed, failures, o.clients, o.noop ? " (no-op server)" : "",
+    std::printf("requests %ld in %.2f s: %.0f requests/s, %ld failed, %d clients%s%s\n", sent,
+                elapsed, sent / elapsed, failures, o.clients, o.noop ? " (no-op server)" : "",
                 o.rate > 0
                     ? (" paced at " + std::to_string(static_cast<long>(o.rate)) + "/s").c_str()
                     : "");
     std::printf("rounds %ld: %.0f rounds/s\n", rounds, rounds / elapsed);
-    std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", pct(50),
-                pct(90), pct(99), pct(99.9), all.empty() ? 0.0 : all.back() / 1000.0);
+    std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f", pct(50), pct(90),
+                pct(99), pct(99.9), all.empty() ? 0.0 : all.back() / 1000.0);
+    if (o.warmup > 0) std::printf("  (%zu requests after a %.1f s warm-up)", all.size(), o.warmup);
+    std::printf("\n");
     std::printf("headers: the game's (Accept-Encoding: %s)\nmix:",
                 quill::api::GAME_ACCEPT_ENCODING);
     for (const auto& [path, n] : paths)
-        std::printf(" %s %.1f%%", path.c_str(), all.empty() ? 0.0 : 100.0 * n / all.size());
+        std::printf(" %s %.1f%%", path.c_str(), sent == 0 ? 0.0 : 100.0 * n / sent);
     std::printf("\n");
     return failures == 0 ? 0 : 1;
 }

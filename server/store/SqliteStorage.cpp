@@ -1,6 +1,9 @@
 #include "server/store/SqliteStorage.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -17,6 +20,8 @@ namespace quill::server {
 namespace {
 
 constexpr int kReaders = 8;
+// The checkpointer's nice value, against 0 for the request threads.
+constexpr int kCheckpointNice = 10;
 
 // SQLite's own busy handler sleeps in steps of up to 100 ms; locks here are
 // held for well under a millisecond, so wait in short steps (up to 5 s).
@@ -66,7 +71,12 @@ class SqliteDb final : public Storage {
                 return SQLITE_OK;
             },
             this);
-        _checkpointThread = std::thread([this] { CheckpointLoop(); });
+        _checkpointThread = std::thread([this] {
+            // Copying the WAL back can wait for the requests: it yields to
+            // them, and the WAL's restart limit bounds what it may defer.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kCheckpointNice);
+            CheckpointLoop();
+        });
     }
 
     Status Migrate() {
@@ -196,8 +206,11 @@ class SqliteDb final : public Storage {
         std::condition_variable answered;
     };
     static constexpr size_t kBatchMax = 64;
-    static constexpr int kCheckpointPages = 4000;  // 16 MiB
-    static constexpr int kRestartPages = 16384;    // 64 MiB of WAL
+    // A short WAL: the disk writes after each restart grow with it, and
+    // requests wait on them (a 256 MiB WAL stalled them for 200 ms, 64 MiB
+    // for 15 ms, 16 MiB for under 2 ms).
+    static constexpr int kCheckpointPages = 1000;  // 4 MiB
+    static constexpr int kRestartPages = 4096;     // 16 MiB of WAL
     static constexpr std::chrono::milliseconds kCheckpointSpacing{250};
 
     void StopWriter() {
