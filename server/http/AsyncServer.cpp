@@ -33,8 +33,11 @@ constexpr std::chrono::milliseconds kDrainTime{2000};
 constexpr size_t kDrainBytes = size_t{1} << 20;
 // What an idle connection holds for its next request's first bytes.
 constexpr size_t kIdleBuffer = 1024;
-// The door thread's nice value, against 0 for the rest of the server.
-constexpr int kDoorNice = 10;
+// The door thread's nice value, against 0 for the rest of the server: the
+// lowest, as players beside a flood of hostile connections measured best
+// with it (19 ahead of 10, and 10 of 0). A weight, not a ban: the door
+// still gets its share of a busy core.
+constexpr int kDoorNice = 19;
 
 struct SessionBase {
     virtual ~SessionBase() = default;
