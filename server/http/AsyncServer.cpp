@@ -33,10 +33,13 @@ constexpr std::chrono::milliseconds kDrainTime{2000};
 constexpr size_t kDrainBytes = size_t{1} << 20;
 // What an idle connection holds for its next request's first bytes.
 constexpr size_t kIdleBuffer = 1024;
-// The door thread's nice value, against 0 for the rest of the server: the
-// lowest, as players beside a flood of hostile connections measured best
-// with it (19 ahead of 10, and 10 of 0). A weight, not a ban: the door
-// still gets its share of a busy core.
+// The door thread runs under SCHED_IDLE: any request thread that wakes takes
+// its core at once (under a nice value the door would keep its slice, up to
+// a few milliseconds, and players beside a flood of hostile connections
+// measured p99 6-8 ms against 3-5 ms). It is a weight, not a ban: on a core
+// that is busy all the time the door still runs, new connections wait
+// longer (a new connection to a no-op front at full CPU: 20 ms median
+// against 3 ms). Where the policy is refused, the lowest nice value.
 constexpr int kDoorNice = 19;
 
 struct SessionBase {
@@ -518,9 +521,9 @@ void AsyncServer::Serve() {
     std::vector<std::thread> more;
     for (size_t i = 1; i < m.ios.size(); ++i) more.emplace_back(run, std::ref(*m.ios[i]));
     more.emplace_back([&m, &run] {
-        // Below the serving loops and the workers, yet never starved: under
-        // full load the door still gets its share and new players get in.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kDoorNice);
+        sched_param idle{};
+        if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kDoorNice);
         run(m.door);
     });
     run(*m.ios[0]);

@@ -1,9 +1,6 @@
 #include "server/store/SqliteStorage.h"
 
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -20,8 +17,6 @@ namespace quill::server {
 namespace {
 
 constexpr int kReaders = 8;
-// The checkpointer's nice value, against 0 for the request threads.
-constexpr int kCheckpointNice = 10;
 
 // SQLite's own busy handler sleeps in steps of up to 100 ms; locks here are
 // held for well under a millisecond, so wait in short steps (up to 5 s).
@@ -71,12 +66,7 @@ class SqliteDb final : public Storage {
                 return SQLITE_OK;
             },
             this);
-        _checkpointThread = std::thread([this] {
-            // Copying the WAL back can wait for the requests: it yields to
-            // them, and the WAL's restart limit bounds what it may defer.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kCheckpointNice);
-            CheckpointLoop();
-        });
+        _checkpointThread = std::thread([this] { CheckpointLoop(); });
     }
 
     Status Migrate() {
