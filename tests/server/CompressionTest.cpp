@@ -80,9 +80,11 @@ class CompressionTest : public ::testing::Test {
     pid_t child = -1;
 };
 
-// The same account signed in twice: everything but the new session is equal.
+// The same account signed in twice: everything but the new session is equal,
+// and the time played, should a second begin between the two.
 nlohmann::json WithoutSession(nlohmann::json doc) {
     doc.erase("sessionToken");
+    if (doc.contains("user")) doc["user"].erase("playSince");
     return doc;
 }
 
