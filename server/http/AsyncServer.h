@@ -2,7 +2,10 @@
 // The transport under the HTTP front: HTTP/1.1 (optionally over TLS) on
 // Boost.Beast. A few I/O threads only read and write; each request is handed
 // to a worker pool, so a handler waiting for the database never holds up
-// the other connections, and its answer is posted back to be written.
+// the other connections, and its answer is posted back to be written. New
+// plain connections wait on a door loop of the lowest priority until their
+// first whole request is in, so connections that never send one cost the
+// players nothing but spare CPU.
 //
 // Every connection is held to deadlines (idle between requests, the header
 // once its first byte came, the body) and to limits (header bytes and count,
