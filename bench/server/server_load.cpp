@@ -207,7 +207,6 @@ constexpr int kTournamentRoom = 20010;
 
 struct Stats {
     std::vector<double> latencies;  // microseconds, after the warm-up
-    long sent = 0;
     long failures = 0;
     std::map<std::string, long> paths;  // requests sent per endpoint
     long rounds = 0;                    // classic and tournament rounds reported and credited
@@ -328,7 +327,6 @@ class Player {
         auto res =
             _client.Post(r.path.c_str(), headers, FormBody(r), "application/x-www-form-urlencoded");
         double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        ++_stats.sent;
         if (start >= _countFrom) _stats.latencies.push_back(micros);
         bool ok = res && res->status == 200;
         if (ok) {
@@ -443,10 +441,12 @@ int main(int argc, char** argv) {
     std::map<std::string, long> paths;
     for (auto& r : results) {
         all.insert(all.end(), r.latencies.begin(), r.latencies.end());
-        sent += r.sent;
         failures += r.failures;
         rounds += r.rounds;
-        for (const auto& [path, n] : r.paths) paths[path] += n;
+        for (const auto& [path, n] : r.paths) {
+            paths[path] += n;
+            sent += n;
+        }
     }
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) {

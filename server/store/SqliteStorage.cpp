@@ -217,13 +217,10 @@ class SqliteDb final : public Storage {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(_queueMutex);
-                _writerAtRest = true;
                 _writerRests.notify_all();
                 _queueReady.wait(lock, [&] {
-                    return (_stopping && !_writing) ||
-                           (!_queue.empty() && !_holdWriter && !_writing);
+                    return !_writing && (_stopping || (!_queue.empty() && !_holdWriter));
                 });
-                _writerAtRest = false;
                 if (_queue.empty()) return;  // stopping, and everything answered
                 _writing = true;
                 while (!_queue.empty() && batch.size() < _batchMax) {
@@ -281,7 +278,7 @@ class SqliteDb final : public Storage {
         std::unique_lock<std::mutex> lock(_queueMutex);
         _holdWriter = hold;
         if (hold)
-            _writerRests.wait(lock, [&] { return (_writerAtRest && !_writing) || _stopping; });
+            _writerRests.wait(lock, [&] { return !_writing || _stopping; });
         else
             _queueReady.notify_all();
     }
@@ -422,7 +419,7 @@ class SqliteDb final : public Storage {
     std::condition_variable _queueReady;
     std::deque<Job*> _queue;
     bool _stopping = false;
-    bool _holdWriter = false, _writerAtRest = false;
+    bool _holdWriter = false;
     bool _writing = false;  // a batch is running, on the writer thread or a request's
     std::condition_variable _writerRests;
     std::thread _writerThread;
